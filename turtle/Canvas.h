@@ -1,0 +1,137 @@
+// Canvas: the raster surface the turtle draws on.
+//
+// It owns a 32-bit QImage the size of the drawing area and keeps the picture, so whoever shows
+// it can repaint at any time. Drawing follows classic GDI semantics, reproduced pixel for pixel
+// by our own integer rasterisers (only text goes through QPainter):
+//  - the pen, brush and font settings persist between calls;
+//  - LineTo draws from the current point to (x, y), the end pixel excluded, and moves the
+//    current point there; a line passing exactly between two pixels takes the one with the
+//    smaller minor coordinate;
+//  - Rectangle(x1, y1, x2, y2) covers columns x1 … x2-1 and rows y1 … y2-1;
+//  - Polygon fills first (left and top edges included), then outlines;
+//  - Ellipse is inscribed in the box x1 … x2-1, y1 … y2-1;
+//  - in not-xor mode every pixel an operation sets becomes NOT (pixel XOR colour), fill and
+//    outline each applying it on their own, so drawing the same figure twice restores it.
+// Coordinates are 32-bit canvas pixels; lines are clipped to the surface with exact integer
+// arithmetic before they are stepped, so a far-away end point costs no more than a short line.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+// A 24-bit colour as 0xRRGGBB.
+using TColor = std::uint32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clRed = 0xFF0000;
+constexpr TColor clBlue = 0x0000FF;
+constexpr TColor clAqua = 0x00FFFF;
+constexpr TColor clYellow = 0xFFFF00;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clTeal = 0x008080;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clCream = 0xFFFBF0;
+
+// The classic colour value stores red in the lowest byte; 12707839 is (255, 231, 193).
+constexpr TColor ColorFromValue(std::uint32_t value)
+{
+    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
+struct TPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+enum class TPenMode { Copy, NotXor };
+enum class TBrushStyle { Solid, Clear };
+
+class Canvas {
+public:
+    // A white surface of the given size; pen black, copy mode, width 1, solid; brush white,
+    // solid; font "Arial" 10 pt, black, regular.
+    Canvas(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // The picture (format RGB32, 0xffRRGGBB per pixel).
+    const QImage& Image() const { return image_; }
+    TColor Pixel(int x, int y) const;  // 0xRRGGBB; callers pass a point inside the surface
+
+    // Pen.
+    void SetPenColor(TColor c) { penColor_ = c; }
+    TColor PenColor() const { return penColor_; }
+    void SetPenMode(TPenMode m) { penMode_ = m; }
+    TPenMode PenMode() const { return penMode_; }
+    void SetPenWidth(int w) { penWidth_ = w; }  // only width 1 is drawn
+    int PenWidth() const { return penWidth_; }
+    void SetPenSolid() {}                       // the only pen style there is
+
+    // Brush.
+    void SetBrushColor(TColor c) { brushColor_ = c; }
+    TColor BrushColor() const { return brushColor_; }
+    void SetBrushStyle(TBrushStyle s) { brushStyle_ = s; }
+    TBrushStyle BrushStyle() const { return brushStyle_; }
+
+    // Font of TextOut. "Arial" is drawn with Liberation Sans (same metrics).
+    void SetFontColor(TColor c) { fontColor_ = c; }
+    void SetFontSize(int points) { fontSize_ = points; }
+    void SetFontName(const QString& face) { fontName_ = face; }
+    void SetFontBold(bool bold) { fontBold_ = bold; }
+    TColor FontColor() const { return fontColor_; }
+    int FontSize() const { return fontSize_; }
+    QString FontName() const { return fontName_; }
+    bool FontBold() const { return fontBold_; }
+
+    // Drawing operations.
+    // The current point and line ends take 64-bit coordinates so that a turtle far outside
+    // the 32-bit range still draws the visible part of the true line (nothing wraps).
+    void MoveTo(std::int64_t x, std::int64_t y) { curX_ = x; curY_ = y; }
+    void LineTo(std::int64_t x, std::int64_t y);
+    std::int64_t CurrentX() const { return curX_; }
+    std::int64_t CurrentY() const { return curY_; }
+    void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void Polygon(const TPoint* points, int count);
+    void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void TextOut(std::int32_t x, std::int32_t y, const QString& text);
+
+    // The part of the surface changed since the last call (empty when nothing changed).
+    QRect TakeDirty();
+    bool IsDirty() const { return dirtyX1_ <= dirtyX2_; }
+
+private:
+    void MarkDirty(int x1, int y1, int x2, int y2)  // inclusive, already inside the surface
+    {
+        if (x1 < dirtyX1_) dirtyX1_ = x1;
+        if (y1 < dirtyY1_) dirtyY1_ = y1;
+        if (x2 > dirtyX2_) dirtyX2_ = x2;
+        if (y2 > dirtyY2_) dirtyY2_ = y2;
+    }
+
+    int width_;
+    int height_;
+    QImage image_;
+
+    TColor penColor_ = clBlack;
+    TPenMode penMode_ = TPenMode::Copy;
+    int penWidth_ = 1;
+    TColor brushColor_ = clWhite;
+    TBrushStyle brushStyle_ = TBrushStyle::Solid;
+    TColor fontColor_ = clBlack;
+    int fontSize_ = 10;
+    QString fontName_ = QStringLiteral("Arial");
+    bool fontBold_ = false;
+
+    std::int64_t curX_ = 0;
+    std::int64_t curY_ = 0;
+
+    int dirtyX1_;
+    int dirtyY1_;
+    int dirtyX2_;
+    int dirtyY2_;
+};

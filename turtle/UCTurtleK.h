@@ -1,0 +1,128 @@
+// UCTurtleK: the turtle engine.
+//
+// A TTurtle draws on one Canvas (which it does not own). It keeps its position in canvas
+// pixels with fractions, its heading in degrees (0 right, 90 up), a pen and a visible sprite:
+// a small triangle drawn in not-xor mode, so drawing it a second time removes it again.
+// Turtle coordinates have their origin at the canvas centre and y pointing up; the conversions
+// ToCanvasX/Y and FromCanvasX/Y translate between the two systems.
+//
+// Extended precision means long double (the 80-bit type on x86-64), as the arithmetic of the
+// motion commands requires; stored values are 64-bit doubles.
+//
+// Long drawings: the turtle calls its host (if any) every few hundred commands and while a
+// delay runs, so a window can show progress and notice a request to stop. After RequestStop
+// the next command throws TurtleStopped; a running delay ends early. The sprite and the
+// stored state stay consistent, because a command never stops half-way.
+#pragma once
+
+#include "Canvas.h"
+
+#include <cstdint>
+
+// degrees × π / 180 and back, computed in extended precision, rounded to a double.
+double DegToRad(double degrees);
+double RadToDeg(double radians);
+
+class TurtleHost;
+
+// Busy wait of at least ms milliseconds on a monotonic millisecond clock; ms <= 0 returns
+// after one read of the clock. With a host, the host is polled during the wait and a stop
+// request ends the wait early.
+void Delay(std::int32_t ms, TurtleHost* host = nullptr);
+
+// Thrown by a turtle command that starts after a stop was requested.
+struct TurtleStopped {};
+
+// Implemented by whoever shows the canvas (the window); all calls come on the drawing thread.
+class TurtleHost {
+public:
+    virtual ~TurtleHost() = default;
+    // Called every few hundred commands and repeatedly while a delay runs. `urgent` is true
+    // right before a delay starts: what has been drawn should be shown now. The host may
+    // process pending window events here and call RequestStop.
+    virtual void Poll(bool urgent) = 0;
+
+    // A stop request makes the next turtle command throw TurtleStopped and ends a running
+    // delay early; the host clears it before it starts the next drawing.
+    bool StopRequested() const { return stopRequested_; }
+    void RequestStop() { stopRequested_ = true; }
+    void ClearStop() { stopRequested_ = false; }
+
+private:
+    bool stopRequested_ = false;
+};
+
+class TTurtle {
+public:
+    // Binds the turtle to the canvas and captures its size; the turtle starts at home
+    // (the centre), heading 0, pen down, black pen, white background, hidden, delay 0.
+    // Construction draws nothing.
+    explicit TTurtle(Canvas& canvas);
+
+    // Coordinates. ToCanvasX/Y round to the nearest integer, ties to even.
+    std::int64_t ToCanvasX(double x) const;
+    std::int64_t ToCanvasY(double y) const;
+    double FromCanvasX(std::int32_t px) const;
+    double FromCanvasY(std::int32_t py) const;
+
+    // State.
+    void PenUp() { penIsDown_ = false; }
+    void PenDown() { penIsDown_ = true; }
+    void SetDelay(std::int32_t ms) { delayMs_ = ms; }
+    double GetX() const { return x_; }  // canvas pixels
+    double GetY() const { return y_; }  // canvas pixels, y down
+    double GetHeading() const { return heading_; }
+    bool IsVisible() const { return visible_; }
+    bool IsPenDown() const { return penIsDown_; }
+    void SetXorMode(bool on);
+
+    TColor GetPenColor() const { return penColor_; }
+    TColor GetBackColor() const { return backColor_; }
+    std::int32_t GetDelay() const { return delayMs_; }
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    std::int32_t OriginX() const { return originX_; }
+    std::int32_t OriginY() const { return originY_; }
+    Canvas& GetCanvas() const { return canvas_; }
+
+    // Sprite.
+    void DrawTurtle();  // toggles the sprite at the current position and heading, then waits
+    void ShowTurtle();
+    void HideTurtle();
+
+    // Motion. Angles in degrees, positive to the left; x, y in turtle coordinates.
+    void Move(double distance);
+    void Turn(double angle);
+    void TurnTo(double heading);
+    void MoveTo(double x, double y);
+    double HeadingTowards(double x, double y) const;
+    void Towards(double x, double y);
+    void Home();
+
+    // Canvas-wide commands.
+    void Clear();
+    void SetBackground(TColor color);
+    void WriteText(const QString& text, std::int32_t x, std::int32_t y);
+    void Circle(std::int32_t radius, TColor fill, double x, double y, bool filled);
+
+    // Long drawings (see the file comment).
+    void SetHost(TurtleHost* host) { host_ = host; }
+    TurtleHost* Host() const { return host_; }
+
+private:
+    Canvas& canvas_;
+    double x_;
+    double y_;
+    double heading_ = 0;
+    TColor penColor_ = clBlack;
+    TColor backColor_ = clWhite;
+    bool penIsDown_ = true;
+    bool visible_ = false;
+    std::int32_t delayMs_ = 0;
+    std::int32_t width_;
+    std::int32_t height_;
+    std::int32_t originX_;
+    std::int32_t originY_;
+
+    TurtleHost* host_ = nullptr;
+};

@@ -1,0 +1,2 @@
+// Placeholder; the engine replaces it.
+#include "UCTurtleK.h"

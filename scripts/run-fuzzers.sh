@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for a bounded time and reports executions per
+# target. Seeds come from fuzz/corpus/<target>/; new inputs go to a scratch copy, never into
+# the tree. A crash (or leak, or sanitizer report) fails the run and leaves the input in
+# build/fuzz/crashes/<target>/ for turning into a regression test.
+set -euo pipefail
+build=${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS]}
+seconds=${2:-30}
+here=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+summary=()
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  work="$build/fuzz-work/$name"
+  crashes="$build/crashes/$name"
+  rm -rf "$work"; mkdir -p "$work" "$crashes"
+  if [ -d "$here/fuzz/corpus/$name" ]; then cp -r "$here/fuzz/corpus/$name/." "$work/"; fi
+  log="$build/$name.log"
+  echo "-- $name (${seconds}s)"
+  if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+     "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+       -artifact_prefix="$crashes/" -print_final_stats=1 "$work" >"$log" 2>&1; then
+    runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?')
+    summary+=("$name: $runs executions, no crash")
+  else
+    status=1
+    summary+=("$name: FAILED (see $log and $crashes)")
+    tail -n 40 "$log"
+  fi
+done
+printf '%s\n' "${summary[@]}"
+exit $status

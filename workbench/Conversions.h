@@ -8,6 +8,19 @@
 //    exponents below -4 or from 15 on.
 // A text that is not a number throws EConvertError with the message the window shows
 // (without the final full stop, which the reporter appends).
+//
+// Details the readers settle:
+//  - "Space" means the ASCII space U+0020 only; a tab or a non-breaking space is not skipped.
+//    Digits are the ASCII digits 0-9 only.
+//  - StrToInt: hexadecimal values are read as 32-bit patterns ($FFFFFFFF is -1); a minus sign
+//    negates that pattern modulo 2^32 (-$FFFFFFFF is 1, -$80000000 is -2147483648). Leading
+//    zeros do not count towards the 8 hexadecimal digits. A prefix without digits fails.
+//  - StrToFloat: the mantissa needs at least one digit or the separator. A lone separator
+//    reads as 0 and keeps its sign ("-," is -0.0, shown as 0). An exponent mark with an
+//    optional sign but no digits is ignored ("1E" and "1E+" read as 1); "E5" alone fails.
+//    A result that does not fit a double (1e309, and everything larger) fails instead of
+//    becoming infinite; one too small for a double becomes a subnormal or 0. "nan", "inf"
+//    and hexadecimal floats are not numbers here.
 #pragma once
 
 #include <QChar>

@@ -1,2 +1,37 @@
-// Placeholder.
+// PaintBox: the drawing area of the workbench window.
+//
+// It shows the turtle's Canvas, which keeps the picture, so whatever part of the area the
+// system asks for (after the window was covered, or for a grab of the window) is painted
+// from the canvas again. It takes no focus, so pressing in it does not end editing in a
+// field. Mouse presses and moves are handed to the window as canvas pixels; while a button
+// pressed in the area is held, moves outside it are reported too, with coordinates beyond
+// its edges.
 #pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class Canvas;
+
+class TPaintBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+
+    // The canvas to show (not owned); without one the area is white.
+    void SetCanvas(const Canvas* canvas);
+
+    // Called for a press of any button (a double click counts as a press) and for every move.
+    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
+    std::function<void(Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    const Canvas* canvas_ = nullptr;
+};

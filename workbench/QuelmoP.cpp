@@ -1,2 +1,13 @@
-// Placeholder.
-int main() { return 0; }
+// QuelmoP: the program. It creates the workbench window, shows it and runs the event loop
+// until the window is closed. No arguments, settings or files are read or written.
+#include "QuelmoU.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);  // the application's name comes from the program file
+    TForm1 Form1;
+    Form1.show();
+    return application.exec();
+}

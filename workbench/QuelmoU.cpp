@@ -1,2 +1,751 @@
-// Placeholder.
 #include "QuelmoU.h"
+
+#include "ClipboardIcon.h"
+#include "ComboCompletion.h"
+#include "Conversions.h"
+#include "Figures.h"
+#include "PaintBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+constexpr int kClientWidth = 1042;
+constexpr int kClientHeight = 701;
+
+const QColor kCream(255, 251, 240);
+const QColor kGroupColour(255, 231, 193);  // the colour value 12707839
+// The system's inactive-caption gradient colour has no counterpart here; a light blue-grey
+// comes nearest to it.
+const QColor kInactiveCaptionGradient(215, 228, 242);
+const QColor kYellow(255, 255, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kTeal(0, 128, 128);
+const QColor kPurple(128, 0, 128);
+
+// "Arial" is drawn with Liberation Sans, which has Arial's metrics.
+QFont ArialFont(int pixelHeight, bool bold, bool italic = false)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+// The window's "System" font: the platform's default face at 13 pixels.
+QFont WindowFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    return font;
+}
+
+// The font colour of a control, for every kind of text it draws (labels, captions, edit text).
+void SetFontColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+// A background colour the control paints itself.
+void SetBackgroundColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+template <class Control>
+Control* Named(Control* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, const QFont& font)
+{
+    auto* label = Named(new QLabel(parent), name);
+    label->setFont(font);
+    label->move(left, top);
+    label->setText(caption);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
+{
+    auto* edit = Named(new QLineEdit(parent), name);
+    edit->setGeometry(left, top, width, height);
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height)
+{
+    auto* button = Named(new QPushButton(caption, parent), name);
+    button->setGeometry(left, top, width, height);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height, const QFont& font)
+{
+    auto* box = Named(new QCheckBox(caption, parent), name);
+    box->setGeometry(left, top, width, height);
+    box->setFont(font);
+    box->setChecked(false);
+    return box;
+}
+
+QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& entries, int left, int top, int width,
+                        int height, const QFont& font, const QColor& colour)
+{
+    auto* combo = Named(new QComboBox(parent), name);
+    combo->setEditable(true);
+    combo->addItems(entries);
+    combo->setCurrentIndex(0);
+    combo->setGeometry(left, top, width, height);
+    combo->setFont(font);
+    SetFontColour(combo, colour);
+    return combo;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height, const QColor& colour, const QFont& font, const QColor& fontColour)
+{
+    auto* box = Named(new QGroupBox(caption, parent), name);
+    box->setGeometry(left, top, width, height);
+    box->setFont(font);
+    SetBackgroundColour(box, colour);
+    SetFontColour(box, fontColour);
+    return box;
+}
+
+// round(v) of the start-point refresh and the circle: nearest whole number, ties to even, as a
+// 32-bit canvas coordinate. Far outside the 32-bit range only the low 32 bits are kept (fmod
+// is exact); a position that is not finite counts as 0.
+std::int32_t RoundToPixel(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!std::isfinite(r))
+        return 0;
+    double low = std::fmod(r, 4294967296.0);
+    if (low < 0)
+        low += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+}
+
+// The background list's colours, by entry.
+constexpr TColor kBackgrounds[] = {clWhite, clAqua, clYellow, clLime};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quelmo"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    SetReporter(nullptr);
+    CreateControls();
+    SetTabOrders();
+    FormCreate(this);
+    ConnectHandlers();
+    sinceDisplay_.start();
+}
+
+TForm1::~TForm1()
+{
+    // Remove the controls while the window is whole: a field losing focus on the way must not
+    // run its exit handler, and nothing may draw from the canvas once it is gone.
+    closing_ = true;
+    PaintBox1->SetCanvas(nullptr);
+    delete Panel1;
+    delete PaintBox1;
+}
+
+void TForm1::CreateControls()
+{
+    PaintBox1 = Named(new TPaintBox(this), "PaintBox1");
+    PaintBox1->setGeometry(241, 0, 801, 701);
+
+    auto* panel = Named(new QFrame(this), "Panel1");
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(0, 0, 241, 701);
+    QPalette panelPalette = panel->palette();
+    panelPalette.setColor(QPalette::Window, kCream);
+    panel->setPalette(panelPalette);
+    Panel1 = panel;
+
+    const QFont arial11Bold = ArialFont(11, true);
+    const QFont arial12Bold = ArialFont(12, true);
+
+    // The panel's frame: start point, command group, status.
+    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Startpunkt (Turtleposition)"), 16, 126, arial12Bold);
+    SetFontColour(Label3, kBlue);
+    EditxStart = MakeEdit(Panel1, "EditxStart", QStringLiteral("0"), 14, 144, 49, 24);
+    EdityStart = MakeEdit(Panel1, "EdityStart", QStringLiteral("0"), 66, 144, 47, 24);
+
+    GroupBoxInteraktionen =
+        MakeGroupBox(Panel1, "GroupBoxInteraktionen", QStringLiteral("   Turtlebefehle ausführen   "), 8, 312, 225,
+                     305, kInactiveCaptionGradient, arial11Bold, Qt::black);
+    QWidget* commands = GroupBoxInteraktionen;
+    Label6 = MakeLabel(commands, "Label6", QStringLiteral("(Move, Turn)"), 128, 94, ArialFont(12, false));
+    ButtonMove = MakeButton(commands, "ButtonMove", QStringLiteral("Move"), 6, 24, 67, 25);
+    EditMove = MakeEdit(commands, "EditMove", QStringLiteral("70"), 80, 25, 49, 22);
+    ButtonTurn = MakeButton(commands, "ButtonTurn", QStringLiteral("Turn"), 6, 56, 67, 25);
+    EditTurn = MakeEdit(commands, "EditTurn", QStringLiteral("30"), 80, 57, 49, 22);
+    ButtonTurnTo = MakeButton(commands, "ButtonTurnTo", QStringLiteral("TurnTo"), 142, 56, 67, 25);
+    ButtonRepeat = MakeButton(commands, "ButtonRepeat", QStringLiteral("Repeat"), 6, 88, 67, 25);
+    EditRepeat = MakeEdit(commands, "EditRepeat", QStringLiteral("12"), 80, 89, 41, 22);
+    ButtonMoveTo = MakeButton(commands, "ButtonMoveTo", QStringLiteral("MoveTo"), 6, 120, 67, 25);
+    ButtonTowards = MakeButton(commands, "ButtonTowards", QStringLiteral("Towards"), 6, 152, 67, 25);
+    EditMoveToX = MakeEdit(commands, "EditMoveToX", QStringLiteral("0"), 80, 137, 49, 22);
+    EditMoveToY = MakeEdit(commands, "EditMoveToY", QStringLiteral("0"), 136, 137, 49, 22);
+    ButtonPenUp = MakeButton(commands, "ButtonPenUp", QStringLiteral("PenUp"), 6, 184, 67, 25);
+    ButtonPenDown = MakeButton(commands, "ButtonPenDown", QStringLiteral("PenDown"), 86, 184, 67, 25);
+    ButtonHome = MakeButton(commands, "ButtonHome", QStringLiteral("Home"), 174, 184, 43, 25);
+    EditEingabeText = MakeEdit(commands, "EditEingabeText", QString(), 8, 248, 201, 22);
+    EditEingabeText->setFont(arial11Bold);
+
+    GroupBoxTurtleStatus = MakeGroupBox(Panel1, "GroupBoxTurtleStatus", QStringLiteral("   TurtleStatus   "), 8, 624,
+                                        225, 73, kGroupColour, arial11Bold, kTeal);
+    QWidget* status = GroupBoxTurtleStatus;
+    LabelTurtleWinkel =
+        MakeLabel(status, "LabelTurtleWinkel", QStringLiteral("Turtlewinkel = 0° "), 27, 20, arial11Bold);
+    LabelTurtleSichtbar =
+        MakeLabel(status, "LabelTurtleSichtbar", QStringLiteral("Turtle ist unsichtbar"), 25, 37, arial11Bold);
+    LabelTurtleStift = MakeLabel(status, "LabelTurtleStift", QStringLiteral("Stift ist unten"), 25, 54, arial11Bold);
+
+    // Drawing area, start point, shapes and settings.
+    Label5 = MakeLabel(Panel1, "Label5", QStringLiteral("Maustaste !"), 128, 146, ArialFont(12, true, true));
+    SetBackgroundColour(Label5, kYellow);
+    LabelMausPos = MakeLabel(Panel1, "LabelMausPos", QStringLiteral("Mausposition"), 16, 178, arial12Bold);
+    SetFontColour(LabelMausPos, kPurple);
+    Label9 = MakeLabel(Panel1, "Label9", QStringLiteral("ms"), 169, 86, arial12Bold);
+    SetFontColour(Label9, kBlue);
+    Label7 = MakeLabel(Panel1, "Label7", QStringLiteral("Hintergrund"), 19, 60, arial12Bold);
+    SetFontColour(Label7, kBlue);
+
+    SpeedButtonForm1InClipboard = Named(new QToolButton(Panel1), "SpeedButtonForm1InClipboard");
+    SpeedButtonForm1InClipboard->setGeometry(8, 8, 23, 23);
+    SpeedButtonForm1InClipboard->setFocusPolicy(Qt::NoFocus);
+    SpeedButtonForm1InClipboard->setCursor(Qt::PointingHandCursor);
+    SpeedButtonForm1InClipboard->setToolTip(QStringLiteral("Clienbereich ins Clipboard"));
+    SpeedButtonForm1InClipboard->setIcon(QIcon(QPixmap::fromImage(ClipboardIconImage())));
+    SpeedButtonForm1InClipboard->setIconSize(QSize(20, 20));
+
+    ButtonClear = MakeButton(Panel1, "ButtonClear", QStringLiteral("gesamte Grafik löschen"), 54, 8, 179, 25);
+    CheckBoxZeigeTurtle =
+        MakeCheckBox(Panel1, "CheckBoxZeigeTurtle", QStringLiteral("Turtle zeigen"), 16, 88, 97, 17, arial12Bold);
+    SetBackgroundColour(CheckBoxZeigeTurtle, kYellow);
+    SetFontColour(CheckBoxZeigeTurtle, kBlue);
+    EditDelay = MakeEdit(Panel1, "EditDelay", QStringLiteral("0"), 128, 83, 41, 24);
+    EditDelay->setToolTip(QStringLiteral("Zeichenverzögerung"));
+    EditDelay->setFont(ArialFont(13, true));
+    SetFontColour(EditDelay, kBlue);
+    ComboBoxBgFarben =
+        MakeComboBox(Panel1, "ComboBoxBgFarben",
+                     {QStringLiteral("weiß"), QStringLiteral("aqua"), QStringLiteral("gelb"), QStringLiteral("lindgrün")},
+                     96, 56, 105, 23, arial12Bold, kTeal);
+
+    ButtonKreis = MakeButton(commands, "ButtonKreis", QStringLiteral("Kreis"), 6, 216, 67, 25);
+    ButtonKreis->setToolTip(QStringLiteral("Mittelpunkt = Startpunkt"));
+    EditRadius = MakeEdit(commands, "EditRadius", QStringLiteral("40"), 80, 217, 33, 22);
+    CheckBoxKreisGefuellt =
+        MakeCheckBox(commands, "CheckBoxKreisGefuellt", QStringLiteral("gefüllt"), 120, 220, 65, 17, arial11Bold);
+    ButtonTextSetzen =
+        MakeButton(commands, "ButtonTextSetzen", QStringLiteral("Text unter Startpunkt setzen"), 14, 272, 187, 25);
+    ButtonTextSetzen->setFont(arial11Bold);
+
+    // Example runner.
+    GroupBoxBeispiele = MakeGroupBox(Panel1, "GroupBoxBeispiele", QStringLiteral("   rekursive Beispiele   "), 8, 208,
+                                     225, 97, kGroupColour, arial12Bold, Qt::black);
+    QWidget* examples = GroupBoxBeispiele;
+    const QFont arial11BoldLabel = ArialFont(11, true);
+    Label1 = MakeLabel(examples, "Label1", QStringLiteral("Rektiefe"), 19, 49, arial11BoldLabel);
+    Label2 = MakeLabel(examples, "Label2", QStringLiteral("Länge"), 89, 49, arial11BoldLabel);
+    Label4 = MakeLabel(examples, "Label4", QStringLiteral("Winkel"), 153, 49, arial11BoldLabel);
+    Label10 = MakeLabel(examples, "Label10", QStringLiteral(" ° "), 185, 67, ArialFont(16, true));
+    ComboBoxBeispiele = MakeComboBox(
+        examples, "ComboBoxBeispiele",
+        {QStringLiteral("Koch-Kurve"), QStringLiteral("Hilbert-Kurve"), QStringLiteral("Drachen-Kurve"),
+         QStringLiteral("C-Kurve"), QStringLiteral("Binärbaum"), QStringLiteral("Pythagorasbaum"),
+         QStringLiteral("Pfeilspitzenkurve"), QStringLiteral("Knäuel"), QStringLiteral("Linksbogen"),
+         QStringLiteral("Siebenkreis"), QStringLiteral("Quadrat"), QStringLiteral("Quadratrosette"),
+         QStringLiteral("Sternvieleck"), QStringLiteral("Polygonspirale"), QStringLiteral("Zackenkurve")},
+        8, 20, 153, 23, arial12Bold, kRed);
+    ButtonStart = MakeButton(examples, "ButtonStart", QStringLiteral("Start"), 174, 20, 43, 22);
+    ButtonStart->setFont(ArialFont(13, true));
+    SetFontColour(ButtonStart, kRed);
+    EditTiefe = MakeEdit(examples, "EditTiefe", QStringLiteral("3"), 16, 65, 49, 23);
+    EditLaenge = MakeEdit(examples, "EditLaenge", QStringLiteral("300"), 80, 65, 57, 23);
+    EditWinkel = MakeEdit(examples, "EditWinkel", QStringLiteral("45"), 152, 65, 33, 23);
+
+    // The three fields whose focus-out runs an exit handler.
+    for (QLineEdit* edit : {EditxStart, EdityStart, EditDelay})
+        edit->installEventFilter(this);
+}
+
+void TForm1::SetTabOrders()
+{
+    // Each parent's tab order, children of a group following the group's place in its parent.
+    QWidget* const chain[] = {
+        // Panel1
+        ButtonClear, EditxStart, EdityStart, CheckBoxZeigeTurtle, EditDelay, ComboBoxBgFarben,
+        // GroupBoxInteraktionen
+        ButtonMove, EditMove, ButtonTurn, EditTurn, ButtonTurnTo, ButtonRepeat, EditRepeat, ButtonMoveTo,
+        ButtonTowards, EditMoveToX, EditMoveToY, ButtonPenUp, ButtonPenDown, ButtonHome, ButtonKreis, EditRadius,
+        CheckBoxKreisGefuellt, ButtonTextSetzen, EditEingabeText,
+        // GroupBoxBeispiele
+        ComboBoxBeispiele, ButtonStart, EditTiefe, EditLaenge, EditWinkel,
+        // GroupBoxTurtleStatus holds nothing that takes focus.
+    };
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    // The first control in tab order has the focus when the window first appears.
+    ButtonClear->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::ConnectHandlers()
+{
+    const auto click = [this](QAbstractButton* button, void (TForm1::*handler)(QObject*)) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
+            Guarded([&] { (this->*handler)(button); });
+        });
+    };
+    click(ButtonMove, &TForm1::ButtonMoveClick);
+    click(ButtonTurn, &TForm1::ButtonTurnClick);
+    click(ButtonTurnTo, &TForm1::ButtonTurnToClick);
+    click(ButtonRepeat, &TForm1::ButtonRepeatClick);
+    click(ButtonMoveTo, &TForm1::ButtonMoveToClick);
+    click(ButtonTowards, &TForm1::ButtonTowardsClick);
+    click(ButtonPenUp, &TForm1::ButtonPenUpClick);
+    click(ButtonPenDown, &TForm1::ButtonPenDownClick);
+    click(ButtonHome, &TForm1::ButtonHomeClick);
+    click(ButtonClear, &TForm1::ButtonClearClick);
+    click(ButtonKreis, &TForm1::ButtonKreisClick);
+    click(ButtonTextSetzen, &TForm1::ButtonTextSetzenClick);
+    click(SpeedButtonForm1InClipboard, &TForm1::SpeedButtonForm1InClipboardClick);
+    click(ButtonStart, &TForm1::ButtonStartClick);
+
+    // The box's click event follows its state, whoever changes it.
+    connect(CheckBoxZeigeTurtle, &QCheckBox::toggled, this,
+            [this] { Guarded([&] { CheckBoxZeigeTurtleClick(CheckBoxZeigeTurtle); }); });
+
+    new ComboCompletion(ComboBoxBgFarben, [this] { Guarded([&] { ComboBoxBgFarbenChange(ComboBoxBgFarben); }); });
+    new ComboCompletion(ComboBoxBeispiele, nullptr);
+
+    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        Guarded([&] { PaintBox1MouseDown(PaintBox1, button, shift, x, y); });
+    };
+    PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) {
+        Guarded([&] { PaintBox1MouseMove(PaintBox1, shift, x, y); });
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and refresh
+
+void TForm1::FormCreate(QObject* Sender)
+{
+    // A panel paints its own colour, not its parent's. (Check boxes already keep the fonts and
+    // colours set on them.)
+    for (QFrame* panel : findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
+        panel->setAutoFillBackground(true);
+
+    canvas_ = std::make_unique<Canvas>(PaintBox1->width(), PaintBox1->height());
+    turtle_ = std::make_unique<TTurtle>(*canvas_);
+    turtle_->SetHost(this);
+    PaintBox1->SetCanvas(canvas_.get());
+
+    SetzteStartpunktNeu(Sender);
+}
+
+void TForm1::SetzteStartpunktNeu(QObject*)
+{
+    EditxStart->setText(FloatToStr(turtle_->FromCanvasX(RoundToPixel(turtle_->GetX()))));
+    EdityStart->setText(FloatToStr(turtle_->FromCanvasY(RoundToPixel(turtle_->GetY()))));
+}
+
+void TForm1::TurtleStatus(QObject*)
+{
+    SetCaption(LabelTurtleWinkel,
+               QStringLiteral("Turtlewinkel = ") + FloatToStr(turtle_->GetHeading()) + QStringLiteral(" °"));
+    SetCaption(LabelTurtleSichtbar,
+               QStringLiteral("Turtle ist ") +
+                   (turtle_->IsVisible() ? QStringLiteral("sichtbar") : QStringLiteral("unsichtbar")));
+    SetCaption(LabelTurtleStift, QStringLiteral("Stift ist ") +
+                                     (turtle_->IsPenDown() ? QStringLiteral("unten") : QStringLiteral("oben")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command buttons
+
+void TForm1::ButtonMoveClick(QObject* Sender)
+{
+    Draw([&] { turtle_->Move(StrToFloat(EditMove->text())); });
+    SetzteStartpunktNeu(Sender);
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonTurnClick(QObject* Sender)
+{
+    Draw([&] { turtle_->Turn(StrToFloat(EditTurn->text())); });
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonTurnToClick(QObject* Sender)
+{
+    Draw([&] { turtle_->TurnTo(StrToFloat(EditTurn->text())); });
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonRepeatClick(QObject* Sender)
+{
+    const std::int32_t n = StrToInt(EditRepeat->text());
+    for (std::int32_t i = 0; i < n && !StopRequested(); ++i) {
+        ButtonMoveClick(Sender);
+        if (StopRequested())
+            break;
+        ButtonTurnClick(Sender);
+    }
+    SetzteStartpunktNeu(Sender);
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonMoveToClick(QObject* Sender)
+{
+    const double x = StrToFloat(EditMoveToX->text());
+    const double y = StrToFloat(EditMoveToY->text());
+    Draw([&] { turtle_->MoveTo(x, y); });
+    SetzteStartpunktNeu(Sender);
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonTowardsClick(QObject* Sender)
+{
+    const double x = StrToFloat(EditMoveToX->text());
+    const double y = StrToFloat(EditMoveToY->text());
+    Draw([&] { turtle_->Towards(x, y); });
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonPenUpClick(QObject* Sender)
+{
+    turtle_->PenUp();
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonPenDownClick(QObject* Sender)
+{
+    turtle_->PenDown();
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonHomeClick(QObject* Sender)
+{
+    Draw([&] { turtle_->Home(); });
+    SetzteStartpunktNeu(Sender);
+    TurtleStatus(Sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing area, start point, shapes and settings
+
+void TForm1::PaintBox1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+{
+    const double x = turtle_->FromCanvasX(X);
+    const double y = turtle_->FromCanvasY(Y);
+    EditxStart->setText(FloatToStr(x));
+    EdityStart->setText(FloatToStr(y));
+    turtle_->PenUp();
+    Draw([&] { turtle_->MoveTo(x, y); });
+    turtle_->PenDown();
+}
+
+void TForm1::PaintBox1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
+{
+    SetCaption(LabelMausPos, QStringLiteral("Mausposition = [ ") + FloatToStr(turtle_->FromCanvasX(X)) +
+                                 QStringLiteral(" | ") + FloatToStr(turtle_->FromCanvasY(Y)) + QStringLiteral(" ]"));
+}
+
+void TForm1::EditxStartExit(QObject*)
+{
+    turtle_->PenUp();
+    const std::int32_t x = StrToInt(EditxStart->text());
+    const std::int32_t y = StrToInt(EdityStart->text());
+    Draw([&] { turtle_->MoveTo(x, y); });
+    turtle_->PenDown();
+}
+
+void TForm1::EdityStartExit(QObject* Sender)
+{
+    EditxStartExit(Sender);
+}
+
+void TForm1::EditDelayExit(QObject*)
+{
+    turtle_->SetDelay(StrToInt(EditDelay->text()));
+}
+
+void TForm1::CheckBoxZeigeTurtleClick(QObject* Sender)
+{
+    Draw([&] {
+        if (CheckBoxZeigeTurtle->isChecked())
+            turtle_->ShowTurtle();
+        else
+            turtle_->HideTurtle();
+    });
+    TurtleStatus(Sender);
+}
+
+void TForm1::ComboBoxBgFarbenChange(QObject* Sender)
+{
+    const int index = ComboBoxBgFarben->currentIndex();
+    if (index >= 0 && index < static_cast<int>(std::size(kBackgrounds)))
+        Draw([&] { turtle_->SetBackground(kBackgrounds[index]); });
+    ButtonClearClick(Sender);
+}
+
+void TForm1::ButtonClearClick(QObject*)
+{
+    Draw([&] { turtle_->Clear(); });
+}
+
+void TForm1::ButtonKreisClick(QObject* Sender)
+{
+    const double x = turtle_->FromCanvasX(RoundToPixel(turtle_->GetX()));
+    const double y = turtle_->FromCanvasY(RoundToPixel(turtle_->GetY()));
+    const bool filled = CheckBoxKreisGefuellt->isChecked();
+    const std::int32_t r = StrToInt(EditRadius->text());
+    Draw([&] { turtle_->Circle(r, clBlue, x, y, filled); });
+    TurtleStatus(Sender);
+}
+
+void TForm1::ButtonTextSetzenClick(QObject*)
+{
+    const std::int32_t y = StrToInt(EdityStart->text());
+    const std::int32_t x = StrToInt(EditxStart->text());
+    Draw([&] { turtle_->WriteText(EditEingabeText->text(), x, y); });
+}
+
+void TForm1::SpeedButtonForm1InClipboardClick(QObject*)
+{
+    // The window paints itself into a white image of its client area, drawing area included.
+    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    render(&image);
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Example runner
+
+void TForm1::ButtonStartClick(QObject* Sender)
+{
+    const int index = ComboBoxBeispiele->currentIndex();
+    TTurtle& t = *turtle_;
+    const auto n = [&] { return StrToInt(EditTiefe->text()); };
+    const auto W = [&] { return StrToInt(EditWinkel->text()); };
+    const auto decimalL = [&] { return StrToFloat(EditLaenge->text()); };
+    const auto integerL = [&] { return StrToInt(EditLaenge->text()); };
+
+    // Each case reads its fields in its own order; a field that fails stops the handler there.
+    Draw([&] {
+        switch (index) {
+        case 0: { const double L = decimalL(); KochKurve(t, n(), L); break; }
+        case 1: { const std::int32_t L = integerL(); HilbertKurve(t, n(), 1, L); break; }
+        case 2: { const double L = decimalL(); DrachenKurve(t, n(), 1, L); break; }
+        case 3: { const double L = decimalL(); CKurve(t, n(), L); break; }
+        case 4: {
+            t.TurnTo(90);
+            const double L = decimalL();
+            const std::int32_t w = W();
+            BinaerBaum(t, n(), w, L);
+            break;
+        }
+        case 5: { const double L = decimalL(); PythagorasBaum(t, n(), L); break; }
+        case 6: { const std::int32_t L = integerL(); PfeilspitzenKurve(t, n(), 1, L); break; }
+        case 7: {
+            const std::int32_t w = W();
+            const std::int32_t L = integerL();
+            Knaeuel(t, n(), L, w, 10);
+            break;
+        }
+        case 8: { const std::int32_t w = W(); LinksBogen(t, integerL(), w); break; }
+        case 9: SiebenKreis(t, integerL()); break;
+        case 10: Quadrat(t, integerL()); break;
+        case 11: { const std::int32_t w = W(); QuadratRosette(t, integerL(), w); break; }
+        case 12: { const std::int32_t w = W(); SternVieleck(t, integerL(), w); break; }
+        case 13: { const std::int32_t L = integerL(); PolygonSpirale(t, W(), L, 1.5); break; }
+        case 14: { const std::int32_t L = integerL(); ZackenKurve(t, n(), L); break; }
+        default: break;  // a typed text that selects no entry draws nothing
+        }
+    });
+
+    const QString entry =
+        index >= 0 && index < ComboBoxBeispiele->count() ? ComboBoxBeispiele->itemText(index) : QString();
+    SetzteStartpunktNeu(Sender);
+    TurtleStatus(Sender);
+    EditEingabeText->setText(entry + QStringLiteral(":  n=") + EditTiefe->text() + QStringLiteral("  L=") +
+                             EditLaenge->text() + QStringLiteral("  W=") + EditWinkel->text() + QStringLiteral("°"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guard, reporter, live display
+
+void TForm1::Guarded(const std::function<void()>& action)
+{
+    ClearStop();
+    bool failed = false;
+    QString message;
+    try {
+        action();
+    } catch (const EConvertError& error) {
+        failed = true;
+        message = error.message + QStringLiteral(".");
+    } catch (const TurtleStopped&) {
+        // A stop ends the handler like its last step.
+    }
+    ShowDrawing(false);
+    if (failed)
+        reporter_(message);
+}
+
+void TForm1::SetReporter(std::function<void(const QString&)> reporter)
+{
+    if (reporter) {
+        reporter_ = std::move(reporter);
+        return;
+    }
+    // The box is application-modal but does not block the caller: the handler has ended
+    // already, and a failing exit handler runs in the middle of a focus change, where a nested
+    // event loop would swallow the mouse release of the click that moved the focus.
+    reporter_ = [this](const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    };
+}
+
+QString TForm1::ApplicationTitle()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void TForm1::Draw(const std::function<void()>& drawing)
+{
+    try {
+        drawing();
+    } catch (const TurtleStopped&) {
+        // The stop request stays set until the next handler starts, so a caller that repeats
+        // drawing steps (Repeat) sees it and ends its loop.
+    }
+}
+
+void TForm1::SetCaption(QLabel* label, const QString& caption)
+{
+    label->setText(caption);
+    label->adjustSize();
+}
+
+void TForm1::ShowDrawing(bool now)
+{
+    if (!canvas_)
+        return;
+    const QRect changed = canvas_->TakeDirty();
+    if (changed.isEmpty())
+        return;
+    if (now)
+        PaintBox1->repaint(changed);
+    else
+        PaintBox1->update(changed);
+}
+
+void TForm1::Poll(bool urgent)
+{
+    if (!urgent && sinceDisplay_.elapsed() < 16)
+        return;
+    ShowDrawing(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sinceDisplay_.restart();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect desktop = screen->availableGeometry();
+            move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // Closing while a figure is drawn ends the drawing at its next command.
+    RequestStop();
+    QWidget::closeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !closing_) {
+        // Only a focus change inside the window is an exit: switching to another application,
+        // opening a menu or the error box of a failed exit must not run the handler.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == EditxStart)
+                Guarded([&] { EditxStartExit(EditxStart); });
+            else if (watched == EdityStart)
+                Guarded([&] { EdityStartExit(EdityStart); });
+            else if (watched == EditDelay)
+                Guarded([&] { EditDelayExit(EditDelay); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

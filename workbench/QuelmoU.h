@@ -1,2 +1,172 @@
-// Placeholder.
+// QuelmoU: the workbench window.
+//
+// TForm1 is the one window of the program: the drawing area PaintBox1 on the right, the panel
+// Panel1 with the controls on the left. It owns the canvas and the turtle. Every handler reads
+// its fields when it runs, drives the turtle, then refreshes the start-point fields and the
+// status labels through SetzteStartpunktNeu and TurtleStatus.
+//
+// Every connection of a control runs through Guarded: a field that does not hold a number ends
+// the handler at that conversion (earlier steps keep their effect) and the message goes to the
+// reporter. A stop request (TurtleStopped) ends only the drawing part of a handler; the handler's
+// refresh steps still run.
+//
+// While a long drawing runs the window shows it as it grows: the turtle polls the window
+// (TurtleHost), which repaints what changed at most about every 16 ms and lets the window
+// answer the system, taking no user input until the handler ends.
 #pragma once
+
+#include "Canvas.h"
+#include "UCTurtleK.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TPaintBox;
+
+class TForm1 : public QWidget, public TurtleHost {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The window's controls, in the order they are created within each parent.
+    TPaintBox* PaintBox1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* EditxStart = nullptr;
+    QLineEdit* EdityStart = nullptr;
+    QGroupBox* GroupBoxInteraktionen = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* ButtonMove = nullptr;
+    QLineEdit* EditMove = nullptr;
+    QPushButton* ButtonTurn = nullptr;
+    QLineEdit* EditTurn = nullptr;
+    QPushButton* ButtonTurnTo = nullptr;
+    QPushButton* ButtonRepeat = nullptr;
+    QLineEdit* EditRepeat = nullptr;
+    QPushButton* ButtonMoveTo = nullptr;
+    QPushButton* ButtonTowards = nullptr;
+    QLineEdit* EditMoveToX = nullptr;
+    QLineEdit* EditMoveToY = nullptr;
+    QPushButton* ButtonPenUp = nullptr;
+    QPushButton* ButtonPenDown = nullptr;
+    QPushButton* ButtonHome = nullptr;
+    QPushButton* ButtonKreis = nullptr;
+    QLineEdit* EditRadius = nullptr;
+    QCheckBox* CheckBoxKreisGefuellt = nullptr;
+    QPushButton* ButtonTextSetzen = nullptr;
+    QLineEdit* EditEingabeText = nullptr;
+    QGroupBox* GroupBoxTurtleStatus = nullptr;
+    QLabel* LabelTurtleWinkel = nullptr;
+    QLabel* LabelTurtleSichtbar = nullptr;
+    QLabel* LabelTurtleStift = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* LabelMausPos = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label7 = nullptr;
+    QToolButton* SpeedButtonForm1InClipboard = nullptr;
+    QPushButton* ButtonClear = nullptr;
+    QCheckBox* CheckBoxZeigeTurtle = nullptr;
+    QLineEdit* EditDelay = nullptr;
+    QComboBox* ComboBoxBgFarben = nullptr;
+    QGroupBox* GroupBoxBeispiele = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label10 = nullptr;
+    QComboBox* ComboBoxBeispiele = nullptr;
+    QPushButton* ButtonStart = nullptr;
+    QLineEdit* EditTiefe = nullptr;
+    QLineEdit* EditLaenge = nullptr;
+    QLineEdit* EditWinkel = nullptr;
+
+    // Creation: panel and check box colours, the turtle, the start-point fields.
+    void FormCreate(QObject* Sender);
+
+    // Refresh: start-point fields := the turtle's position in whole turtle coordinates;
+    // status labels := heading, visibility, pen.
+    void SetzteStartpunktNeu(QObject* Sender);
+    void TurtleStatus(QObject* Sender);
+
+    // Command buttons.
+    void ButtonMoveClick(QObject* Sender);
+    void ButtonTurnClick(QObject* Sender);
+    void ButtonTurnToClick(QObject* Sender);
+    void ButtonRepeatClick(QObject* Sender);
+    void ButtonMoveToClick(QObject* Sender);
+    void ButtonTowardsClick(QObject* Sender);
+    void ButtonPenUpClick(QObject* Sender);
+    void ButtonPenDownClick(QObject* Sender);
+    void ButtonHomeClick(QObject* Sender);
+
+    // Drawing area, start point, shapes and settings.
+    void PaintBox1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void EditxStartExit(QObject* Sender);
+    void EdityStartExit(QObject* Sender);
+    void EditDelayExit(QObject* Sender);
+    void CheckBoxZeigeTurtleClick(QObject* Sender);
+    void ComboBoxBgFarbenChange(QObject* Sender);
+    void ButtonClearClick(QObject* Sender);
+    void ButtonKreisClick(QObject* Sender);
+    void ButtonTextSetzenClick(QObject* Sender);
+    void SpeedButtonForm1InClipboardClick(QObject* Sender);
+
+    // Example runner.
+    void ButtonStartClick(QObject* Sender);
+
+    // Runs an action as a handler: clears a pending stop request, catches a conversion error
+    // (its message plus "." goes to the reporter) and a stop, then shows what was drawn.
+    void Guarded(const std::function<void()>& action);
+
+    // Where conversion messages go. Default: a modal error box titled ApplicationTitle().
+    void SetReporter(std::function<void(const QString&)> reporter);
+
+    // The program file's name without extension, first letter as is, the rest in lower case.
+    static QString ApplicationTitle();
+
+    TTurtle& Turtle() { return *turtle_; }
+    Canvas& DrawingCanvas() { return *canvas_; }
+
+    // TurtleHost: shows what changed since the last display, at most about every 16 ms unless
+    // urgent, and lets the window answer the system (no user input) while a handler draws.
+    void Poll(bool urgent) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTabOrders();
+    void ConnectHandlers();
+
+    // Runs the drawing part of a handler; a stop request ends it, and the handler goes on
+    // with its refresh steps. Conversion errors pass through.
+    void Draw(const std::function<void()>& drawing);
+
+    // Sets a label's caption; the label's size follows it, its position stays.
+    static void SetCaption(QLabel* label, const QString& caption);
+
+    // Asks for the part of the drawing area that changed since it was last shown.
+    void ShowDrawing(bool now);
+
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<TTurtle> turtle_;
+    std::function<void(const QString&)> reporter_;
+    QElapsedTimer sinceDisplay_;
+    bool centred_ = false;
+    bool closing_ = false;
+};

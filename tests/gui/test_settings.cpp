@@ -1,0 +1,159 @@
+// Background list, clearing, circle, text and the clipboard copy.
+#include "ComboCompletion.h"
+#include "FormFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QToolButton>
+
+TEST_F(FormTest, ChoosingABackgroundFillsTheAreaAndErasesTheDrawing)
+{
+    Click(form->ButtonMove);
+    QTest::mouseClick(form->ComboBoxBgFarben, Qt::LeftButton);
+    QTest::keyClick(form->ComboBoxBgFarben, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->ComboBoxBgFarben, u"ge"_s);
+    EXPECT_EQ(form->ComboBoxBgFarben->currentIndex(), 2);
+    EXPECT_EQ(form->ComboBoxBgFarben->currentText(), u"gelb"_s);
+    EXPECT_TRUE(CanvasIs(clYellow));
+    EXPECT_EQ(form->Turtle().GetBackColor(), clYellow);
+
+    // A text that begins no entry selects none: the drawing is only cleared, in the colour
+    // chosen last.
+    Click(form->ButtonMove);
+    QTest::keyClick(form->ComboBoxBgFarben, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->ComboBoxBgFarben, u"xyz"_s);
+    EXPECT_EQ(form->ComboBoxBgFarben->currentIndex(), -1);
+    EXPECT_EQ(form->ComboBoxBgFarben->currentText(), u"xyz"_s);
+    EXPECT_TRUE(CanvasIs(clYellow));
+
+    // Selecting an entry (from the list or from code) changes the background as well.
+    form->ComboBoxBgFarben->setCurrentIndex(3);
+    EXPECT_TRUE(CanvasIs(clLime));
+    // Text set from code counts as typed.
+    form->ComboBoxBgFarben->setEditText(u"nichts"_s);
+    EXPECT_EQ(form->ComboBoxBgFarben->currentIndex(), -1);
+    EXPECT_EQ(form->Turtle().GetBackColor(), clLime);
+}
+
+TEST_F(FormTest, BackgroundChangeLeavesAVisibleTurtleShownOnce)
+{
+    form->CheckBoxZeigeTurtle->click();
+    form->ComboBoxBgFarben->setCurrentIndex(1);
+    Canvas expected(801, 701);
+    TTurtle reference(expected);
+    reference.SetBackground(clAqua);
+    reference.ShowTurtle();
+    EXPECT_EQ(form->DrawingCanvas().Image(), expected.Image());
+    form->CheckBoxZeigeTurtle->click();
+    EXPECT_TRUE(CanvasIs(clAqua));
+}
+
+TEST(ComboCompletion, TypingCompletesSelectsOrDeselectsWithOneChangePerAction)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({u"weiß"_s, u"aqua"_s, u"gelb"_s, u"lindgrün"_s});
+    combo.setCurrentIndex(0);
+    int changes = 0;
+    new ComboCompletion(&combo, [&] { ++changes; });
+    QLineEdit* edit = combo.lineEdit();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int index;
+        QString text;
+        QString selected;
+    };
+    const Step steps[] = {
+        {"select all, type G", [&] { edit->selectAll(); QTest::keyClicks(&combo, u"G"_s); }, 2, u"gelb"_s, u"elb"_s},
+        {"type e: still gelb", [&] { QTest::keyClicks(&combo, u"e"_s); }, 2, u"gelb"_s, u"lb"_s},
+        {"backspace removes the completion", [&] { QTest::keyClick(&combo, Qt::Key_Backspace); }, 2, u"ge"_s, QString()},
+        {"type x: begins no entry", [&] { QTest::keyClicks(&combo, u"x"_s); }, -1, u"gex"_s, QString()},
+        {"empty text", [&] { edit->selectAll(); QTest::keyClick(&combo, Qt::Key_Delete); }, -1, QString(), QString()},
+        {"type l", [&] { QTest::keyClicks(&combo, u"l"_s); }, 3, u"lindgrün"_s, u"indgrün"_s},
+        {"setCurrentIndex", [&] { combo.setCurrentIndex(1); }, 1, u"aqua"_s, QString()},
+        {"setEditText", [&] { combo.setEditText(u"zz"_s); }, -1, u"zz"_s, QString()},
+        {"arrow key", [&] { QTest::keyClick(&combo, Qt::Key_Down); }, 0, u"weiß"_s, QString()},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        changes = 0;
+        s.act();
+        EXPECT_EQ(combo.currentIndex(), s.index);
+        EXPECT_EQ(combo.currentText(), s.text);
+        EXPECT_EQ(edit->selectedText(), s.selected);
+        EXPECT_EQ(changes, 1);
+    }
+}
+
+TEST_F(FormTest, ClearButtonWipesTheDrawing)
+{
+    Click(form->ButtonRepeat);
+    Click(form->ButtonClear);
+    EXPECT_TRUE(CanvasIs(clWhite));
+    EXPECT_EQ(form->EditxStart->text(), u"0"_s);
+}
+
+TEST_F(FormTest, CircleAroundTheTurtleOutlinedInBlackFilledOnRequest)
+{
+    struct Case {
+        bool filled;
+        TColor inside;      // a pixel of the interior off the line
+        TColor onTheLine;   // a pixel of the line inside the circle
+    };
+    for (const Case c : {Case{false, clWhite, clBlack}, Case{true, clBlue, clBlue}}) {
+        SCOPED_TRACE(c.filled);
+        Click(form->ButtonClear);
+        Click(form->ButtonHome);
+        Click(form->ButtonMove);  // the line from 400 to 469; the turtle at 470
+        form->CheckBoxKreisGefuellt->setChecked(c.filled);
+        Click(form->ButtonKreis);
+        EXPECT_EQ(Pixel(470, 340), c.inside);
+        EXPECT_EQ(Pixel(450, 350), c.onTheLine);
+        EXPECT_EQ(Pixel(420, 350), clBlack);  // the line outside the circle
+        EXPECT_EQ(Pixel(470, 310), clBlack);  // top of the outline
+        EXPECT_EQ(Pixel(470, 308), clWhite);
+        EXPECT_EQ(form->Turtle().GetHeading(), 0);
+        EXPECT_EQ(form->Turtle().GetX(), 470);
+        EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
+    }
+}
+
+TEST_F(FormTest, TextGoesToTheStartPointFieldsAndMovesTheTurtleThere)
+{
+    form->EditxStart->setText(u"-100"_s);
+    form->EdityStart->setText(u"50"_s);
+    Click(form->ButtonTextSetzen);  // empty text: nothing written, the turtle moves
+    EXPECT_EQ(form->Turtle().GetX(), 300);
+    EXPECT_EQ(form->Turtle().GetY(), 300);
+    EXPECT_TRUE(CanvasIs(clWhite));
+
+    form->EditEingabeText->setText(u"abc"_s);
+    Click(form->ButtonTextSetzen);
+    int blue = 0;
+    for (int y = 300; y < 320; ++y)
+        for (int x = 300; x < 330; ++x)
+            blue += Pixel(x, y) == clBlue;
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(Pixel(299, 310), clWhite);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The y field is read first.
+    form->EditxStart->setText(u"x?"_s);
+    form->EdityStart->setText(u"y?"_s);
+    Click(form->ButtonTextSetzen);
+    EXPECT_EQ(messages, QStringList{u"'y?' ist kein gültiger Integerwert."_s});
+}
+
+TEST_F(FormTest, ClipboardGetsTheClientAreaWithTheDrawing)
+{
+    Click(form->ButtonMove);
+    QGuiApplication::clipboard()->clear();
+    form->SpeedButtonForm1InClipboard->click();
+    const QImage copy = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copy.size(), QSize(1042, 701));
+    EXPECT_EQ(copy.pixelColor(241 + 430, 350), QColor(Qt::black));
+    EXPECT_EQ(copy.pixelColor(241 + 430, 340), QColor(Qt::white));
+    EXPECT_EQ(copy.pixelColor(200, 195), QColor(255, 251, 240));  // the panel
+}

@@ -1,0 +1,230 @@
+// The window as built: frame, controls with their places and texts, fonts and colours, tab
+// order, the start state, and the drawing area painting the canvas.
+#include "ClipboardIcon.h"
+#include "FormFixture.h"
+
+#include <QGroupBox>
+#include <QToolButton>
+
+namespace {
+
+struct Placed {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+    const char* text;  // caption, text or entry; nullptr: none to check
+};
+
+}  // namespace
+
+TEST_F(FormTest, WindowFrameIsFixedWithCloseButtonOnly)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Quelmo"));
+    EXPECT_EQ(form->size(), QSize(1042, 701));
+    EXPECT_EQ(form->minimumSize(), QSize(1042, 701));
+    EXPECT_EQ(form->maximumSize(), QSize(1042, 701));
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form->font().pixelSize(), 13);
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(FormTest, ControlsSitWhereDesignedWithTheirTexts)
+{
+    // Labels: only the position is fixed, their size follows the caption.
+    const Placed controls[] = {
+        {"PaintBox1", "Form1", {241, 0, 801, 701}, nullptr},
+        {"Panel1", "Form1", {0, 0, 241, 701}, nullptr},
+        {"Label3", "Panel1", {16, 126, 0, 0}, "Startpunkt (Turtleposition)"},
+        {"EditxStart", "Panel1", {14, 144, 49, 24}, "0"},
+        {"EdityStart", "Panel1", {66, 144, 47, 24}, "0"},
+        {"GroupBoxInteraktionen", "Panel1", {8, 312, 225, 305}, "   Turtlebefehle ausführen   "},
+        {"Label6", "GroupBoxInteraktionen", {128, 94, 0, 0}, "(Move, Turn)"},
+        {"ButtonMove", "GroupBoxInteraktionen", {6, 24, 67, 25}, "Move"},
+        {"EditMove", "GroupBoxInteraktionen", {80, 25, 49, 22}, "70"},
+        {"ButtonTurn", "GroupBoxInteraktionen", {6, 56, 67, 25}, "Turn"},
+        {"EditTurn", "GroupBoxInteraktionen", {80, 57, 49, 22}, "30"},
+        {"ButtonTurnTo", "GroupBoxInteraktionen", {142, 56, 67, 25}, "TurnTo"},
+        {"ButtonRepeat", "GroupBoxInteraktionen", {6, 88, 67, 25}, "Repeat"},
+        {"EditRepeat", "GroupBoxInteraktionen", {80, 89, 41, 22}, "12"},
+        {"ButtonMoveTo", "GroupBoxInteraktionen", {6, 120, 67, 25}, "MoveTo"},
+        {"ButtonTowards", "GroupBoxInteraktionen", {6, 152, 67, 25}, "Towards"},
+        {"EditMoveToX", "GroupBoxInteraktionen", {80, 137, 49, 22}, "0"},
+        {"EditMoveToY", "GroupBoxInteraktionen", {136, 137, 49, 22}, "0"},
+        {"ButtonPenUp", "GroupBoxInteraktionen", {6, 184, 67, 25}, "PenUp"},
+        {"ButtonPenDown", "GroupBoxInteraktionen", {86, 184, 67, 25}, "PenDown"},
+        {"ButtonHome", "GroupBoxInteraktionen", {174, 184, 43, 25}, "Home"},
+        {"EditEingabeText", "GroupBoxInteraktionen", {8, 248, 201, 22}, ""},
+        {"GroupBoxTurtleStatus", "Panel1", {8, 624, 225, 73}, "   TurtleStatus   "},
+        {"LabelTurtleWinkel", "GroupBoxTurtleStatus", {27, 20, 0, 0}, "Turtlewinkel = 0° "},
+        {"LabelTurtleSichtbar", "GroupBoxTurtleStatus", {25, 37, 0, 0}, "Turtle ist unsichtbar"},
+        {"LabelTurtleStift", "GroupBoxTurtleStatus", {25, 54, 0, 0}, "Stift ist unten"},
+        {"Label5", "Panel1", {128, 146, 0, 0}, "Maustaste !"},
+        {"LabelMausPos", "Panel1", {16, 178, 0, 0}, "Mausposition"},
+        {"Label9", "Panel1", {169, 86, 0, 0}, "ms"},
+        {"Label7", "Panel1", {19, 60, 0, 0}, "Hintergrund"},
+        {"SpeedButtonForm1InClipboard", "Panel1", {8, 8, 23, 23}, nullptr},
+        {"ButtonClear", "Panel1", {54, 8, 179, 25}, "gesamte Grafik löschen"},
+        {"CheckBoxZeigeTurtle", "Panel1", {16, 88, 97, 17}, "Turtle zeigen"},
+        {"EditDelay", "Panel1", {128, 83, 41, 24}, "0"},
+        {"ComboBoxBgFarben", "Panel1", {96, 56, 105, 23}, "weiß"},
+        {"ButtonKreis", "GroupBoxInteraktionen", {6, 216, 67, 25}, "Kreis"},
+        {"EditRadius", "GroupBoxInteraktionen", {80, 217, 33, 22}, "40"},
+        {"CheckBoxKreisGefuellt", "GroupBoxInteraktionen", {120, 220, 65, 17}, "gefüllt"},
+        {"ButtonTextSetzen", "GroupBoxInteraktionen", {14, 272, 187, 25}, "Text unter Startpunkt setzen"},
+        {"GroupBoxBeispiele", "Panel1", {8, 208, 225, 97}, "   rekursive Beispiele   "},
+        {"Label1", "GroupBoxBeispiele", {19, 49, 0, 0}, "Rektiefe"},
+        {"Label2", "GroupBoxBeispiele", {89, 49, 0, 0}, "Länge"},
+        {"Label4", "GroupBoxBeispiele", {153, 49, 0, 0}, "Winkel"},
+        {"Label10", "GroupBoxBeispiele", {185, 67, 0, 0}, " ° "},
+        {"ComboBoxBeispiele", "GroupBoxBeispiele", {8, 20, 153, 23}, "Koch-Kurve"},
+        {"ButtonStart", "GroupBoxBeispiele", {174, 20, 43, 22}, "Start"},
+        {"EditTiefe", "GroupBoxBeispiele", {16, 65, 49, 23}, "3"},
+        {"EditLaenge", "GroupBoxBeispiele", {80, 65, 57, 23}, "300"},
+        {"EditWinkel", "GroupBoxBeispiele", {152, 65, 33, 23}, "45"},
+    };
+    for (const Placed& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* w = form->findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(c.parent));
+        EXPECT_TRUE(w->isVisible());
+        if (c.geometry.width() == 0) {
+            EXPECT_EQ(w->pos(), c.geometry.topLeft());
+            EXPECT_EQ(w->size(), w->sizeHint());  // sized to its caption
+        } else {
+            EXPECT_EQ(w->geometry(), c.geometry);
+        }
+        if (!c.text)
+            continue;
+        const QString expected = QString::fromUtf8(c.text);
+        if (auto* label = qobject_cast<QLabel*>(w))
+            EXPECT_EQ(label->text(), expected);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            EXPECT_EQ(edit->text(), expected);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            EXPECT_EQ(button->text(), expected);
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            EXPECT_EQ(group->title(), expected);
+        else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            EXPECT_EQ(combo->currentText(), expected);
+            EXPECT_EQ(combo->currentIndex(), 0);
+        }
+    }
+}
+
+TEST_F(FormTest, ListsHoldTheirEntries)
+{
+    const QStringList backgrounds = {u"weiß"_s, u"aqua"_s, u"gelb"_s, u"lindgrün"_s};
+    const QStringList examples = {u"Koch-Kurve"_s,     u"Hilbert-Kurve"_s,     u"Drachen-Kurve"_s,
+                                  u"C-Kurve"_s,        u"Binärbaum"_s,         u"Pythagorasbaum"_s,
+                                  u"Pfeilspitzenkurve"_s, u"Knäuel"_s,         u"Linksbogen"_s,
+                                  u"Siebenkreis"_s,    u"Quadrat"_s,           u"Quadratrosette"_s,
+                                  u"Sternvieleck"_s,   u"Polygonspirale"_s,    u"Zackenkurve"_s};
+    for (auto [combo, entries] : {std::pair{form->ComboBoxBgFarben, backgrounds}, std::pair{form->ComboBoxBeispiele, examples}}) {
+        ASSERT_EQ(combo->count(), entries.size());
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_EQ(combo->itemText(i), entries[i]);
+        EXPECT_TRUE(combo->isEditable());
+    }
+}
+
+TEST_F(FormTest, FontsColoursAndHintsAsDesigned)
+{
+    const auto arial = [](QWidget* w, int px, bool bold, bool italic = false) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(w->font().family(), u"Liberation Sans"_s);
+        EXPECT_EQ(w->font().pixelSize(), px);
+        EXPECT_EQ(w->font().bold(), bold);
+        EXPECT_EQ(w->font().italic(), italic);
+    };
+    arial(form->Label3, 12, true);
+    arial(form->GroupBoxInteraktionen, 11, true);
+    arial(form->ButtonMove, 11, true);  // inherited from its group
+    arial(form->Label6, 12, false);
+    arial(form->GroupBoxBeispiele, 12, true);
+    arial(form->ButtonStart, 13, true);
+    arial(form->Label5, 12, true, true);
+    arial(form->Label10, 16, true);
+    arial(form->EditDelay, 13, true);
+    arial(form->ComboBoxBgFarben, 12, true);
+    EXPECT_EQ(form->EditxStart->font().pixelSize(), 13);  // the window's font
+
+    const auto colour = [](QWidget* w, QPalette::ColorRole role) { return w->palette().color(role); };
+    EXPECT_EQ(colour(form->Panel1, QPalette::Window), QColor(255, 251, 240));
+    EXPECT_TRUE(form->Panel1->autoFillBackground());
+    EXPECT_EQ(colour(form->GroupBoxTurtleStatus, QPalette::Window), QColor(255, 231, 193));
+    EXPECT_EQ(colour(form->GroupBoxBeispiele, QPalette::Window), QColor(255, 231, 193));
+    EXPECT_EQ(colour(form->LabelTurtleWinkel, QPalette::WindowText), QColor(0, 128, 128));
+    EXPECT_EQ(colour(form->Label5, QPalette::Window), QColor(255, 255, 0));
+    EXPECT_TRUE(form->Label5->autoFillBackground());
+    EXPECT_EQ(colour(form->CheckBoxZeigeTurtle, QPalette::Window), QColor(255, 255, 0));
+    EXPECT_EQ(colour(form->CheckBoxZeigeTurtle, QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(colour(form->LabelMausPos, QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(colour(form->ButtonStart, QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(colour(form->ComboBoxBeispiele, QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(colour(form->ComboBoxBgFarben, QPalette::Text), QColor(0, 128, 128));
+
+    EXPECT_EQ(form->SpeedButtonForm1InClipboard->toolTip(), u"Clienbereich ins Clipboard"_s);
+    EXPECT_EQ(form->SpeedButtonForm1InClipboard->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form->SpeedButtonForm1InClipboard->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form->EditDelay->toolTip(), u"Zeichenverzögerung"_s);
+    EXPECT_EQ(form->ButtonKreis->toolTip(), u"Mittelpunkt = Startpunkt"_s);
+    EXPECT_FALSE(form->CheckBoxZeigeTurtle->isChecked());
+    EXPECT_FALSE(form->CheckBoxKreisGefuellt->isChecked());
+}
+
+TEST_F(FormTest, TabVisitsTheControlsInDesignedOrder)
+{
+    const QWidget* order[] = {
+        form->ButtonClear, form->EditxStart, form->EdityStart, form->CheckBoxZeigeTurtle, form->EditDelay,
+        form->ComboBoxBgFarben, form->ButtonMove, form->EditMove, form->ButtonTurn, form->EditTurn,
+        form->ButtonTurnTo, form->ButtonRepeat, form->EditRepeat, form->ButtonMoveTo, form->ButtonTowards,
+        form->EditMoveToX, form->EditMoveToY, form->ButtonPenUp, form->ButtonPenDown, form->ButtonHome,
+        form->ButtonKreis, form->EditRadius, form->CheckBoxKreisGefuellt, form->ButtonTextSetzen,
+        form->EditEingabeText, form->ComboBoxBeispiele, form->ButtonStart, form->EditTiefe, form->EditLaenge,
+        form->EditWinkel, form->ButtonClear,
+    };
+    EXPECT_EQ(QApplication::focusWidget(), order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        Tab();
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after " << i << " tabs";
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(FormTest, PaintBoxShowsTheCanvasWheneverItIsPainted)
+{
+    EXPECT_EQ(form->PaintBox1->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(form->PaintBox1->hasMouseTracking());
+    EXPECT_EQ(form->DrawingCanvas().Width(), 801);
+    EXPECT_EQ(form->DrawingCanvas().Height(), 701);
+    Click(form->ButtonMove);
+    // A grab asks the paint box for its whole area, as an uncovered window does.
+    const QImage shown = form->PaintBox1->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(430, 350), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(430, 351), QColor(Qt::white));
+}
+
+TEST(ClipboardIcon, WhiteSquareBlueBorderTransparentEdgeWindowAndRedArrow)
+{
+    const QImage icon = ClipboardIconImage();
+    ASSERT_EQ(icon.size(), QSize(20, 20));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(qAlpha(icon.pixel(0, i)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(i, 0)), 0);
+    }
+    EXPECT_EQ(icon.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(icon.pixel(19, 19), qRgb(0, 0, 255));
+    EXPECT_EQ(icon.pixel(2, 2), qRgb(255, 255, 255));
+    int black = 0, red = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            black += icon.pixel(x, y) == qRgb(0, 0, 0);
+            red += icon.pixel(x, y) == qRgb(255, 0, 0);
+        }
+    EXPECT_GT(black, 20);
+    EXPECT_GT(red, 10);
+}

@@ -1,2 +1,561 @@
-// Placeholder; the engine replaces it.
+// UCTurtleK: the turtle engine (see the header for what it does).
 #include "UCTurtleK.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr long double kPi = 3.1415926535897932385L;
+
+// From this magnitude on a heading is reduced by an exact remainder before the stepwise loops
+// run. Below 2^56 every step of the loops is exact (360 and the heading are multiples of the
+// heading's last bit), so they end on exactly the remainder fmod gives, and their last step,
+// raising a negative remainder by 360, is the same rounding either way: the results are
+// identical bit for bit, but a turn of 10^8 degrees no longer costs 10^5 steps. From 2^56 on
+// the loops would round at every step and run for ages, from 2^62 on for ever; the exact
+// remainder is the sound answer there.
+constexpr double kHeadingLoopLimit = 720.0;
+
+// Lines whose end points all lie within ±2^62 go to the canvas as they are: it clips 64-bit
+// end points exactly. Beyond that, or for non-finite ends, we clip first against a box this
+// far around the canvas, far enough that the truncated box crossings steer the visible part
+// of the line by well under a pixel.
+constexpr long double kNearLimit = 0x1p62L;
+constexpr long double kFarMargin = 0x1p40L;
+
+// Doubles are checked and truncated with SSE; only the rare far path works in long double
+// (whose truncation to an integer is slow on x87).
+bool IsNear(double v)
+{
+    return std::fabs(v) < static_cast<double>(kNearLimit);  // false for NaN
+}
+
+bool IsNear(long double v)
+{
+    return std::fabs(v) < kNearLimit;
+}
+
+// Truncation toward zero into the 64-bit range the canvas accepts; NaN counts as 0.
+std::int64_t ClampedTrunc(long double v)
+{
+    if (IsNear(v))
+        return static_cast<std::int64_t>(v);
+    if (v > 0)
+        return static_cast<std::int64_t>(kNearLimit);
+    if (v < 0)
+        return -static_cast<std::int64_t>(kNearLimit);
+    return 0;
+}
+
+std::int64_t RoundToPixel(long double v)
+{
+    const long double r = std::nearbyint(v);  // default rounding mode: ties to even
+    if (r >= 0x1p63L)
+        return std::numeric_limits<std::int64_t>::max();
+    if (r < -0x1p63L)
+        return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+bool FitsInt32(std::int64_t v)
+{
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Heading into 0 … below 360 by the stepwise loops (they decide the rounding cases, e.g.
+// -1e-20 ends as 360), after an exact remainder for large magnitudes (see kHeadingLoopLimit).
+// A non-finite heading has no direction at all; it becomes 0.
+double NormaliseSlow(double h)
+{
+    if (!std::isfinite(h))
+        return 0.0;
+    if (std::fabs(h) >= kHeadingLoopLimit)
+        h = std::fmod(h, 360.0) + 0.0;  // exact, with the sign of h; + 0.0 turns -0 into 0 as the loops would
+    while (h >= 360)
+        h -= 360;
+    while (h < 0)
+        h += 360;
+    return h;
+}
+
+inline double Normalise(double h)
+{
+    if (h >= 0 && h < 360)
+        return h;
+    return NormaliseSlow(h);
+}
+
+std::int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+double DegToRad(double degrees)
+{
+    return static_cast<double>(static_cast<long double>(degrees) * kPi / 180.0L);
+}
+
+double RadToDeg(double radians)
+{
+    return static_cast<double>(static_cast<long double>(radians) * 180.0L / kPi);
+}
+
+void Delay(std::int32_t ms, TurtleHost* host)
+{
+    if (host && ms > 0) {
+        host->Poll(true);  // show what has been drawn before waiting on it
+        const std::int64_t start = NowMs();
+        while (!host->StopRequested() && NowMs() - start < ms)
+            host->Poll(false);
+        return;
+    }
+    const std::int64_t start = NowMs();
+    while (NowMs() - start < ms) {
+    }
+}
+
+TTurtle::TTurtle(Canvas& canvas)
+    : canvas_(canvas), width_(canvas.Width()), height_(canvas.Height())
+{
+    originX_ = width_ / 2;
+    originY_ = height_ / 2;
+    x_ = originX_;
+    y_ = originY_;
+    for (TrigSet& set : trig_)
+        for (TrigEntry& e : set.way)
+            e = {~std::uint64_t{0}, 0.0L, 1.0L};  // a NaN pattern: no heading ever has it
+}
+
+// ---- coordinates ---------------------------------------------------------------------------
+
+std::int64_t TTurtle::ToCanvasX(double x) const
+{
+    if (std::isnan(x))
+        return originX_;
+    return RoundToPixel(static_cast<long double>(originX_) + x);
+}
+
+std::int64_t TTurtle::ToCanvasY(double y) const
+{
+    if (std::isnan(y))
+        return originY_;
+    return RoundToPixel(static_cast<long double>(originY_) - y);
+}
+
+double TTurtle::FromCanvasX(std::int32_t px) const
+{
+    return static_cast<double>(std::int64_t{px} - originX_);
+}
+
+double TTurtle::FromCanvasY(std::int32_t py) const
+{
+    return static_cast<double>(std::int64_t{originY_} - py);
+}
+
+void TTurtle::SetXorMode(bool on)
+{
+    canvas_.SetPenMode(on ? TPenMode::NotXor : TPenMode::Copy);
+}
+
+// ---- sine and cosine of the heading ------------------------------------------------------------
+
+// Figures turn between a handful of headings, and sinl/cosl cost far more than a Move's other
+// work, so the values are kept in a small table keyed by the heading's exact bit pattern: a hit
+// returns exactly what a fresh computation would. Two ways per set, so that the few headings of
+// a figure rarely push each other out; the hash folds the high bits (where a round heading's
+// information sits) down before mixing.
+inline const TTurtle::TrigEntry& TTurtle::Trig(double heading) const
+{
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(heading);
+    const std::uint64_t mixed = (key ^ (key >> 32)) * 0x9E3779B97F4A7C15ull;
+    TrigSet& set = trig_[mixed >> (64 - kTrigSetBits)];
+    if (set.way[0].key == key)
+        return set.way[0];
+    if (set.way[1].key == key)
+        return set.way[1];
+    return FillTrig(set, key, heading);
+}
+
+const TTurtle::TrigEntry& TTurtle::FillTrig(TrigSet& set, std::uint64_t key, double heading) const
+{
+    set.way[1] = set.way[0];
+    TrigEntry& entry = set.way[0];
+    const long double r = DegToRad(heading);  // the double radian value, widened
+    entry.sin = std::sin(r);
+    entry.cos = std::cos(r);
+    entry.key = key;
+    return entry;
+}
+
+// ---- sprite --------------------------------------------------------------------------------
+
+bool TTurtle::SpriteTriangle(TPoint (&points)[3]) const
+{
+    const TrigEntry& t = Trig(heading_);
+    const double s = static_cast<double>(t.sin);
+    const double c = static_cast<double>(t.cos);
+    const long double x = x_;
+    const long double y = y_;
+    // Evaluated in long double from the double s and c and truncated directly, as the sprite
+    // has always been drawn: at heading 90 the corner 6·c below 350 lands on row 349.
+    const long double v[6] = {
+        x + 18.0L * c, y - 18.0L * s,  // tip, 18 pixels ahead
+        x - 6.0L * s,  y - 6.0L * c,   // the base, 12 pixels across the position
+        x + 6.0L * s,  y + 6.0L * c,
+    };
+    constexpr long double kInt32Bound = 0x1p31L;
+    for (long double u : v)
+        if (!(std::fabs(u) < kInt32Bound))
+            return false;  // the whole sprite (36 pixels across) lies far off the canvas
+    std::int32_t minX = std::numeric_limits<std::int32_t>::max(), maxX = std::numeric_limits<std::int32_t>::min();
+    std::int32_t minY = minX, maxY = maxX;
+    for (int i = 0; i < 3; ++i) {
+        points[i].x = static_cast<std::int32_t>(v[2 * i]);
+        points[i].y = static_cast<std::int32_t>(v[2 * i + 1]);
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    return maxX >= 0 && minX < width_ && maxY >= 0 && minY < height_;
+}
+
+void TTurtle::DrawTurtle()
+{
+    TPoint points[3];
+    const bool touchesCanvas = SpriteTriangle(points);
+    SetXorMode(true);
+    canvas_.SetPenColor(penColor_);
+    canvas_.SetBrushColor(clRed);
+    canvas_.SetBrushStyle(TBrushStyle::Solid);
+    // Off the canvas the polygon would set no pixel; skipping it keeps far coordinates away
+    // from the rasteriser. Erasing skips it the same way, so the toggle stays balanced.
+    if (touchesCanvas)
+        canvas_.Polygon(points, 3);
+    SetXorMode(false);
+    Delay(delayMs_, host_);
+}
+
+void TTurtle::ShowTurtle()
+{
+    if (host_)
+        BeginCommand();
+    if (!visible_)
+        DrawTurtle();
+    visible_ = true;
+}
+
+void TTurtle::HideTurtle()
+{
+    if (host_)
+        BeginCommand();
+    if (visible_)
+        DrawTurtle();
+    visible_ = false;
+}
+
+// ---- lines -------------------------------------------------------------------------------
+
+inline void TTurtle::Park(double x, double y)
+{
+    if (IsNear(x) && IsNear(y))
+        canvas_.MoveTo(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+    else
+        canvas_.MoveTo(ClampedTrunc(x), ClampedTrunc(y));
+}
+
+inline void TTurtle::Stroke(double ax, double ay, double bx, double by)
+{
+    if (IsNear(ax) && IsNear(ay) && IsNear(bx) && IsNear(by)) {
+        canvas_.MoveTo(static_cast<std::int64_t>(ax), static_cast<std::int64_t>(ay));
+        canvas_.LineTo(static_cast<std::int64_t>(bx), static_cast<std::int64_t>(by));
+        return;
+    }
+    StrokeFar(ax, ay, bx, by);
+}
+
+// A line with an end beyond ±2^62: clip it (Liang–Barsky) against the canvas grown by 2^40
+// on every side, then let the canvas draw the part inside. Each crossing point is computed
+// from the segment end nearer to it, so its error is relative to that distance and not to the
+// (possibly astronomical) length of the segment. A line with a non-finite end has no defined
+// visible part and draws nothing.
+void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long double by)
+{
+    const auto park = [&] { canvas_.MoveTo(ClampedTrunc(bx), ClampedTrunc(by)); };
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) {
+        park();
+        return;
+    }
+    const long double lo[2] = {-kFarMargin, -kFarMargin};
+    const long double hi[2] = {width_ + kFarMargin, height_ + kFarMargin};
+    const long double a[2] = {ax, ay};
+    const long double b[2] = {bx, by};
+    const long double d[2] = {bx - ax, by - ay};
+
+    long double t0 = 0, t1 = 1;
+    int enterAxis = -1, exitAxis = -1;
+    long double enterAt = 0, exitAt = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0) {
+            if (a[axis] < lo[axis] || a[axis] > hi[axis]) {
+                park();
+                return;
+            }
+            continue;
+        }
+        // Parameters where the line crosses the low and the high boundary of this axis.
+        long double tLo = (lo[axis] - a[axis]) / d[axis];
+        long double tHi = (hi[axis] - a[axis]) / d[axis];
+        long double vEnter = lo[axis], vExit = hi[axis];
+        if (d[axis] < 0) {
+            std::swap(tLo, tHi);
+            std::swap(vEnter, vExit);
+        }
+        if (tLo > t0) {
+            t0 = tLo;
+            enterAxis = axis;
+            enterAt = vEnter;
+        }
+        if (tHi < t1) {
+            t1 = tHi;
+            exitAxis = axis;
+            exitAt = vExit;
+        }
+    }
+    if (t0 > t1) {
+        park();
+        return;
+    }
+
+    // The point where the line meets the boundary value v on `axis`.
+    const auto crossing = [&](int axis, long double v, long double out[2]) {
+        const int other = 1 - axis;
+        const long double slope = d[other] / d[axis];
+        out[axis] = v;
+        if (std::fabs(v - a[axis]) <= std::fabs(v - b[axis]))
+            out[other] = a[other] + (v - a[axis]) * slope;
+        else
+            out[other] = b[other] + (v - b[axis]) * slope;
+        out[other] = std::clamp(out[other], lo[other], hi[other]);
+    };
+    long double p[2] = {ax, ay};
+    long double q[2] = {bx, by};
+    if (enterAxis >= 0)
+        crossing(enterAxis, enterAt, p);
+    if (exitAxis >= 0)
+        crossing(exitAxis, exitAt, q);
+    canvas_.MoveTo(static_cast<std::int64_t>(p[0]), static_cast<std::int64_t>(p[1]));
+    canvas_.LineTo(static_cast<std::int64_t>(q[0]), static_cast<std::int64_t>(q[1]));
+    if (exitAxis >= 0)
+        park();
+}
+
+// ---- motion ------------------------------------------------------------------------------
+
+void TTurtle::Move(double distance)
+{
+    if (host_)
+        BeginCommand();
+    ++moveCount_;
+    if (visible_)
+        DrawTurtle();
+    const TrigEntry& t = Trig(heading_);
+    const double ox = x_;
+    const double oy = y_;
+    // Product and sum in long double; only the stored position is rounded to double.
+    const long double nx = t.cos * distance + ox;
+    const long double ny = oy - t.sin * distance;
+    x_ = static_cast<double>(nx);
+    y_ = static_cast<double>(ny);
+    if (!penIsDown_)
+        Park(x_, y_);
+    else if (IsNear(ox) && IsNear(oy) && IsNear(x_) && IsNear(y_)) {
+        canvas_.MoveTo(static_cast<std::int64_t>(ox), static_cast<std::int64_t>(oy));
+        canvas_.LineTo(static_cast<std::int64_t>(x_), static_cast<std::int64_t>(y_));
+    } else {
+        // Where the stored end overflowed to infinity, the unrounded end still gives the line
+        // its direction.
+        StrokeFar(ox, oy, std::isfinite(x_) ? x_ : nx, std::isfinite(y_) ? y_ : ny);
+    }
+    if (visible_)
+        DrawTurtle();
+}
+
+void TTurtle::Turn(double angle)
+{
+    if (host_)
+        BeginCommand();
+    ++turnCount_;
+    if (visible_)
+        DrawTurtle();
+    heading_ = Normalise(heading_ + angle);
+    if (visible_)
+        DrawTurtle();
+}
+
+void TTurtle::TurnTo(double heading)
+{
+    if (host_)
+        BeginCommand();
+    TurnToHeading(heading);
+}
+
+void TTurtle::TurnToHeading(double heading)
+{
+    if (visible_)
+        DrawTurtle();
+    heading_ = Normalise(heading);
+    if (visible_)
+        DrawTurtle();
+}
+
+void TTurtle::MoveTo(double x, double y)
+{
+    if (host_)
+        BeginCommand();
+    MoveToPoint(x, y);
+}
+
+void TTurtle::MoveToPoint(double x, double y)
+{
+    if (visible_)
+        DrawTurtle();
+    const double ox = x_;
+    const double oy = y_;
+    x_ = static_cast<double>(ToCanvasX(x));
+    y_ = static_cast<double>(ToCanvasY(y));
+    if (penIsDown_)
+        Stroke(ox, oy, x_, y_);
+    else
+        Park(ox, oy);
+    if (visible_)
+        DrawTurtle();
+}
+
+double TTurtle::HeadingTowards(double x, double y) const
+{
+    const long double dx = static_cast<long double>(ToCanvasX(x)) - x_;
+    const long double dy = static_cast<long double>(ToCanvasY(y)) - y_;  // canvas direction, down
+    if (dx == 0 && dy == 0)
+        return heading_;
+    if (dy == 0)
+        return dx < 0 ? 180.0 : 0.0;
+    if (dx == 0)
+        return dy < 0 ? 90.0 : 270.0;
+    double g = RadToDeg(static_cast<double>(std::atan(-dy / dx)));
+    if (dx < 0)
+        g = g + 180;
+    // g lies in (-90, 270], so each loop runs at most once; a NaN (from a NaN position)
+    // passes through both, and Towards turns it into heading 0.
+    while (g >= 360)
+        g -= 360;
+    while (g < 0)
+        g += 360;
+    return g;
+}
+
+void TTurtle::Towards(double x, double y)
+{
+    if (host_)
+        BeginCommand();
+    TurnToHeading(HeadingTowards(x, y));
+}
+
+void TTurtle::Home()
+{
+    if (host_)
+        BeginCommand();
+    MoveToPoint(0, 0);
+    TurnToHeading(0);
+}
+
+// ---- canvas commands ---------------------------------------------------------------------
+
+void TTurtle::Clear()
+{
+    if (host_)
+        BeginCommand();
+    ClearCanvas();
+}
+
+void TTurtle::ClearCanvas()
+{
+    canvas_.SetPenColor(backColor_);
+    canvas_.SetBrushStyle(TBrushStyle::Solid);
+    canvas_.SetBrushColor(backColor_);
+    canvas_.Rectangle(0, 0, width_, height_);
+    canvas_.SetPenColor(penColor_);
+    // The fill has covered the old sprite: draw it anew, no erase first.
+    if (visible_)
+        DrawTurtle();
+}
+
+void TTurtle::SetBackground(TColor color)
+{
+    if (host_)
+        BeginCommand();
+    backColor_ = color;
+    ClearCanvas();
+}
+
+void TTurtle::WriteText(const QString& text, std::int32_t x, std::int32_t y)
+{
+    if (host_)
+        BeginCommand();
+    const std::int64_t cx = ToCanvasX(x);
+    const std::int64_t cy = ToCanvasY(y);
+    if (visible_)
+        DrawTurtle();
+    canvas_.SetFontColor(clBlue);
+    canvas_.SetFontSize(10);
+    canvas_.SetFontName(QStringLiteral("Arial"));
+    canvas_.SetFontBold(true);
+    canvas_.SetBrushStyle(TBrushStyle::Solid);
+    canvas_.SetBrushColor(backColor_);
+    // A corner beyond the 32-bit range lies right of or below the canvas (x, y are 32-bit,
+    // the origin is positive), so the cell is invisible and nothing needs drawing.
+    if (FitsInt32(cx) && FitsInt32(cy))
+        canvas_.TextOut(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), text);
+    x_ = static_cast<double>(cx);
+    y_ = static_cast<double>(cy);
+    if (visible_)
+        DrawTurtle();
+}
+
+void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool filled)
+{
+    if (host_)
+        BeginCommand();
+    if (visible_)
+        DrawTurtle();
+    const std::int64_t cx = ToCanvasX(x);
+    const std::int64_t cy = ToCanvasY(y);
+    x_ = static_cast<double>(cx);
+    y_ = static_cast<double>(cy);
+    canvas_.SetBrushColor(fill);
+    canvas_.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
+    canvas_.SetPenColor(penColor_);
+    canvas_.SetPenWidth(1);
+    canvas_.SetPenSolid();
+    // The box in 64 bits (the centre may lie anywhere); it goes to the canvas when it fits its
+    // 32-bit coordinates. A box that does not fit and misses the canvas is invisible anyway.
+    // One that does not fit but reaches the canvas (a radius of more than about 2^30 near it)
+    // cannot be handed over and is not drawn.
+    constexpr std::int64_t kFar = std::int64_t{1} << 62;
+    if (cx > -kFar && cx < kFar && cy > -kFar && cy < kFar) {
+        const std::int64_t r = radius;
+        const std::int64_t x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
+        if (FitsInt32(x1) && FitsInt32(y1) && FitsInt32(x2) && FitsInt32(y2))
+            canvas_.Ellipse(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
+                            static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
+    }
+    if (visible_)
+        DrawTurtle();
+}

@@ -13,6 +13,14 @@
 // delay runs, so a window can show progress and notice a request to stop. After RequestStop
 // the next command throws TurtleStopped; a running delay ends early. The sprite and the
 // stored state stay consistent, because a command never stops half-way.
+//
+// Far away and out of range: positions are kept as doubles and may leave the 32-bit range of
+// canvas pixels (a Move of 1e300). Nothing wraps around: a line is handed to the canvas with
+// 64-bit end points, and beyond 2^62 it is first clipped (in long double) to a box reaching
+// 2^40 pixels beyond the canvas, so the visible part of the true line is still drawn. A
+// position that overflows to infinity or becomes NaN (Move(1e308) twice) draws nothing more
+// until MoveTo or Home puts the turtle back on a finite point; the sprite is not drawn there.
+// Headings of any size are brought into range (see TurnTo); a non-finite heading becomes 0.
 #pragma once
 
 #include "Canvas.h"
@@ -59,7 +67,9 @@ public:
     // Construction draws nothing.
     explicit TTurtle(Canvas& canvas);
 
-    // Coordinates. ToCanvasX/Y round to the nearest integer, ties to even.
+    // Coordinates. ToCanvasX/Y add in long double and round to the nearest integer, ties to
+    // even. A result beyond the 64-bit range saturates at INT64_MIN / INT64_MAX; a NaN
+    // coordinate counts as 0 (the origin's column or row).
     std::int64_t ToCanvasX(double x) const;
     std::int64_t ToCanvasY(double y) const;
     double FromCanvasX(std::int32_t px) const;
@@ -89,8 +99,15 @@ public:
     void DrawTurtle();  // toggles the sprite at the current position and heading, then waits
     void ShowTurtle();
     void HideTurtle();
+    // The sprite's corners (tip first) as DrawTurtle draws them. False when the sprite cannot
+    // touch the canvas (far away or at a non-finite position); the points are then unset.
+    bool SpriteTriangle(TPoint (&points)[3]) const;
 
     // Motion. Angles in degrees, positive to the left; x, y in turtle coordinates.
+    // Turn and TurnTo bring the heading into 0 … below 360 by subtracting or adding 360 (exactly
+    // 360 is possible when a tiny negative heading is raised by 360). Large magnitudes are first
+    // reduced by an exact remainder, which gives the same result in constant time and ends
+    // where the stepwise loops would not (from 2^62 on); ±infinity and NaN give 0.
     void Move(double distance);
     void Turn(double angle);
     void TurnTo(double heading);
@@ -109,7 +126,51 @@ public:
     void SetHost(TurtleHost* host) { host_ = host; }
     TurtleHost* Host() const { return host_; }
 
+    // How many Move and Turn commands ran since construction (for tests and benchmarks).
+    std::uint64_t MoveCount() const { return moveCount_; }
+    std::uint64_t TurnCount() const { return turnCount_; }
+
 private:
+    // sin and cos of DegToRad(heading) in long double, remembered per heading bit pattern in a
+    // small two-way set-associative table (figures alternate between a handful of headings).
+    struct TrigEntry {
+        std::uint64_t key;
+        long double sin;
+        long double cos;
+    };
+    struct TrigSet {
+        TrigEntry way[2];  // way[0] most recently filled
+    };
+    static constexpr int kTrigSetBits = 5;
+    static constexpr std::uint32_t kPollInterval = 256;
+
+    const TrigEntry& Trig(double heading) const;
+    const TrigEntry& FillTrig(TrigSet& set, std::uint64_t key, double heading) const;
+
+    // Start of every command while a host is set: throws when a stop was requested and polls
+    // the host every kPollInterval commands.
+    void BeginCommand()
+    {
+        if (host_->StopRequested())
+            throw TurtleStopped{};
+        if (--pollCountdown_ == 0) {
+            pollCountdown_ = kPollInterval;
+            host_->Poll(false);
+        }
+    }
+
+    // The commands' work without BeginCommand, for commands built from other commands.
+    void TurnToHeading(double heading);
+    void MoveToPoint(double x, double y);
+    void ClearCanvas();
+
+    // Draws the line from (ax, ay) to (bx, by) (canvas pixels, truncated toward zero) and
+    // leaves the canvas's current point at the end; StrokeFar clips far or non-finite ends.
+    void Stroke(double ax, double ay, double bx, double by);
+    void StrokeFar(long double ax, long double ay, long double bx, long double by);
+    // Sets the canvas's current point (truncated toward zero, clamped far away).
+    void Park(double x, double y);
+
     Canvas& canvas_;
     double x_;
     double y_;
@@ -125,4 +186,9 @@ private:
     std::int32_t originY_;
 
     TurtleHost* host_ = nullptr;
+    std::uint32_t pollCountdown_ = kPollInterval;
+    std::uint64_t moveCount_ = 0;
+    std::uint64_t turnCount_ = 0;
+
+    mutable TrigSet trig_[1 << kTrigSetBits];
 };

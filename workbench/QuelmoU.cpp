@@ -71,11 +71,13 @@ void SetFontColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-// A background colour the control paints itself.
+// A background colour the control paints itself (buttons, check boxes among them, fill with
+// their own background role).
 void SetBackgroundColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
+    palette.setColor(widget->backgroundRole(), colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -2,7 +2,10 @@
 // labels, driven as a user drives them.
 #include "FormFixture.h"
 
+#include <QCloseEvent>
+
 #include <cmath>
+#include <cstdint>
 
 TEST_F(FormTest, StartStateShowsCentreAndDesignedCaptions)
 {
@@ -253,5 +256,43 @@ TEST_F(FormTest, DelayTakesEffectWhenTheFieldIsLeft)
     TypeInto(form->EditDelay, u"-5"_s);
     Tab();
     EXPECT_EQ(form->Turtle().GetDelay(), -5);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A stop request (here: the window being closed while a drawing runs) ends the drawing at the
+// next turtle command; the handler's refresh steps still run.
+TEST_F(FormTest, StopDuringDrawingEndsTheFigureButNotTheRefresh)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A visible sprite with a delay makes the turtle show its work (and so take the pending
+    // close) before the first wait.
+    form->CheckBoxZeigeTurtle->click();
+    TypeInto(form->EditDelay, u"1"_s);
+    Tab();
+    ASSERT_EQ(form->Turtle().GetDelay(), 1);
+
+    struct Case {
+        QPushButton* TForm1::*button;
+        std::uint64_t moves;
+        std::uint64_t turns;
+        QString caption;  // Repeat writes none
+    };
+    for (const Case& c : {Case{&TForm1::ButtonStart, 1, 0, u"Koch-Kurve:  n=3  L=300  W=45°"_s},
+                          Case{&TForm1::ButtonRepeat, 1, 0, QString()}}) {
+        SCOPED_TRACE((form.get()->*c.button)->text().toStdString());
+        const std::uint64_t moves = form->Turtle().MoveCount();
+        const std::uint64_t turns = form->Turtle().TurnCount();
+        form->LabelTurtleWinkel->setText(u"stale"_s);
+        form->EditEingabeText->clear();
+        QCoreApplication::postEvent(form.get(), new QCloseEvent);
+        (form.get()->*c.button)->click();
+        EXPECT_EQ(form->Turtle().MoveCount() - moves, c.moves);
+        EXPECT_EQ(form->Turtle().TurnCount() - turns, c.turns);
+        EXPECT_EQ(form->EditxStart->text(), FloatToStr(std::nearbyint(form->Turtle().GetX()) - 400));
+        EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
+        EXPECT_EQ(form->EditEingabeText->text(), c.caption);
+        form->show();
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -152,20 +152,27 @@ TEST_F(FormTest, FontsColoursAndHintsAsDesigned)
     arial(form->ComboBoxBgFarben, 12, true);
     EXPECT_EQ(form->EditxStart->font().pixelSize(), 13);  // the window's font
 
-    const auto colour = [](QWidget* w, QPalette::ColorRole role) { return w->palette().color(role); };
-    EXPECT_EQ(colour(form->Panel1, QPalette::Window), QColor(255, 251, 240));
-    EXPECT_TRUE(form->Panel1->autoFillBackground());
-    EXPECT_EQ(colour(form->GroupBoxTurtleStatus, QPalette::Window), QColor(255, 231, 193));
-    EXPECT_EQ(colour(form->GroupBoxBeispiele, QPalette::Window), QColor(255, 231, 193));
-    EXPECT_EQ(colour(form->LabelTurtleWinkel, QPalette::WindowText), QColor(0, 128, 128));
-    EXPECT_EQ(colour(form->Label5, QPalette::Window), QColor(255, 255, 0));
-    EXPECT_TRUE(form->Label5->autoFillBackground());
-    EXPECT_EQ(colour(form->CheckBoxZeigeTurtle, QPalette::Window), QColor(255, 255, 0));
-    EXPECT_EQ(colour(form->CheckBoxZeigeTurtle, QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(colour(form->LabelMausPos, QPalette::WindowText), QColor(128, 0, 128));
-    EXPECT_EQ(colour(form->ButtonStart, QPalette::ButtonText), QColor(255, 0, 0));
-    EXPECT_EQ(colour(form->ComboBoxBeispiele, QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(colour(form->ComboBoxBgFarben, QPalette::Text), QColor(0, 128, 128));
+    // Background colours as painted: a pixel clear of text and frames.
+    const auto shown = [](QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); };
+    EXPECT_EQ(shown(form->Panel1, {200, 195}), QColor(255, 251, 240));
+    EXPECT_EQ(shown(form->GroupBoxTurtleStatus, {3, 3}), QColor(255, 231, 193));
+    EXPECT_EQ(shown(form->GroupBoxBeispiele, {3, 3}), QColor(255, 231, 193));
+    EXPECT_EQ(shown(form->GroupBoxInteraktionen, {3, 3}), QColor(215, 228, 242));
+    EXPECT_EQ(shown(form->Label5, {0, 0}), QColor(255, 255, 0));
+    EXPECT_EQ(shown(form->CheckBoxZeigeTurtle, {form->CheckBoxZeigeTurtle->width() - 2, 1}), QColor(255, 255, 0));
+    EXPECT_EQ(shown(form.get(), {241 + 400, 350}), QColor(Qt::white));
+
+    // Font colours.
+    const auto text = [](QWidget* w, QPalette::ColorRole role) { return w->palette().color(role); };
+    EXPECT_EQ(text(form->LabelTurtleWinkel, QPalette::WindowText), QColor(0, 128, 128));
+    EXPECT_EQ(text(form->GroupBoxTurtleStatus, QPalette::WindowText), QColor(0, 128, 128));
+    EXPECT_EQ(text(form->CheckBoxZeigeTurtle, QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(text(form->Label3, QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(text(form->LabelMausPos, QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(text(form->ButtonStart, QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(text(form->ComboBoxBeispiele, QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(text(form->ComboBoxBgFarben, QPalette::Text), QColor(0, 128, 128));
+    EXPECT_EQ(text(form->EditDelay, QPalette::Text), QColor(0, 0, 255));
 
     EXPECT_EQ(form->SpeedButtonForm1InClipboard->toolTip(), u"Clienbereich ins Clipboard"_s);
     EXPECT_EQ(form->SpeedButtonForm1InClipboard->focusPolicy(), Qt::NoFocus);

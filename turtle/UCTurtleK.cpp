@@ -240,7 +240,8 @@ void TTurtle::DrawTurtle()
     if (touchesCanvas)
         canvas_.Polygon(points, 3);
     SetXorMode(false);
-    Delay(delayMs_, host_);
+    if (delayEnabled_)
+        Delay(delayMs_, host_);
 }
 
 void TTurtle::ShowTurtle()

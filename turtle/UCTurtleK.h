@@ -89,6 +89,10 @@ public:
     TColor GetPenColor() const { return penColor_; }
     TColor GetBackColor() const { return backColor_; }
     std::int32_t GetDelay() const { return delayMs_; }
+    // Whether DrawTurtle waits the delay (default true). A driver without a screen switches
+    // the waiting off; the delay value itself is still kept and reported by GetDelay.
+    void SetDelayEnabled(bool on) { delayEnabled_ = on; }
+    bool DelayEnabled() const { return delayEnabled_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     std::int32_t OriginX() const { return originX_; }
@@ -180,6 +184,7 @@ private:
     bool penIsDown_ = true;
     bool visible_ = false;
     std::int32_t delayMs_ = 0;
+    bool delayEnabled_ = true;
     std::int32_t width_;
     std::int32_t height_;
     std::int32_t originX_;

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <cmath>
@@ -82,6 +83,24 @@ void SetBackgroundColour(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
+// The entries of a drop-down list have a fixed height.
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , height_(height)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
 template <class Control>
 Control* Named(Control* control, const char* name)
 {
@@ -137,6 +156,7 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& en
     combo->setGeometry(left, top, width, height);
     combo->setFont(font);
     SetFontColour(combo, colour);
+    combo->setItemDelegate(new FixedHeightDelegate(15, combo));
     return combo;
 }
 

@@ -296,3 +296,13 @@ TEST_F(FormTest, StopDuringDrawingEndsTheFigureButNotTheRefresh)
     QApplication::setQuitOnLastWindowClosed(true);
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST_F(FormTest, ClosingTheWindowIsNoExitOfTheField)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    TypeInto(form->EditxStart, u"abc"_s);
+    form->close();
+    form.reset();
+    QApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_TRUE(messages.isEmpty());
+}

@@ -12,15 +12,19 @@
 //  - Ellipse is inscribed in the box x1 … x2-1, y1 … y2-1;
 //  - in not-xor mode every pixel an operation sets becomes NOT (pixel XOR colour), fill and
 //    outline each applying it on their own, so drawing the same figure twice restores it.
-// Coordinates are 32-bit canvas pixels; lines are clipped to the surface with exact integer
-// arithmetic before they are stepped, so a far-away end point costs no more than a short line.
+// Line and box coordinates may lie anywhere; lines are clipped to the surface with exact
+// integer arithmetic before they are stepped, so a far-away end point costs no more than a
+// line across the surface, and the pixels on the surface are those of the whole line.
+#pragma once
 #pragma once
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 // A 24-bit colour as 0xRRGGBB.
 using TColor = std::uint32_t;
@@ -95,9 +99,24 @@ public:
     void LineTo(std::int64_t x, std::int64_t y);
     std::int64_t CurrentX() const { return curX_; }
     std::int64_t CurrentY() const { return curY_; }
+    // The box is normalised (corners in any order); an empty box draws nothing. The outline
+    // (pen) and the interior (brush) each touch a pixel once.
     void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // Pixel (x, y) is filled when the point (x, y) lies inside (alternate rule), points on left
+    // and top edges counting as inside; then the closed outline is drawn as lines, each without
+    // its end pixel, so in not-xor two edges meeting at a sharp tip cancel there. The current
+    // point is kept. Triangles (the sprite) have their own span filler; other polygons use
+    // the general one with the same sampling.
     void Polygon(const TPoint* points, int count);
+    // The outline follows the integer ellipse-in-a-rectangle walk, row by row so each pixel is
+    // touched once; the brush fills what lies between the outline's inner ends on each row.
+    // The box is normalised (a negative radius draws the positive one); an empty box draws
+    // nothing. Circles with an even diameter, the only kind the turtle draws, cost only their
+    // visible rows whatever the radius; other ellipses cost their height plus width.
     void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // The cell (advance width x ascent+descent) has its top-left corner at (x, y); a solid
+    // brush fills it first. The text is drawn in the font colour without antialiasing; the
+    // pen mode does not apply. The current point is kept.
     void TextOut(std::int32_t x, std::int32_t y, const QString& text);
 
     // The part of the surface changed since the last call (empty when nothing changed).
@@ -105,6 +124,33 @@ public:
     bool IsDirty() const { return dirtyX1_ <= dirtyX2_; }
 
 private:
+    std::uint32_t* Bits() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
+
+    // Lines: one whose ends both lie on the surface is stepped directly; any other is first
+    // clipped exactly and then stepped over its visible part only.
+    void DrawInsideLine(int x0, int y0, int x1, int y1);
+    void DrawClippedLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+
+    // Horizontal runs of pixels x1 … x2 (inclusive) in row y, clipped to the surface, with the
+    // pen's or the brush's colour in the current mode.
+    void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
+    void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
+    void Span(std::int64_t y, std::int64_t x1, std::int64_t x2, TColor color);
+    void FillBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, TColor color);
+
+    void FillTriangle(const TPoint* points);
+    void FillPolygonAlternate(const TPoint* points, int count);
+
+    // One row of an ellipse: the outline covers columns left+first … left+last and
+    // right-last … right-first, the interior lies between them.
+    void EllipseRow(std::int64_t y, std::int64_t left, std::int64_t right, std::int64_t first,
+                    std::int64_t last);
+
+    void ResetDirty()  // empty: the first MarkDirty sets all four bounds
+    {
+        dirtyX1_ = dirtyY1_ = std::numeric_limits<int>::max();
+        dirtyX2_ = dirtyY2_ = std::numeric_limits<int>::min();
+    }
     void MarkDirty(int x1, int y1, int x2, int y2)  // inclusive, already inside the surface
     {
         if (x1 < dirtyX1_) dirtyX1_ = x1;
@@ -116,6 +162,7 @@ private:
     int width_;
     int height_;
     QImage image_;
+    std::ptrdiff_t stride_;  // pixels per image row
 
     TColor penColor_ = clBlack;
     TPenMode penMode_ = TPenMode::Copy;

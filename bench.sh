@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Benchmarks: installs what is missing, builds Release with the benchmark targets in
+# build/bench, runs every benchmark program, measures the peak memory of quelmo-render, and
+# prints a compact table with the targets at the end. Not part of ./test.sh.
+#
+# Each benchmark repeats itself; the table shows the best repetition (least CPU time, highest
+# rate), the one least disturbed by other work on the machine. Arguments are passed on to
+# every benchmark program, e.g. ./bench.sh --benchmark_filter=Figure
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+build=build/bench
+results=$build/results
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELMO_BUILD_BENCH=ON -DQUELMO_BUILD_TESTS=OFF >/dev/null
+
+# Every benchmark program the configuration has (bench_window only once the window exists),
+# and quelmo-render when the driver exists.
+targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(bench_[a-z_]*\).*/\1/p' | sort)
+render_target=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(quelmo-render\)$/\1/p')
+# shellcheck disable=SC2086
+cmake --build "$build" -j"$(nproc)" --target $targets $render_target
+
+rm -rf "$results"
+mkdir -p "$results"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for t in $targets; do
+  echo "== $t"
+  "$build/bench/$t" --benchmark_out="$results/$t.csv" --benchmark_out_format=csv "$@"
+done
+
+# Peak memory of quelmo-render: an empty script against DrachenKurve depth 20 (the window's
+# default length 300, and 540, whose 1-pixel segments cover the drawing area).
+memory=$results/memory.txt
+: >"$memory"
+render=$build/tools/quelmo-render
+if [ -z "$render_target" ] || [ ! -x "$render" ]; then
+  echo "quelmo-render is not built here: peak memory skipped" | tee "$memory"
+elif [ ! -x /usr/bin/time ]; then
+  echo "/usr/bin/time is missing (package time): peak memory skipped" | tee "$memory"
+else
+  scripts=$results/scripts
+  mkdir -p "$scripts"
+  printf '# nothing to do\n' >"$scripts/empty.quelmo"
+  printf 'Beispiel Drachen-Kurve 20 300 45\n' >"$scripts/drachen20.quelmo"
+  printf 'Startpunkt -298 -86\nBeispiel Drachen-Kurve 20 540 45\n' >"$scripts/drachen20-l540.quelmo"
+  for s in empty drachen20 drachen20-l540; do
+    /usr/bin/time -v "$render" --png "$scripts/$s.png" "$scripts/$s.quelmo" 2>"$scripts/$s.time" >/dev/null
+    kb=$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$scripts/$s.time")
+    echo "$s $kb" >>"$memory"
+  done
+fi
+
+# ---- the table --------------------------------------------------------------------------------
+# From each CSV: the _min row gives the best CPU time, the _max row the best rate (commands/s
+# for the shown sprite, else moves/s, else the first counter whose name ends in /s).
+awk -F, '
+  function unq(s) { gsub(/"/, "", s); return s }
+  function base(s) { sub(/\/repeats:[0-9]+_(min|max|mean|median|stddev|cv)$/, "", s); return s }
+  function human(v,   u) {
+    if (v >= 1e9) return sprintf("%.2f G", v / 1e9)
+    if (v >= 1e6) return sprintf("%.2f M", v / 1e6)
+    if (v >= 1e3) return sprintf("%.1f k", v / 1e3)
+    return sprintf("%.0f", v)
+  }
+  FNR == 1 { header = 0 }
+  /^name,/ {
+    header = 1; rate = 0; commands = 0; moves = 0
+    for (i = 1; i <= NF; i++) {
+      h[i] = unq($i)
+      if (h[i] ~ /\/s$/ && !rate) rate = i
+      if (h[i] == "commands/s") commands = i
+      if (h[i] == "moves/s") moves = i
+    }
+    next
+  }
+  !header { next }
+  {
+    name = unq($1); b = base(name)
+    if (!(b in seen)) { seen[b] = 1; order[++n] = b }
+    if (name ~ /_min$/) { cpu[b] = $4; unit[b] = $5 }
+    r = (b ~ /^FigureSprite\// && commands) ? commands : (moves ? moves : rate)
+    if (name ~ /_max$/ && r) { best[b] = $r; what[b] = h[r] }
+  }
+  END {
+    printf "\n%-34s %14s %22s\n", "Benchmark (best of repetitions)", "CPU time", "rate"
+    for (k = 1; k <= n; k++) {
+      b = order[k]
+      r = (b in best) ? human(best[b]) " " what[b] : ""
+      printf "%-34s %11.3g %-2s %22s\n", b, cpu[b], unit[b], r
+    }
+    # Targets, where the benchmarks they need ran.
+    print ""
+    if ("FigureBare/Drachen20/L300" in best)
+      printf "Drachen 20 bare (L 300): %s moves/s, target >= 30 M\n", human(best["FigureBare/Drachen20/L300"])
+    if ("FigureBare/Drachen20/L540" in best)
+      printf "Drachen 20 bare (L 540, 1-px lines): %s moves/s\n", human(best["FigureBare/Drachen20/L540"])
+    if (("MoveTurn/3px" in cpu) && ("LineTo/3px" in cpu))
+      printf "Move+Turn / LineTo, 3-px segments: %.2f x, target <= 1.5\n", cpu["MoveTurn/3px"] / cpu["LineTo/3px"]
+    for (k = 1; k <= n; k++) {
+      b = order[k]
+      if (b ~ /^Window\//) {
+        f = b; sub(/^Window\//, "WindowBare/", f)
+        if ((f in cpu) && unit[f] == unit[b])
+          printf "Live display / bare, %s: %.2f x, target <= 1.15\n", substr(b, 8), cpu[b] / cpu[f]
+      }
+    }
+    slowest = ""
+    for (k = 1; k <= n; k++) {
+      b = order[k]
+      if (b ~ /^FigureSprite\// && (slowest == "" || best[b] < best[slowest])) slowest = b
+    }
+    if (slowest != "")
+      printf "Sprite shown, slowest figure (%s): %s commands/s, target >= 1 M\n", substr(slowest, 14), human(best[slowest])
+  }
+' "$results"/bench_*.csv
+
+if [ -s "$memory" ] && ! grep -q skipped "$memory"; then
+  awk '
+    { kb[$1] = $2 }
+    END {
+      printf "quelmo-render peak memory: empty script %.1f MB, Drachen 20 %.1f MB (+%.1f MB), Drachen 20 L 540 %.1f MB (+%.1f MB); target: within 10 MB\n",
+        kb["empty"] / 1024, kb["drachen20"] / 1024, (kb["drachen20"] - kb["empty"]) / 1024,
+        kb["drachen20-l540"] / 1024, (kb["drachen20-l540"] - kb["empty"]) / 1024
+    }' "$memory"
+elif [ -s "$memory" ]; then
+  cat "$memory"
+fi

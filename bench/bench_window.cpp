@@ -1,0 +1,114 @@
+// Window: a figure drawn through the workbench window with its live display, beside the same
+// figure on a bare turtle (bench_figures), so the cost of showing progress is visible.
+//
+// The window is shown on Qt's offscreen platform. Each iteration clicks "Start" with
+// "Drachen-Kurve", depth 20, the way a user does; the click's handler draws the figure, and the
+// window repaints the changed part of the drawing area about every 16 ms while it runs. The
+// final paint of the finished picture is part of the time. Between iterations (not timed) the
+// canvas is cleared and the turtle goes home, or to the start point the case names.
+// WindowBare runs the same figure from the same start on a bare canvas and turtle in the same
+// process, so the two can be compared on equal terms.
+#include "BenchSupport.h"
+
+#include "Canvas.h"
+#include "Figures.h"
+#include "QuelmoU.h"
+#include "UCTurtleK.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    std::int32_t startX;  // turtle coordinates; 0 0 is home
+    std::int32_t startY;
+    std::int32_t length;
+};
+
+// As in bench_figures: the window's default length 300 (segments round to 0 px) and 540
+// (1-px segments over the whole drawing area).
+const WindowCase kCases[] = {
+    {"Drachen20/L300", 0, 0, 300},
+    {"Drachen20/L540", -298, -86, 540},
+};
+
+TForm1* form = nullptr;
+
+void LiveDisplay(benchmark::State& state, const WindowCase& c)
+{
+    form->ComboBoxBeispiele->setCurrentIndex(form->ComboBoxBeispiele->findText(QStringLiteral("Drachen-Kurve")));
+    form->EditTiefe->setText(QStringLiteral("20"));
+    form->EditLaenge->setText(QString::number(c.length));
+    std::uint64_t moves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->ButtonClear->click();
+        form->ButtonHome->click();
+        form->EditxStart->setText(QString::number(c.startX));
+        form->EdityStart->setText(QString::number(c.startY));
+        form->Guarded([] { form->EditxStartExit(form->EditxStart); });
+        QCoreApplication::processEvents();
+        const std::uint64_t m0 = form->Turtle().MoveCount();
+        state.ResumeTiming();
+        form->ButtonStart->click();
+        QCoreApplication::processEvents();  // the final paint of the finished figure
+        moves += form->Turtle().MoveCount() - m0;
+    }
+    state.counters["moves/s"] = bench::Rate(double(moves));
+    state.counters["moves"] = double(moves) / double(state.iterations());
+}
+
+void Bare(benchmark::State& state, const WindowCase& c)
+{
+    Canvas canvas(form->DrawingCanvas().Width(), form->DrawingCanvas().Height());
+    TTurtle t(canvas);
+    std::uint64_t moves = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.Clear();
+        t.PenUp();
+        t.Home();
+        t.MoveTo(c.startX, c.startY);
+        t.PenDown();
+        const std::uint64_t m0 = t.MoveCount();
+        state.ResumeTiming();
+        DrachenKurve(t, 20, 1, c.length);
+        moves += t.MoveCount() - m0;
+        benchmark::DoNotOptimize(canvas.Image().constBits());
+    }
+    state.counters["moves/s"] = bench::Rate(double(moves));
+    state.counters["moves"] = double(moves) / double(state.iterations());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    auto window = std::make_unique<TForm1>();
+    form = window.get();
+    form->show();
+    QCoreApplication::processEvents();
+    for (const WindowCase& c : kCases) {
+        const std::string name = std::string("Window/") + c.name;
+        bench::WithBestOf(benchmark::RegisterBenchmark(name.c_str(), LiveDisplay, c), 5)
+            ->Unit(benchmark::kMillisecond);
+        const std::string bare = std::string("WindowBare/") + c.name;
+        bench::WithBestOf(benchmark::RegisterBenchmark(bare.c_str(), Bare, c), 5)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window.reset();
+    return 0;
+}

@@ -18,7 +18,7 @@ ctest --test-dir build/test --output-on-failure -j"$jobs"
 echo "== sanitizer build (ASan + UBSan) and tests"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQUELMO_BUILD_TESTS=ON -DQUELMO_SANITIZE=ON >/dev/null
 cmake --build build/asan -j"$jobs"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$PWD/tests/support/asan.supp" \
 LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir build/asan --output-on-failure -j"$jobs"

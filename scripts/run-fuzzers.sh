@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 status=0
 summary=()
 for target in "$build"/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   work="$build/fuzz-work/$name"
   crashes="$build/crashes/$name"

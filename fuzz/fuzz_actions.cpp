@@ -1,0 +1,302 @@
+// Random sequences of workbench actions with extreme arguments, run by the quelmo-render driver
+// on the real window (offscreen, created once for the whole run).
+//
+// The input decodes into up to kMaxActions actions of the script language; every field text is
+// drawn from a table of extremes (huge and tiny numbers, the depth limit and beyond, 32-bit and
+// hexadecimal edges, NaN and infinity texts, empty and blank fields), from a table of ordinary
+// values (so figures actually draw), from fuzzed numbers, or is raw bytes. Each action runs as
+// a script of one line through RunScript with a budget: a host between turtle and window counts
+// the turtle's polls and asks for a stop after a few of them, so a figure of depth 10000 ends
+// after some thousand commands the way Esc would end it, and the window's handlers do their
+// refresh steps. Delays are kept but not waited for (the driver switches the waiting off).
+//
+// Checked after every action: the canvas keeps its size, the heading is a finite angle in
+// 0 … 360, every reported failure is a "Zeile K: …" line ending in a full stop. Checked for
+// every action whose line a script can express: ReadScript reads the line back to the same
+// action. Sanitizers catch the rest.
+#include "Conversions.h"
+#include "QuelmoU.h"
+#include "RenderScript.h"
+#include "ScriptReader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxActions = 12;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Texts no field expects: the limits of every conversion and of the engine.
+const char* const kExtremes[] = {
+    "", " ", "abc", "-", "+", "$", "0x", "e5", ",", ".", "-,", "1,5", "0.5", "1e", "1E+",
+    "0", "-0", "1", "-1", "2", "-2",
+    "9999", "10000", "10001", "2147483647", "-2147483647", "-2147483648", "2147483648",
+    "-2147483649", "4294967295", "4294967296", "9223372036854775807", "-9223372036854775808",
+    "$7FFFFFFF", "$80000000", "$FFFFFFFF", "-$80000000", "-$FFFFFFFF", "$100000000", "0x7fffffff",
+    "x80000000", "$0000000000000001",
+    "1073741824", "-1073741824", "46341", "65536",
+    "1e12", "-1e12", "1e15", "1e300", "-1e300", "1e308", "-1e308", "1.7976931348623157e308",
+    "1e309", "1e400", "-1e400", "1e-20", "-1e-20", "1e-300", "4.9e-324", "1e-400",
+    "1e-4", "123456789012345678901234567890",
+    "nan", "NaN", "-nan", "inf", "-inf", "Infinity",
+    "360", "-360", "720", "359.99999999999994", "-0.0000000001", "180", "270", "3.14159",
+    "1e16", "-1e16", "4611686018427387904", "1e19",
+};
+
+enum class Kind { Depth, Length, Angle, Radius, Coordinate, Delay };
+
+// Values a user would type, by field.
+QString Ordinary(FuzzedDataProvider& in, Kind kind)
+{
+    switch (kind) {
+    case Kind::Depth:
+        return QString::number(in.ConsumeIntegralInRange(0, 30));
+    case Kind::Length: {
+        static const char* const lengths[] = {"1", "3", "10", "50", "100", "300", "0.25", "-40", "700", "2.5"};
+        return QString::fromLatin1(lengths[in.ConsumeIntegralInRange<std::size_t>(0, std::size(lengths) - 1)]);
+    }
+    case Kind::Angle:
+        return QString::number(in.ConsumeIntegralInRange(-400, 400));
+    case Kind::Radius:
+        return QString::number(in.ConsumeIntegralInRange(-5, 500));
+    case Kind::Coordinate:
+        return QString::number(in.ConsumeIntegralInRange(-600, 600));
+    case Kind::Delay:
+        return QString::number(in.ConsumeIntegralInRange(-2, 1000));
+    }
+    return {};
+}
+
+QString FieldText(FuzzedDataProvider& in, Kind kind)
+{
+    const std::uint8_t choice = in.ConsumeIntegral<std::uint8_t>();
+    if (choice < 0x70)
+        return QString::fromLatin1(kExtremes[choice % std::size(kExtremes)]);
+    if (choice < 0xB0)
+        return Ordinary(in, kind);
+    if (choice < 0xC0)
+        return QString::number(in.ConsumeIntegral<std::int64_t>());
+    if (choice < 0xD0)
+        return QString::number(in.ConsumeFloatingPoint<double>(), 'g', 17);
+    if (choice < 0xE0)
+        return u'$' + QString::number(in.ConsumeIntegral<std::uint32_t>(), 16).toUpper();
+    return QString::fromUtf8(in.ConsumeRandomLengthString(48));
+}
+
+int Pixel(FuzzedDataProvider& in)
+{
+    static const int pixels[] = {0, -1, 1, 400, 350, 699, 700, 701, 799, 800, 801, INT_MIN, INT_MAX, -100000, 100000};
+    if (in.ConsumeBool())
+        return pixels[in.ConsumeIntegralInRange<std::size_t>(0, std::size(pixels) - 1)];
+    return in.ConsumeIntegral<int>();
+}
+
+QString ListEntry(FuzzedDataProvider& in, const QComboBox* box)
+{
+    if (in.ConsumeIntegral<std::uint8_t>() < 0xE0)
+        return box->itemText(in.ConsumeIntegralInRange(0, box->count() - 1));
+    return FieldText(in, Kind::Length);
+}
+
+ScriptAction NextAction(FuzzedDataProvider& in, const TForm1& form, int line)
+{
+    ScriptAction a;
+    a.line = line;
+    a.command = static_cast<ScriptCommand>(
+        in.ConsumeIntegralInRange<int>(0, static_cast<int>(ScriptCommand::Beispiel)));
+    switch (a.command) {
+    case ScriptCommand::Move:
+        a.args = {FieldText(in, Kind::Length)};
+        break;
+    case ScriptCommand::Turn:
+    case ScriptCommand::TurnTo:
+        a.args = {FieldText(in, Kind::Angle)};
+        break;
+    case ScriptCommand::Repeat:
+        a.args = {FieldText(in, Kind::Depth)};
+        break;
+    case ScriptCommand::MoveTo:
+    case ScriptCommand::Towards:
+    case ScriptCommand::Startpunkt:
+        a.args = {FieldText(in, Kind::Coordinate), FieldText(in, Kind::Coordinate)};
+        break;
+    case ScriptCommand::Kreis:
+        a.filled = in.ConsumeBool();
+        a.args = {FieldText(in, Kind::Radius)};
+        if (a.filled)
+            a.args << QStringLiteral("gefüllt");
+        break;
+    case ScriptCommand::Text:
+        a.args = {in.ConsumeBool() ? FieldText(in, Kind::Length)
+                                   : QString::fromUtf8(in.ConsumeRandomLengthString(200))};
+        break;
+    case ScriptCommand::Maus:
+        a.x = Pixel(in);
+        a.y = Pixel(in);
+        a.args = {QString::number(a.x), QString::number(a.y)};
+        break;
+    case ScriptCommand::Delay:
+        a.args = {FieldText(in, Kind::Delay)};
+        break;
+    case ScriptCommand::Hintergrund:
+        a.args = {ListEntry(in, form.ComboBoxBgFarben)};
+        break;
+    case ScriptCommand::Beispiel:
+        a.args = {ListEntry(in, form.ComboBoxBeispiele), FieldText(in, Kind::Depth), FieldText(in, Kind::Length),
+                  FieldText(in, Kind::Angle)};
+        break;
+    case ScriptCommand::PenUp:
+    case ScriptCommand::PenDown:
+    case ScriptCommand::Home:
+    case ScriptCommand::Zeigen:
+    case ScriptCommand::Verbergen:
+    case ScriptCommand::Loeschen:
+        break;
+    }
+    return a;
+}
+
+// The action as a script line, or an empty text when a script cannot say it (a field text
+// that is empty or holds a space or a line break is not a word of the language).
+QByteArray ScriptLine(const ScriptAction& a)
+{
+    QString line = CommandWord(a.command);
+    if (a.command == ScriptCommand::Text) {
+        if (a.args[0].contains(u'\n') || a.args[0].contains(u'\r'))
+            return {};
+        return (line + u' ' + a.args[0]).toUtf8();
+    }
+    for (const QString& arg : a.args) {
+        if (arg.isEmpty() || arg.contains(u' ') || arg.contains(u'\n') || arg.contains(u'\r'))
+            return {};
+        line += u' ' + arg;
+    }
+    return line.toUtf8();
+}
+
+void CheckReadsBack(const ScriptAction& a)
+{
+    const QByteArray line = ScriptLine(a);
+    if (line.isEmpty())
+        return;
+    const ScriptReadResult read = ReadScript(line);
+    Check(read.Ok() && read.actions.size() == 1);
+    const ScriptAction& b = read.actions.front();
+    Check(b.line == 1 && b.command == a.command && b.args == a.args && b.filled == a.filled);
+    if (a.command == ScriptCommand::Maus)
+        Check(b.x == a.x && b.y == a.y);
+}
+
+// Between turtle and window: passes every poll on to the window (which shows the drawing and
+// processes its events) and asks turtle and window to stop once the budget is spent, as Esc
+// would. The window's stop request ends loops of handlers (Repeat), the host's own makes the
+// turtle's next command throw.
+class BudgetHost : public TurtleHost {
+public:
+    explicit BudgetHost(TForm1& form)
+        : form_(form)
+    {
+    }
+
+    void Start(int polls)
+    {
+        left_ = polls;
+        ClearStop();
+    }
+
+    void Poll(bool urgent) override
+    {
+        form_.Poll(urgent);
+        if (--left_ <= 0) {
+            RequestStop();
+            form_.RequestStop();
+        }
+    }
+
+private:
+    TForm1& form_;
+    int left_ = 0;
+};
+
+struct Bench {
+    TForm1* form = nullptr;
+    BudgetHost* host = nullptr;
+};
+
+Bench& TheBench()
+{
+    static Bench bench;
+    return bench;
+}
+
+// Puts the window back to its state after start, so that an input does the same on its own
+// as in the run that found it.
+void Reset(TForm1& form)
+{
+    const auto clean = ReadScript("Verbergen\nDelay 0\nPenDown\nHome\nTurnTo 0\nHintergrund weiß\nLöschen\n"
+                                  "Startpunkt 0 0\n");
+    Check(clean.Ok());
+    SetDecimalSeparator(u'.');
+    RunScript(form, clean.actions, [](const QString&) { std::abort(); });
+    form.CheckBoxKreisGefuellt->setChecked(false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);  // lives for the whole run, like the window
+    Bench& bench = TheBench();
+    bench.form = new TForm1;
+    bench.form->show();
+    bench.host = new BudgetHost(*bench.form);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    TForm1& form = *TheBench().form;
+    BudgetHost& host = *TheBench().host;
+
+    form.Turtle().SetHost(&host);
+    host.Start(1000000);
+    Reset(form);
+    SetDecimalSeparator(in.ConsumeBool() ? u',' : u'.');
+    const int budget = in.ConsumeIntegralInRange(1, 4);
+
+    for (int line = 1; line <= kMaxActions && in.remaining_bytes() > 0; ++line) {
+        const ScriptAction action = NextAction(in, form, line);
+        CheckReadsBack(action);
+
+        form.Turtle().SetHost(&host);
+        host.Start(budget);
+        RunScript(form, {action}, [line](const QString& message) {
+            Check(message.startsWith(QStringLiteral("Zeile %1: ").arg(line)) && message.endsWith(u'.'));
+        });
+
+        const TTurtle& t = form.Turtle();
+        Check(t.GetCanvas().Image().size() == QSize(t.Width(), t.Height()));
+        Check(std::isfinite(t.GetHeading()) && t.GetHeading() >= 0 && t.GetHeading() <= 360);
+    }
+    QCoreApplication::processEvents();  // paints what the actions left to show
+    return 0;
+}

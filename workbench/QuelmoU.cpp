@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -188,13 +189,75 @@ std::int32_t RoundToPixel(double v)
 // The background list's colours, by entry.
 constexpr TColor kBackgrounds[] = {clWhite, clAqua, clYellow, clLime};
 
+const QString kWindowTitle = QStringLiteral("Quelmo");
+const QString kStoppedTitle = QStringLiteral("Quelmo – Zeichnung abgebrochen");
+
+// Installed on the application while a handler draws and lets events through: what the user
+// does meanwhile is dropped, so nothing of it runs once the handler ends, except that Esc asks
+// the drawing to stop. (Closing the window is no input event; the window handles it.)
+//
+// A mouse release passes. Qt hands a release only to the widget that took the press, and
+// presses are dropped here, so a release can only end a press made before the drawing began
+// (the press in the drawing area that started it); letting it through keeps Qt's record of the
+// pressed widget right, and a release alone triggers nothing.
+class DrawingInputFilter : public QObject {
+public:
+    explicit DrawingInputFilter(TurtleHost& host)
+        : host_(host)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                host_.RequestStop();
+            return true;
+        case QEvent::ShortcutOverride:
+            // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
+            event->accept();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TurtleHost& host_;
+};
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quelmo"));
+    setWindowTitle(kWindowTitle);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont());
     QPalette palette = this->palette();
@@ -206,6 +269,7 @@ TForm1::TForm1(QWidget* parent)
     SetTabOrders();
     FormCreate(this);
     ConnectHandlers();
+    inputFilter_ = std::make_unique<DrawingInputFilter>(*this);
     sinceDisplay_.start();
 }
 
@@ -653,20 +717,47 @@ void TForm1::ButtonStartClick(QObject* Sender)
 
 void TForm1::Guarded(const std::function<void()>& action)
 {
-    ClearStop();
+    // A handler started inside another one (a box toggled by code) belongs to the outer one:
+    // it keeps the outer one's stop request, and the outer one drops the input and closes.
+    const bool outermost = handlerDepth_ == 0;
+    if (outermost) {
+        ClearStop();
+        processedEvents_ = false;
+    }
     bool failed = false;
     QString message;
-    try {
-        action();
-    } catch (const EConvertError& error) {
-        failed = true;
-        message = error.message + QStringLiteral(".");
-    } catch (const TurtleStopped&) {
-        // A stop ends the handler like its last step.
+    {
+        struct Running {
+            int& depth;
+            explicit Running(int& d) : depth(d) { ++depth; }
+            ~Running() { --depth; }
+        } running(handlerDepth_);
+
+        try {
+            action();
+        } catch (const EConvertError& error) {
+            failed = true;
+            message = error.message + QStringLiteral(".");
+        } catch (const TurtleStopped&) {
+            // A stop ends the handler like its last step.
+        }
+        ShowDrawing(false);
+        if (outermost && processedEvents_) {
+            // Input that arrived after the last poll belongs to the drawing too: it is dropped
+            // now rather than run once the handler has returned.
+            ProcessEventsDroppingInput();
+        }
     }
-    ShowDrawing(false);
+    if (outermost && StopRequested() && !titleSaysStopped_) {
+        titleSaysStopped_ = true;
+        setWindowTitle(kStoppedTitle);
+    }
     if (failed)
         reporter_(message);
+    if (outermost && closeAfterHandler_) {
+        closeAfterHandler_ = false;
+        close();
+    }
 }
 
 void TForm1::SetReporter(std::function<void(const QString&)> reporter)
@@ -696,6 +787,10 @@ QString TForm1::ApplicationTitle()
 
 void TForm1::Draw(const std::function<void()>& drawing)
 {
+    if (titleSaysStopped_) {
+        titleSaysStopped_ = false;
+        setWindowTitle(kWindowTitle);
+    }
     try {
         drawing();
     } catch (const TurtleStopped&) {
@@ -728,8 +823,28 @@ void TForm1::Poll(bool urgent)
     if (!urgent && sinceDisplay_.elapsed() < 16)
         return;
     ShowDrawing(true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ProcessEventsDroppingInput();
     sinceDisplay_.restart();
+}
+
+void TForm1::ProcessEventsDroppingInput()
+{
+    // Excluding user input from processEvents would only put it off until the handler ends;
+    // the filter drops it instead. It is installed once, however deeply event processing nests.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (eventDepth_++ == 0)
+        application->installEventFilter(inputFilter_.get());
+    processedEvents_ = true;
+    QCoreApplication::processEvents();
+    if (--eventDepth_ == 0) {
+        application->removeEventFilter(inputFilter_.get());
+        // A close that came while a handler drew outside Guarded (called by code) has no
+        // handler end to wait for: it happens when the program next waits for events.
+        if (closeAfterHandler_ && handlerDepth_ == 0) {
+            closeAfterHandler_ = false;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -749,8 +864,14 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // Closing while a figure is drawn ends the drawing at its next command.
-    RequestStop();
+    if (handlerDepth_ > 0 || eventDepth_ > 0) {
+        // Closing while a handler draws ends the drawing at its next command; the window closes
+        // after the handler's refresh steps (Guarded).
+        RequestStop();
+        closeAfterHandler_ = true;
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

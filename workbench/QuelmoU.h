@@ -12,7 +12,10 @@
 //
 // While a long drawing runs the window shows it as it grows: the turtle polls the window
 // (TurtleHost), which repaints what changed at most about every 16 ms and lets the window
-// answer the system, taking no user input until the handler ends.
+// answer the system. User input that arrives meanwhile is dropped, not kept for later, with
+// two exceptions: Esc stops the drawing, and closing the window stops it and closes the window
+// once the handler has run its refresh steps. A stopped drawing keeps what it drew and is no
+// error; the title says it was stopped until the next drawing starts.
 #pragma once
 
 #include "Canvas.h"
@@ -127,7 +130,8 @@ public:
     void ButtonStartClick(QObject* Sender);
 
     // Runs an action as a handler: clears a pending stop request, catches a conversion error
-    // (its message plus "." goes to the reporter) and a stop, then shows what was drawn.
+    // (its message plus "." goes to the reporter) and a stop, then shows what was drawn. Input
+    // still pending from the drawing is dropped, and a close asked for during it happens now.
     void Guarded(const std::function<void()>& action);
 
     // Where conversion messages go. Default: a modal error box titled ApplicationTitle().
@@ -140,7 +144,7 @@ public:
     Canvas& DrawingCanvas() { return *canvas_; }
 
     // TurtleHost: shows what changed since the last display, at most about every 16 ms unless
-    // urgent, and lets the window answer the system (no user input) while a handler draws.
+    // urgent, and processes pending events with user input dropped (Esc asks for a stop).
     void Poll(bool urgent) override;
 
 protected:
@@ -163,10 +167,20 @@ private:
     // Asks for the part of the drawing area that changed since it was last shown.
     void ShowDrawing(bool now);
 
+    // Processes the pending events while a handler draws, through the filter that drops user
+    // input (see DrawingInputFilter in the source).
+    void ProcessEventsDroppingInput();
+
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<TTurtle> turtle_;
     std::function<void(const QString&)> reporter_;
     QElapsedTimer sinceDisplay_;
+    std::unique_ptr<QObject> inputFilter_;
+    int handlerDepth_ = 0;  // Guarded calls running (a handler may start another one)
+    int eventDepth_ = 0;  // ProcessEventsDroppingInput calls running
+    bool processedEvents_ = false;  // the running handler let events through
+    bool closeAfterHandler_ = false;  // the window was closed while a handler drew
+    bool titleSaysStopped_ = false;
     bool centred_ = false;
     bool closing_ = false;
 };

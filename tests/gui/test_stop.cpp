@@ -1,0 +1,323 @@
+// Stopping a drawing: Esc and closing the window end a long drawing at its next turtle command
+// or within a running delay; what was drawn stays and the handler's refresh steps still run.
+// Any other input that arrives while a handler draws is dropped, also after the handler.
+#include "FormFixture.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+const QString kTitle = u"Quelmo"_s;
+const QString kStoppedTitle = u"Quelmo – Zeichnung abgebrochen"_s;
+
+constexpr int kStopAfterMs = 200;
+constexpr std::uint64_t kKoch12Moves = std::uint64_t{1} << 24;  // 4^12
+
+// Does something to the window once a drawing is well under way: 200 ms after it is armed, or
+// as soon as an eighth of Koch-Kurve depth 12 is drawn, so that a fast machine cannot finish
+// the figure first. A timer fires only while the window lets events through, that is at the
+// drawing's polls.
+class DuringDrawing {
+public:
+    DuringDrawing(TForm1& form, std::function<void()> action)
+        : form_(form)
+        , action_(std::move(action))
+        , moves_(form.Turtle().MoveCount())
+    {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            if (sinceArmed_.elapsed() < kStopAfterMs && form_.Turtle().MoveCount() - moves_ < kKoch12Moves / 8)
+                return;
+            timer_.stop();
+            sinceAction_.start();
+            action_();
+        });
+        sinceArmed_.start();
+        timer_.start(5);
+    }
+
+    bool Happened() const { return sinceAction_.isValid(); }
+    qint64 MsSinceAction() const { return sinceAction_.elapsed(); }
+    qint64 MsSinceArmed() const { return sinceArmed_.elapsed(); }
+
+private:
+    TForm1& form_;
+    std::function<void()> action_;
+    std::uint64_t moves_;
+    QTimer timer_;
+    QElapsedTimer sinceArmed_;
+    QElapsedTimer sinceAction_;
+};
+
+// A user's Esc, queued for the widget with the focus the way the system delivers key presses.
+void PostEscape(TForm1& form)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+}
+
+int CountPixels(const Canvas& canvas, TColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            count += canvas.Pixel(x, y) == colour;
+    return count;
+}
+
+// Notes what the caption field said when the window was hidden.
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(TForm1& form)
+        : form_(form)
+    {
+        form.installEventFilter(this);
+    }
+
+    bool hidden = false;
+    QString captionWhenHidden;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &form_ && event->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            captionWhenHidden = form_.EditEingabeText->text();
+        }
+        return false;
+    }
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
+
+enum class StopBy { Escape, Close };
+
+struct StopCase {
+    const char* name;
+    StopBy by;
+    QPushButton* TForm1::*button;
+    QString depth;         // EditTiefe, for the example runner
+    std::int32_t delayMs;  // with a delay the sprite is shown
+    std::uint64_t moves;   // Move commands run before the stop; 0: some, fewer than the figure has
+    QString caption;       // EditEingabeText afterwards (Repeat writes none)
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StopTest : public FormTest, public ::testing::WithParamInterface<StopCase> {};
+
+// Koch-Kurve of depth 12 has 4^12 moves; with a delay of 1000 ms and the sprite shown, every
+// move waits twice, so even Repeat or Koch-Kurve of depth 3 runs for minutes.
+// The stop comes while it draws (see DuringDrawing): the handler must return within a second
+// of it (with a delay: before the running delay is over), keep what was drawn and refresh its
+// fields.
+TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
+{
+    const StopCase& c = GetParam();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (c.delayMs > 0) {
+        form->CheckBoxZeigeTurtle->click();
+        TypeInto(form->EditDelay, QString::number(c.delayMs));
+        Tab();
+        ASSERT_EQ(form->Turtle().GetDelay(), c.delayMs);
+    }
+    form->EditTiefe->setText(c.depth);
+    form->EditRepeat->setText(u"1000"_s);
+    form->EditxStart->setText(u"stale"_s);
+    form->EdityStart->setText(u"stale"_s);
+    form->LabelTurtleWinkel->setText(u"stale"_s);
+    form->LabelTurtleSichtbar->setText(u"stale"_s);
+    form->EditEingabeText->clear();
+
+    HideWatcher watcher(*form);
+    const DuringDrawing stop(*form, [&] {
+        if (c.by == StopBy::Escape)
+            PostEscape(*form);
+        else
+            form->close();
+    });
+    Click(form.get()->*c.button);
+    ASSERT_TRUE(stop.Happened()) << "the drawing ended before the stop";
+    const qint64 stopToReturn = stop.MsSinceAction();
+    const qint64 startToReturn = stop.MsSinceArmed();
+
+    EXPECT_LT(stopToReturn, 1000);
+    if (c.delayMs > 0) {
+        EXPECT_LT(startToReturn, c.delayMs) << "the running delay was not cut short";
+    }
+
+    const TTurtle& turtle = form->Turtle();
+    if (c.moves > 0) {
+        EXPECT_EQ(turtle.MoveCount(), c.moves);
+    } else {
+        EXPECT_GT(turtle.MoveCount(), 0u);
+        EXPECT_LT(turtle.MoveCount(), kKoch12Moves);
+    }
+    EXPECT_GT(CountPixels(form->DrawingCanvas(), clBlack), 0);
+
+    EXPECT_EQ(form->EditxStart->text(), FloatToStr(std::nearbyint(turtle.GetX()) - 400));
+    EXPECT_EQ(form->EdityStart->text(), FloatToStr(350 - std::nearbyint(turtle.GetY())));
+    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = "_s + FloatToStr(turtle.GetHeading()) + u" °"_s);
+    EXPECT_EQ(form->LabelTurtleSichtbar->text(),
+              c.delayMs > 0 ? u"Turtle ist sichtbar"_s : u"Turtle ist unsichtbar"_s);
+    EXPECT_EQ(form->EditEingabeText->text(), c.caption);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u' ').toStdString();
+    EXPECT_EQ(form->isVisible(), c.by == StopBy::Escape);
+    EXPECT_EQ(watcher.hidden, c.by == StopBy::Close);
+    if (watcher.hidden) {
+        EXPECT_EQ(watcher.captionWhenHidden, c.caption) << "closed before the refresh";
+    }
+    EXPECT_EQ(form->windowTitle(), kStoppedTitle);
+
+    if (c.delayMs > 0) {
+        // The sprite stands where the turtle stopped: hiding it leaves only the black lines on
+        // white, no trace of its red fill.
+        TPoint corner[3];
+        ASSERT_TRUE(turtle.SpriteTriangle(corner));
+        const int cx = (corner[0].x + corner[1].x + corner[2].x) / 3;
+        const int cy = (corner[0].y + corner[1].y + corner[2].y) / 3;
+        EXPECT_NE(Pixel(cx, cy), clWhite);
+        form->Turtle().SetDelay(0);
+        form->CheckBoxZeigeTurtle->click();
+        const Canvas& canvas = form->DrawingCanvas();
+        EXPECT_EQ(CountPixels(canvas, clBlack) + CountPixels(canvas, clWhite), canvas.Width() * canvas.Height());
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongDrawings, StopTest,
+    ::testing::Values(
+        StopCase{"EscDuringKochDepth12", StopBy::Escape, &TForm1::ButtonStart, u"12"_s, 0, 0,
+                 u"Koch-Kurve:  n=12  L=300  W=45°"_s},
+        StopCase{"EscDuringDelayOfKoch", StopBy::Escape, &TForm1::ButtonStart, u"3"_s, 1000, 1,
+                 u"Koch-Kurve:  n=3  L=300  W=45°"_s},
+        StopCase{"EscDuringDelayOfRepeat", StopBy::Escape, &TForm1::ButtonRepeat, u"3"_s, 1000, 1, QString()},
+        StopCase{"CloseDuringKochDepth12", StopBy::Close, &TForm1::ButtonStart, u"12"_s, 0, 0,
+                 u"Koch-Kurve:  n=12  L=300  W=45°"_s},
+        StopCase{"CloseDuringDelayOfKoch", StopBy::Close, &TForm1::ButtonStart, u"3"_s, 1000, 1,
+                 u"Koch-Kurve:  n=3  L=300  W=45°"_s}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A click, a key and a wheel turn that come while the figure draws change nothing, neither
+// then nor once the handler has ended. The click is queued in the same moment as the Esc
+// takes effect, so it is still pending when the drawing stops.
+TEST_F(FormTest, InputDuringDrawingIsDroppedNotQueued)
+{
+    int moveClicks = 0;
+    QObject::connect(form->ButtonMove, &QPushButton::clicked, form.get(), [&] { ++moveClicks; });
+    form->EditTiefe->setText(u"12"_s);
+    const QString depthBefore = form->EditTiefe->text();
+    const int exampleBefore = form->ComboBoxBeispiele->currentIndex();
+
+    const DuringDrawing input(*form, [&] {
+        QWidget* button = form->ButtonMove;
+        const QPointF centre = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(centre);
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(form->EditTiefe,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, u"7"_s));
+        QWidget* combo = form->ComboBoxBeispiele;
+        const QPointF inCombo(10, 10);
+        QCoreApplication::postEvent(combo, new QWheelEvent(inCombo, combo->mapToGlobal(inCombo), QPoint(),
+                                                           QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                                           Qt::NoScrollPhase, false));
+        // The Esc is taken at once; the events above are still queued when the drawing stops.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), &escape);
+    });
+    Click(form->ButtonStart);
+    ASSERT_TRUE(input.Happened()) << "the drawing ended before the input came";
+    QTest::qWait(50);  // whatever is still queued is delivered now
+
+    EXPECT_EQ(moveClicks, 0);
+    EXPECT_EQ(form->EditTiefe->text(), depthBefore);
+    EXPECT_EQ(form->ComboBoxBeispiele->currentIndex(), exampleBefore);
+    EXPECT_LT(form->Turtle().MoveCount(), kKoch12Moves);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Once the handler has ended, the same input works again.
+    const std::uint64_t moves = form->Turtle().MoveCount();
+    Click(form->ButtonMove);
+    EXPECT_EQ(moveClicks, 1);
+    EXPECT_EQ(form->Turtle().MoveCount(), moves + 1);
+}
+
+// The title tells of the stop until the next drawing starts; a handler that draws nothing
+// leaves it.
+TEST_F(FormTest, StoppedTitleLastsUntilTheNextDrawing)
+{
+    form->EditTiefe->setText(u"12"_s);
+    const DuringDrawing stop(*form, [&] { PostEscape(*form); });
+    Click(form->ButtonStart);
+    ASSERT_TRUE(stop.Happened());
+    EXPECT_EQ(form->windowTitle(), kStoppedTitle);
+    Click(form->ButtonPenUp);
+    EXPECT_EQ(form->windowTitle(), kStoppedTitle);
+    Click(form->ButtonPenDown);
+    const std::uint64_t moves = form->Turtle().MoveCount();
+    Click(form->ButtonMove);
+    EXPECT_EQ(form->Turtle().MoveCount(), moves + 1);
+    EXPECT_EQ(form->windowTitle(), kTitle);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A handler called by code, outside the guard of the window's connections, has no end the
+// window could wait for: a close during its drawing still stops it, and the window closes as
+// soon as the program next waits for events.
+TEST_F(FormTest, CloseDuringAHandlerCalledByCodeHappensAfterIt)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    form->EditTiefe->setText(u"12"_s);
+    const DuringDrawing close(*form, [&] { form->close(); });
+    form->ButtonStartClick(form->ButtonStart);
+    ASSERT_TRUE(close.Happened());
+    EXPECT_LT(form->Turtle().MoveCount(), kKoch12Moves);
+    EXPECT_EQ(form->EditEingabeText->text(), u"Koch-Kurve:  n=12  L=300  W=45°"_s);
+    EXPECT_TRUE(form->isVisible()) << "closed inside the handler";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 1000));
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+// Without a drawing Esc is an ordinary key: nothing is stopped, nothing changes.
+TEST_F(FormTest, EscWhenIdleChangesNothing)
+{
+    Click(form->ButtonMove);
+    Click(form->ButtonTurn);
+    const QImage picture = form->DrawingCanvas().Image().copy();
+    const QString x = form->EditxStart->text();
+    const QString y = form->EdityStart->text();
+    const QString heading = form->LabelTurtleWinkel->text();
+
+    for (QWidget* target : {static_cast<QWidget*>(form->ButtonMove), static_cast<QWidget*>(form->EditMove)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+    QTest::qWait(20);
+
+    EXPECT_EQ(form->DrawingCanvas().Image(), picture);
+    EXPECT_EQ(form->EditxStart->text(), x);
+    EXPECT_EQ(form->EdityStart->text(), y);
+    EXPECT_EQ(form->LabelTurtleWinkel->text(), heading);
+    EXPECT_EQ(form->EditMove->text(), u"70"_s);
+    EXPECT_EQ(form->windowTitle(), kTitle);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->StopRequested());
+    EXPECT_TRUE(messages.isEmpty());
+}

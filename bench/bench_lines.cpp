@@ -6,7 +6,7 @@
 // when the next segment would leave it. The turtle runs the path once to record the integer
 // end points it hands the canvas; the LineTo benchmark draws exactly those lines, the Move+Turn
 // benchmark replays the turns, so both set the same pixels and their ratio is the turtle's
-// own cost.
+// own cost. MoveTurnPenUp runs the same commands with the pen up: the turtle without lines.
 #include "BenchSupport.h"
 
 #include "Canvas.h"
@@ -72,14 +72,16 @@ void LineTo(benchmark::State& state, const Path& path)
     state.counters["segments/s"] = bench::Rate(double(state.iterations()) * kSegments);
 }
 
-void MoveTurn(benchmark::State& state, const Path& path)
+// penDown false: the turtle's own work alone, the same commands without the lines.
+void MoveTurn(benchmark::State& state, const Path& path, bool penDown)
 {
     Canvas canvas(kWidth, kHeight);
     TTurtle t(canvas);
     for (auto _ : state) {
         t.PenUp();
         t.Home();
-        t.PenDown();
+        if (penDown)
+            t.PenDown();
         for (double a : path.turns) {
             t.Move(path.length);
             t.Turn(a);
@@ -102,7 +104,10 @@ int main(int argc, char** argv)
         std::snprintf(name, sizeof name, "%gpx", path.length);
         bench::WithBestOf(benchmark::RegisterBenchmark((std::string("LineTo/") + name).c_str(), LineTo, path), 5)
             ->Unit(benchmark::kMicrosecond);
-        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("MoveTurn/") + name).c_str(), MoveTurn, path), 5)
+        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("MoveTurn/") + name).c_str(), MoveTurn, path, true), 5)
+            ->Unit(benchmark::kMicrosecond);
+        bench::WithBestOf(
+            benchmark::RegisterBenchmark((std::string("MoveTurnPenUp/") + name).c_str(), MoveTurn, path, false), 5)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -45,7 +45,9 @@ inline void WithOp(TPenMode mode, TColor color, F&& f)
 }
 
 // Steps a line over `count` pixels starting at p. The minor coordinate advances when the
-// running remainder e (of 2*rise*i + bias over 2*len) reaches 2*len.
+// running remainder e (of 2*rise*i + bias over 2*len) reaches 2*len. The step is chosen by a
+// mask instead of a branch: on short lines in all directions that branch is a coin toss the
+// processor keeps losing.
 template <class E, class Op>
 inline void StepLine(std::uint32_t* p, std::int64_t count, E e, E twoRise, E twoLen,
                      std::ptrdiff_t majorStep, std::ptrdiff_t minorStep, Op op)
@@ -53,11 +55,9 @@ inline void StepLine(std::uint32_t* p, std::int64_t count, E e, E twoRise, E two
     op(p);
     while (--count > 0) {
         e += twoRise;
-        if (e >= twoLen) {
-            e -= twoLen;
-            p += minorStep;
-        }
-        p += majorStep;
+        const E carry = -static_cast<E>(e >= twoLen);  // all ones or zero
+        e -= twoLen & carry;
+        p += majorStep + (minorStep & static_cast<std::ptrdiff_t>(carry));
         op(p);
     }
 }
@@ -312,6 +312,7 @@ Canvas::Canvas(int width, int height)
       stride_(image_.isNull() ? 0 : image_.bytesPerLine() / 4)
 {
     image_.fill(0xFFFFFFFFu);
+    bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
     ResetDirty();
 }
 
@@ -326,6 +327,10 @@ QRect Canvas::TakeDirty()
         return {};
     const QRect r(QPoint(dirtyX1_, dirtyY1_), QPoint(dirtyX2_, dirtyY2_));
     ResetDirty();
+    // The rasterisers write through a kept pointer; this lets the image note the change (its
+    // cacheKey moves on) before whoever shows it paints from it.
+    if (!image_.isNull())
+        bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
     return r;
 }
 
@@ -356,37 +361,29 @@ void Canvas::DrawInsideLine(int x0, int y0, int x1, int y1)
     const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     if ((adx | ady) == 0)
         return;
-    std::uint32_t* p = Bits() + y0 * stride_ + x0;
-    int len, rise, bias, lastOff;
-    std::ptrdiff_t majorStep, minorStep;
-    if (adx >= ady) {
-        len = adx;
-        rise = ady;
-        bias = dy >= 0 ? len - 1 : len;
-        majorStep = dx > 0 ? 1 : -1;
-        minorStep = dy >= 0 ? stride_ : -stride_;
-    } else {
-        len = ady;
-        rise = adx;
-        bias = dx >= 0 ? len - 1 : len;
-        majorStep = dy > 0 ? stride_ : -stride_;
-        minorStep = dx >= 0 ? 1 : -1;
-    }
-    // off(len-1) = rise + floor((bias - 2*rise) / (2*len)), and that floor is -1 or 0.
-    lastOff = rise - (bias < 2 * rise ? 1 : 0);
-    WithOp(penMode_, penColor_, [&](auto op) {
-        StepLine<int>(p, len, bias, 2 * rise, 2 * len, majorStep, minorStep, op);
-    });
+    // Both orientations are set up and one is selected, without branches (see StepLine).
+    const bool xMajor = adx >= ady;
+    const int len = xMajor ? adx : ady;
+    const int rise = xMajor ? ady : adx;
+    const int minorDelta = xMajor ? dy : dx;
+    const int bias = minorDelta >= 0 ? len - 1 : len;
+    const std::ptrdiff_t sx = dx > 0 ? 1 : -1, sy = dy > 0 ? stride_ : -stride_;
+    const std::ptrdiff_t mx = dx >= 0 ? 1 : -1, my = dy >= 0 ? stride_ : -stride_;
+    const std::ptrdiff_t majorStep = xMajor ? sx : sy;
+    const std::ptrdiff_t minorStep = xMajor ? my : mx;
+    std::uint32_t* p = Bits() + std::ptrdiff_t{y0} * stride_ + x0;
+    if (penMode_ == TPenMode::Copy)
+        StepLine<int>(p, len, bias, 2 * rise, 2 * len, majorStep, minorStep, CopyOp(penColor_));
+    else
+        StepLine<int>(p, len, bias, 2 * rise, 2 * len, majorStep, minorStep, NotXorOp(penColor_));
 
-    // The last pixel set is one step short of (x1, y1).
-    int lx, ly;
-    if (adx >= ady) {
-        lx = x1 - (dx > 0 ? 1 : -1);
-        ly = y0 + (dy >= 0 ? lastOff : -lastOff);
-    } else {
-        ly = y1 - (dy > 0 ? 1 : -1);
-        lx = x0 + (dx >= 0 ? lastOff : -lastOff);
-    }
+    // The last pixel set is one step short of (x1, y1) on the major axis; on the minor axis it
+    // lies off(len-1) = rise + floor((bias - 2*rise) / (2*len)) from the start, and that floor
+    // is -1 or 0.
+    const int lastOff = rise - (bias < 2 * rise ? 1 : 0);
+    const int minorLast = minorDelta >= 0 ? lastOff : -lastOff;
+    const int lx = xMajor ? x1 - (dx > 0 ? 1 : -1) : x0 + minorLast;
+    const int ly = xMajor ? y0 + minorLast : y1 - (dy > 0 ? 1 : -1);
     MarkDirty(std::min(x0, lx), std::min(y0, ly), std::max(x0, lx), std::max(y0, ly));
 }
 
@@ -685,6 +682,7 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const QString& text)
         return;
     // The cell reaches the surface, so x and y are within a text's size of it.
     const QRect cell{QPoint(int(cx1), int(cy1)), QPoint(int(cx2), int(cy2))};
+    Bits();  // not shared, so the painter draws into the buffer the rasterisers keep
     QPainter painter(&image_);
     painter.setClipRect(cell);
     if (brushStyle_ == TBrushStyle::Solid)
@@ -693,5 +691,6 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const QString& text)
     painter.setPen(QColor::fromRgb(fontColor_ | kOpaque));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
     painter.end();
+    bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
     MarkDirty(cell.left(), cell.top(), cell.right(), cell.bottom());
 }

@@ -16,7 +16,6 @@
 // integer arithmetic before they are stepped, so a far-away end point costs no more than a
 // line across the surface, and the pixels on the surface are those of the whole line.
 #pragma once
-#pragma once
 
 #include <QImage>
 #include <QRect>
@@ -124,7 +123,15 @@ public:
     bool IsDirty() const { return dirtyX1_ <= dirtyX2_; }
 
 private:
-    std::uint32_t* Bits() { return reinterpret_cast<std::uint32_t*>(image_.bits()); }
+    // The pixels, ready to write. The pointer is kept: asking the image for it on every line
+    // costs more than a short line itself. Only when someone holds a copy of the image (a
+    // test's "before" picture) is it detached first, so the copy keeps its pixels.
+    std::uint32_t* Bits()
+    {
+        if (!image_.isDetached()) [[unlikely]]
+            bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
+        return bits_;
+    }
 
     // Lines: one whose ends both lie on the surface is stepped directly; any other is first
     // clipped exactly and then stepped over its visible part only.
@@ -162,7 +169,8 @@ private:
     int width_;
     int height_;
     QImage image_;
-    std::ptrdiff_t stride_;  // pixels per image row
+    std::uint32_t* bits_ = nullptr;  // image_'s pixels (see Bits)
+    std::ptrdiff_t stride_;          // pixels per image row
 
     TColor penColor_ = clBlack;
     TPenMode penMode_ = TPenMode::Copy;

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr long double kPi = 3.1415926535897932385L;
@@ -51,6 +55,33 @@ std::int64_t ClampedTrunc(long double v)
     return 0;
 }
 
+// target = static_cast<double>(v), stored by the x87 unit itself (see Move).
+inline void StoreDouble(double& target, long double v)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    asm("fstpl %0" : "=m"(target) : "t"(v) : "st");
+#else
+    target = static_cast<double>(v);
+#endif
+}
+
+// Truncation toward zero that also tells whether v is near (IsNear): |trunc(v)| < 2^62 exactly
+// when |v| < 2^62, and SSE's truncation gives INT64_MIN for NaN and from 2^63 on. The result
+// has its top bit clear when v is near; OR-ing the results of several coordinates and testing
+// that bit once replaces a comparison and a branch per coordinate on the path of every Move.
+inline std::uint64_t TruncateNear(double v, std::int64_t& out)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    out = _mm_cvttsd_si64(_mm_set_sd(v));
+    return static_cast<std::uint64_t>(out) + (std::uint64_t{1} << 62);
+#else
+    if (!IsNear(v))
+        return std::uint64_t{1} << 63;
+    out = static_cast<std::int64_t>(v);
+    return 0;
+#endif
+}
+
 std::int64_t RoundToPixel(long double v)
 {
     const long double r = std::nearbyint(v);  // default rounding mode: ties to even
@@ -82,11 +113,18 @@ double NormaliseSlow(double h)
     return h;
 }
 
+// A heading plus a turn of less than a full circle lies within (-360, 720), where the loops
+// run at most once: h - 360 is exact there (Sterbenz), h + 360 rounds as the loop's one step
+// does. Both are selected without a branch, since figures wrap around 0 often and irregularly.
 inline double Normalise(double h)
 {
-    if (h >= 0 && h < 360)
-        return h;
-    return NormaliseSlow(h);
+    if (!(h > -360 && h < 720)) [[unlikely]]
+        return NormaliseSlow(h);
+    const double up = h + 360;
+    const double down = h - 360;
+    double r = h < 0 ? up : h;
+    r = h >= 360 ? down : r;
+    return r;
 }
 
 std::int64_t NowMs()
@@ -266,10 +304,16 @@ void TTurtle::HideTurtle()
 
 inline void TTurtle::Park(double x, double y)
 {
-    if (IsNear(x) && IsNear(y))
-        canvas_.MoveTo(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+    std::int64_t cx, cy;
+    if (((TruncateNear(x, cx) | TruncateNear(y, cy)) >> 63) == 0)
+        canvas_.MoveTo(cx, cy);
     else
-        canvas_.MoveTo(ClampedTrunc(x), ClampedTrunc(y));
+        ParkFar(x, y);
+}
+
+void TTurtle::ParkFar(double x, double y)
+{
+    canvas_.MoveTo(ClampedTrunc(x), ClampedTrunc(y));
 }
 
 inline void TTurtle::Stroke(double ax, double ay, double bx, double by)
@@ -370,23 +414,37 @@ void TTurtle::Move(double distance)
     const TrigEntry& t = Trig(heading_);
     const double ox = x_;
     const double oy = y_;
-    // Product and sum in long double; only the stored position is rounded to double.
-    const long double nx = t.cos * distance + ox;
-    const long double ny = oy - t.sin * distance;
-    x_ = static_cast<double>(nx);
-    y_ = static_cast<double>(ny);
-    if (!penIsDown_)
-        Park(x_, y_);
-    else if (IsNear(ox) && IsNear(oy) && IsNear(x_) && IsNear(y_)) {
-        canvas_.MoveTo(static_cast<std::int64_t>(ox), static_cast<std::int64_t>(oy));
-        canvas_.LineTo(static_cast<std::int64_t>(x_), static_cast<std::int64_t>(y_));
+    // Product and sum in long double; only the stored position is rounded to double. The
+    // position is a chain from Move to Move through the x87 unit: it is stored straight from
+    // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
+    // loads are forwarded from those stores. The canvas's copies are read back from memory.
+    StoreDouble(x_, t.cos * distance + ox);
+    StoreDouble(y_, oy - t.sin * distance);
+    const double x = x_;
+    const double y = y_;
+    std::int64_t cx0, cy0, cx1, cy1;
+    if (!penIsDown_) {
+        Park(x, y);
+    } else if (const std::uint64_t outside = TruncateNear(ox, cx0) | TruncateNear(oy, cy0) |
+                                             TruncateNear(x, cx1) | TruncateNear(y, cy1);
+               (outside >> 63) == 0) {
+        canvas_.MoveTo(cx0, cy0);
+        canvas_.LineTo(cx1, cy1);
     } else {
-        // Where the stored end overflowed to infinity, the unrounded end still gives the line
-        // its direction.
-        StrokeFar(ox, oy, std::isfinite(x_) ? x_ : nx, std::isfinite(y_) ? y_ : ny);
+        MoveFar(t, distance, ox, oy);
     }
     if (visible_)
         DrawTurtle();
+}
+
+// The line of a Move with an end beyond ±2^62 or not finite. Where the stored end overflowed
+// to infinity, the unrounded end (computed again, the same way) still gives the line its
+// direction. Out of line, so that Move need not keep the unrounded end at hand.
+void TTurtle::MoveFar(const TrigEntry& t, double distance, double ox, double oy)
+{
+    const long double nx = t.cos * distance + ox;
+    const long double ny = oy - t.sin * distance;
+    StrokeFar(ox, oy, std::isfinite(x_) ? x_ : nx, std::isfinite(y_) ? y_ : ny);
 }
 
 void TTurtle::Turn(double angle)

@@ -145,7 +145,9 @@ private:
     struct TrigSet {
         TrigEntry way[2];  // way[0] most recently filled
     };
-    static constexpr int kTrigSetBits = 5;
+    // 256 sets: the few headings of most figures never meet in a set, and a tree's many
+    // headings (PythagorasBaum) mostly stay in the table while its branches are drawn.
+    static constexpr int kTrigSetBits = 8;
     static constexpr std::uint32_t kPollInterval = 256;
 
     const TrigEntry& Trig(double heading) const;
@@ -172,8 +174,10 @@ private:
     // leaves the canvas's current point at the end; StrokeFar clips far or non-finite ends.
     void Stroke(double ax, double ay, double bx, double by);
     void StrokeFar(long double ax, long double ay, long double bx, long double by);
+    [[gnu::noinline]] void MoveFar(const TrigEntry& t, double distance, double ox, double oy);
     // Sets the canvas's current point (truncated toward zero, clamped far away).
     void Park(double x, double y);
+    [[gnu::noinline]] void ParkFar(double x, double y);
 
     Canvas& canvas_;
     double x_;

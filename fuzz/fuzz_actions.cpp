@@ -28,6 +28,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -220,8 +221,11 @@ public:
         ClearStop();
     }
 
+    int Polls() const { return polls_; }
+
     void Poll(bool urgent) override
     {
+        ++polls_;
         form_.Poll(urgent);
         if (--left_ <= 0) {
             RequestStop();
@@ -232,6 +236,7 @@ public:
 private:
     TForm1& form_;
     int left_ = 0;
+    int polls_ = 0;
 };
 
 struct Bench {
@@ -246,15 +251,34 @@ Bench& TheBench()
 }
 
 // Puts the window back to its state after start, so that an input does the same on its own
-// as in the run that found it.
-void Reset(TForm1& form)
+// as in the run that found it. That includes where the turtle stands in its count of commands
+// between polls, which decides the command a budget stops.
+void Reset(TForm1& form, BudgetHost& host)
 {
     const auto clean = ReadScript("Verbergen\nDelay 0\nPenDown\nHome\nTurnTo 0\nHintergrund weiß\nLöschen\n"
                                   "Startpunkt 0 0\n");
     Check(clean.Ok());
     SetDecimalSeparator(u'.');
+    host.Start(INT_MAX);
     RunScript(form, clean.actions, [](const QString&) { std::abort(); });
     form.CheckBoxKreisGefuellt->setChecked(false);
+    const int polls = host.Polls();
+    while (host.Polls() == polls)
+        form.Turtle().Turn(0);
+}
+
+// With QUELMO_FUZZ_TRACE set, each action is written to standard error before it runs, as
+// the script line (or, where no script can say it, its field texts quoted), so a crashing
+// input can be turned into a test.
+void Trace(const ScriptAction& a)
+{
+    static const bool on = !qEnvironmentVariableIsEmpty("QUELMO_FUZZ_TRACE");
+    if (!on)
+        return;
+    QString text = CommandWord(a.command);
+    for (const QString& arg : a.args)
+        text += QStringLiteral(" \"") + arg + u'"';
+    std::fprintf(stderr, "line %d: %s\n", a.line, text.toUtf8().constData());
 }
 
 }  // namespace
@@ -278,14 +302,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BudgetHost& host = *TheBench().host;
 
     form.Turtle().SetHost(&host);
-    host.Start(1000000);
-    Reset(form);
+    Reset(form, host);
     SetDecimalSeparator(in.ConsumeBool() ? u',' : u'.');
     const int budget = in.ConsumeIntegralInRange(1, 4);
+    if (!qEnvironmentVariableIsEmpty("QUELMO_FUZZ_TRACE"))
+        std::fprintf(stderr, "separator %c, budget %d polls\n", DecimalSeparator().toLatin1(), budget);
 
     for (int line = 1; line <= kMaxActions && in.remaining_bytes() > 0; ++line) {
         const ScriptAction action = NextAction(in, form, line);
         CheckReadsBack(action);
+        Trace(action);
 
         form.Turtle().SetHost(&host);
         host.Start(budget);

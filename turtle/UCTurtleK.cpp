@@ -379,6 +379,25 @@ void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long dou
         return;
     }
 
+    // Seen from an end astronomically far away (1e300), the box and an end just beyond it (a
+    // MoveTo saturated at 2^63) lie within rounding of each other: the exit parameter rounds to
+    // 1 and no exit is found. An end outside the box is clipped all the same, on the boundary
+    // it lies beyond; beyond two, on the one the line passes within the box's other range.
+    // (Entries need no such care: a parameter near 0 does not round away.)
+    if (exitAxis < 0) {
+        for (int axis = 0; axis < 2; ++axis) {
+            if (b[axis] >= lo[axis] && b[axis] <= hi[axis])
+                continue;
+            const long double v = b[axis] < lo[axis] ? lo[axis] : hi[axis];
+            const int other = 1 - axis;
+            const long double w = b[other] + (v - b[axis]) * (d[other] / d[axis]);
+            if (exitAxis < 0 || (w >= lo[other] && w <= hi[other])) {
+                exitAxis = axis;
+                exitAt = v;
+            }
+        }
+    }
+
     // The point where the line meets the boundary value v on `axis`.
     const auto crossing = [&](int axis, long double v, long double out[2]) {
         const int other = 1 - axis;

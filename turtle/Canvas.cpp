@@ -30,8 +30,9 @@ struct NotXorOp {
     void operator()(std::uint32_t* p) const { *p ^= mask; }
     void Run(std::uint32_t* p, std::ptrdiff_t n) const
     {
+        const std::uint32_t m = mask;  // a local: the pixels cannot alias it, so this vectorises
         for (std::ptrdiff_t k = 0; k < n; ++k)
-            p[k] ^= mask;
+            p[k] ^= m;
     }
 };
 
@@ -531,6 +532,14 @@ void Canvas::FillTriangle(const TPoint* points)
     if (v[1].y < v[0].y) std::swap(v[0], v[1]);
     if (v[2].y < v[1].y) std::swap(v[1], v[2]);
     if (v[1].y < v[0].y) std::swap(v[0], v[1]);
+    const auto inside = [&](const TPoint& p) {
+        return static_cast<unsigned>(p.x) < static_cast<unsigned>(width_) &&
+               static_cast<unsigned>(p.y) < static_cast<unsigned>(height_);
+    };
+    if (inside(v[0]) && inside(v[1]) && inside(v[2])) {
+        FillInsideTriangle(v);
+        return;
+    }
     const std::int64_t rowBegin = std::max<std::int64_t>(v[0].y, 0);
     const std::int64_t rowEnd = std::min<std::int64_t>(v[2].y, height_);  // exclusive
     if (rowBegin >= rowEnd)
@@ -559,6 +568,67 @@ void Canvas::FillTriangle(const TPoint* points)
         shortEdge.Start(v[1], v[2], y);
         rows(rowEnd);
     }
+}
+
+// The same rows for a triangle whose corners all lie on the surface (the sprite, nearly always):
+// then every span does too, so the rows are written straight, with small integers and without
+// the per-span clipping. The dirty rectangle is left to the outline, which Polygon draws next:
+// every corner starts one of its lines, so it covers the corners' box and with it the fill.
+void Canvas::FillInsideTriangle(const TPoint (&v)[3])
+{
+    // The edge's column at each row, rounded up: x + e/dy with 0 <= e < dy.
+    struct Edge {
+        int x, e, q, r, dy;
+        void Start(const TPoint& top, const TPoint& bottom)
+        {
+            dy = bottom.y - top.y;
+            const int dx = bottom.x - top.x;
+            q = dx / dy;
+            r = dx % dy;
+            if (r < 0) {
+                --q;
+                r += dy;
+            }
+            x = top.x;
+            e = 0;
+        }
+        void Next()
+        {
+            x += q;
+            e -= r;
+            const int borrow = e >> 31;  // -1 when e went below 0
+            x -= borrow;
+            e += dy & borrow;
+        }
+    };
+    if (v[0].y >= v[2].y)
+        return;
+    const auto fill = [&](auto op) {
+        std::uint32_t* row = Bits() + std::ptrdiff_t{v[0].y} * stride_;
+        Edge longEdge, shortEdge;
+        longEdge.Start(v[0], v[2]);
+        const auto rows = [&](int count) {
+            for (; count > 0; --count, row += stride_) {
+                const int a = longEdge.x, b = shortEdge.x;
+                const int lo = std::min(a, b), hi = std::max(a, b);
+                op.Run(row + lo, hi - lo);
+                longEdge.Next();
+                shortEdge.Next();
+            }
+        };
+        if (v[0].y < v[1].y) {
+            shortEdge.Start(v[0], v[1]);
+            rows(v[1].y - v[0].y);
+        }
+        if (v[1].y < v[2].y) {
+            shortEdge.Start(v[1], v[2]);
+            rows(v[2].y - v[1].y);
+        }
+    };
+    if (penMode_ == TPenMode::Copy)
+        fill(CopyOp(brushColor_));
+    else
+        fill(NotXorOp(brushColor_));
 }
 
 // Alternate (even-odd) fill of any polygon with the same sampling rule as the triangle:

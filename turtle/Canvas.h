@@ -146,6 +146,7 @@ private:
     void FillBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, TColor color);
 
     void FillTriangle(const TPoint* points);
+    void FillInsideTriangle(const TPoint (&v)[3]);  // sorted by y, all on the surface
     void FillPolygonAlternate(const TPoint* points, int count);
 
     // One row of an ellipse: the outline covers columns left+first … left+last and

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__) && defined(__x86_64__)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -120,11 +120,23 @@ inline double Normalise(double h)
 {
     if (!(h > -360 && h < 720)) [[unlikely]]
         return NormaliseSlow(h);
-    const double up = h + 360;
-    const double down = h - 360;
-    double r = h < 0 ? up : h;
-    r = h >= 360 ? down : r;
-    return r;
+#if defined(__SSE2__)
+    // Masks, since the compiler turns the selections below back into branches.
+    const __m128d v = _mm_set_sd(h);
+    const __m128d full = _mm_set_sd(360.0);
+    const __m128d below = _mm_cmplt_sd(v, _mm_setzero_pd());  // h < 0
+    const __m128d above = _mm_cmpge_sd(v, full);              // h >= 360
+    const __m128d up = _mm_and_pd(below, _mm_add_sd(v, full));
+    const __m128d down = _mm_and_pd(above, _mm_sub_sd(v, full));
+    const __m128d keep = _mm_andnot_pd(_mm_or_pd(below, above), v);
+    return _mm_cvtsd_f64(_mm_or_pd(_mm_or_pd(up, down), keep));
+#else
+    if (h < 0)
+        return h + 360;
+    if (h >= 360)
+        return h - 360;
+    return h;
+#endif
 }
 
 std::int64_t NowMs()
@@ -154,6 +166,10 @@ void Delay(std::int32_t ms, TurtleHost* host)
             host->Poll(false);
         return;
     }
+    // No wait at all needs no clock: the sprite calls this twice per command, and two clock
+    // reads cost more than the sprite's own drawing.
+    if (ms <= 0)
+        return;
     const std::int64_t start = NowMs();
     while (NowMs() - start < ms) {
     }

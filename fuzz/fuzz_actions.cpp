@@ -11,9 +11,10 @@
 // refresh steps. Delays are kept but not waited for (the driver switches the waiting off).
 //
 // Checked after every action: the canvas keeps its size, the heading is a finite angle in
-// 0 … 360, every reported failure is a "Zeile K: …" line ending in a full stop. Checked for
-// every action whose line a script can express: ReadScript reads the line back to the same
-// action. Sanitizers catch the rest.
+// 0 … 360, every reported failure is a "Zeile K: …" line ending in a full stop; after the
+// input, the driver's state text has its lines. Checked for every action whose line a
+// script can express: ReadScript reads the line back to the same action. Sanitizers catch the
+// rest.
 #include "Conversions.h"
 #include "QuelmoU.h"
 #include "RenderScript.h"
@@ -324,5 +325,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(std::isfinite(t.GetHeading()) && t.GetHeading() >= 0 && t.GetHeading() <= 360);
     }
     QCoreApplication::processEvents();  // paints what the actions left to show
+    // What --state prints, NaN and far positions included. (A field text here may hold a line
+    // break, which no script line can carry, so lines are counted from below.)
+    const QString state = StateText(form);
+    Check(state.startsWith(QStringLiteral("X=")) && state.endsWith(u'\n') && state.count(u'\n') >= 12);
     return 0;
 }

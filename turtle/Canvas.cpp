@@ -359,9 +359,19 @@ void Canvas::LineTo(std::int64_t x, std::int64_t y)
 void Canvas::DrawInsideLine(int x0, int y0, int x1, int y1)
 {
     const int dx = x1 - x0, dy = y1 - y0;
-    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if ((adx | ady) == 0)
+    if (static_cast<unsigned>(dx + 1) <= 2u && static_cast<unsigned>(dy + 1) <= 2u) {
+        // Nothing, or one step to a neighbour: only the start pixel (sub-pixel turtle steps).
+        if ((dx | dy) == 0)
+            return;
+        std::uint32_t* p = Bits() + std::ptrdiff_t{y0} * stride_ + x0;
+        if (penMode_ == TPenMode::Copy)
+            CopyOp{penColor_}(p);
+        else
+            NotXorOp{penColor_}(p);
+        MarkDirty(x0, y0, x0, y0);
         return;
+    }
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     // Both orientations are set up and one is selected, without branches (see StepLine).
     const bool xMajor = adx >= ady;
     const int len = xMajor ? adx : ady;

@@ -17,7 +17,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELMO_BUILD_BENCH=ON -DQUEL
 
 # Every benchmark program the configuration has (bench_window only once the window exists),
 # and quelmo-render when the driver exists.
-targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(bench_[a-z_]*\).*/\1/p' | sort)
+targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(bench_[a-z_]*\)$/\1/p' | grep -v '_autogen$' | sort)
 render_target=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(quelmo-render\)$/\1/p')
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(nproc)" --target $targets $render_target

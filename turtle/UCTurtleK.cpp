@@ -115,28 +115,18 @@ double NormaliseSlow(double h)
 
 // A heading plus a turn of less than a full circle lies within (-360, 720), where the loops
 // run at most once: h - 360 is exact there (Sterbenz), h + 360 rounds as the loop's one step
-// does. Both are selected without a branch, since figures wrap around 0 often and irregularly.
+// does. Branches, not masks: the heading is a chain from Turn to Turn, and selecting by masks
+// lengthens that chain on every turn, which costs the figures more than an occasional
+// mispredicted wrap.
 inline double Normalise(double h)
 {
     if (!(h > -360 && h < 720)) [[unlikely]]
         return NormaliseSlow(h);
-#if defined(__SSE2__)
-    // Masks, since the compiler turns the selections below back into branches.
-    const __m128d v = _mm_set_sd(h);
-    const __m128d full = _mm_set_sd(360.0);
-    const __m128d below = _mm_cmplt_sd(v, _mm_setzero_pd());  // h < 0
-    const __m128d above = _mm_cmpge_sd(v, full);              // h >= 360
-    const __m128d up = _mm_and_pd(below, _mm_add_sd(v, full));
-    const __m128d down = _mm_and_pd(above, _mm_sub_sd(v, full));
-    const __m128d keep = _mm_andnot_pd(_mm_or_pd(below, above), v);
-    return _mm_cvtsd_f64(_mm_or_pd(_mm_or_pd(up, down), keep));
-#else
     if (h < 0)
         return h + 360;
     if (h >= 360)
         return h - 360;
     return h;
-#endif
 }
 
 std::int64_t NowMs()

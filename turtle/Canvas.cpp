@@ -337,18 +337,8 @@ QRect Canvas::TakeDirty()
 
 // ---- lines -------------------------------------------------------------------------------
 
-void Canvas::LineTo(std::int64_t x, std::int64_t y)
+void Canvas::LineFromOutside(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y)
 {
-    const std::int64_t x0 = curX_, y0 = curY_;
-    curX_ = x;
-    curY_ = y;
-    const auto w = static_cast<std::uint64_t>(width_), h = static_cast<std::uint64_t>(height_);
-    if (static_cast<std::uint64_t>(x0) < w && static_cast<std::uint64_t>(x) < w &&
-        static_cast<std::uint64_t>(y0) < h && static_cast<std::uint64_t>(y) < h) {
-        DrawInsideLine(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x),
-                       static_cast<int>(y));
-        return;
-    }
     // Lines whose box misses the surface are the common case far away; they cost nothing.
     if ((x0 < 0 && x < 0) || (y0 < 0 && y < 0) || (x0 >= width_ && x >= width_) ||
         (y0 >= height_ && y >= height_))

@@ -95,7 +95,23 @@ public:
     // The current point and line ends take 64-bit coordinates so that a turtle far outside
     // the 32-bit range still draws the visible part of the true line (nothing wraps).
     void MoveTo(std::int64_t x, std::int64_t y) { curX_ = x; curY_ = y; }
-    void LineTo(std::int64_t x, std::int64_t y);
+    void LineTo(std::int64_t x, std::int64_t y)
+    {
+        // Inline, as the turtle draws one line per Move: a line of no length (the turtle's
+        // sub-pixel steps) returns at once, one on the surface goes straight to the stepper.
+        const std::int64_t x0 = curX_, y0 = curY_;
+        curX_ = x;
+        curY_ = y;
+        if (x == x0 && y == y0)
+            return;
+        const auto w = static_cast<std::uint64_t>(width_), h = static_cast<std::uint64_t>(height_);
+        if (static_cast<std::uint64_t>(x0) < w && static_cast<std::uint64_t>(x) < w &&
+            static_cast<std::uint64_t>(y0) < h && static_cast<std::uint64_t>(y) < h)
+            DrawInsideLine(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x),
+                           static_cast<int>(y));
+        else
+            LineFromOutside(x0, y0, x, y);
+    }
     std::int64_t CurrentX() const { return curX_; }
     std::int64_t CurrentY() const { return curY_; }
     // The box is normalised (corners in any order); an empty box draws nothing. The outline
@@ -137,6 +153,7 @@ private:
     // clipped exactly and then stepped over its visible part only.
     void DrawInsideLine(int x0, int y0, int x1, int y1);
     void DrawClippedLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void LineFromOutside(std::int64_t x0, std::int64_t y0, std::int64_t x, std::int64_t y);
 
     // Horizontal runs of pixels x1 … x2 (inclusive) in row y, clipped to the surface, with the
     // pen's or the brush's colour in the current mode.

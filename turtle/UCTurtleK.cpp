@@ -120,13 +120,13 @@ double NormaliseSlow(double h)
 // mispredicted wrap.
 inline double Normalise(double h)
 {
-    if (!(h > -360 && h < 720)) [[unlikely]]
-        return NormaliseSlow(h);
-    if (h < 0)
+    if (h >= 0 && h < 360)
+        return h;
+    if (h < 0 && h > -360)
         return h + 360;
-    if (h >= 360)
+    if (h >= 360 && h < 720)
         return h - 360;
-    return h;
+    return NormaliseSlow(h);
 }
 
 std::int64_t NowMs()

@@ -65,6 +65,27 @@ inline void StoreDouble(double& target, long double v)
 #endif
 }
 
+// The truncation of o + c·d as Move computes it (in long double from c's extended value, then
+// rounded to double), found from doubles alone. The doubles' result lies within 2^-50·(|d|+|o|)
+// of Move's (|c| <= 1; each of the few roundings is at most 2^-53 of the magnitudes involved).
+// When both ends of a margin four times that wide truncate alike, so does every value between
+// them, Move's included: out is exact and the result true. Otherwise out is unset. A NaN or
+// huge estimate truncates to INT64_MIN at both ends, which the near test then rejects.
+inline bool TruncateEstimate(double c, double d, double o, std::int64_t& out)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    const double e = c * d + o;
+    const double margin = (std::fabs(d) + std::fabs(o)) * 0x1p-48 + 0x1p-60;
+    const std::int64_t lo = _mm_cvttsd_si64(_mm_set_sd(e - margin));
+    const std::int64_t hi = _mm_cvttsd_si64(_mm_set_sd(e + margin));
+    out = lo;
+    return lo == hi;
+#else
+    (void)c, (void)d, (void)o, (void)out;
+    return false;
+#endif
+}
+
 // Truncation toward zero that also tells whether v is near (IsNear): |trunc(v)| < 2^62 exactly
 // when |v| < 2^62, and SSE's truncation gives INT64_MIN for NaN and from 2^63 on. The result
 // has its top bit clear when v is near; OR-ing the results of several coordinates and testing
@@ -174,7 +195,7 @@ TTurtle::TTurtle(Canvas& canvas)
     y_ = originY_;
     for (TrigSet& set : trig_)
         for (TrigEntry& e : set.way)
-            e = {~std::uint64_t{0}, 0.0L, 1.0L};  // a NaN pattern: no heading ever has it
+            e = {~std::uint64_t{0}, 0.0L, 1.0L, 1.0, -0.0};  // a NaN key: no heading has it
 }
 
 // ---- coordinates ---------------------------------------------------------------------------
@@ -234,6 +255,8 @@ const TTurtle::TrigEntry& TTurtle::FillTrig(TrigSet& set, std::uint64_t key, dou
     const long double r = DegToRad(heading);  // the double radian value, widened
     entry.sin = std::sin(r);
     entry.cos = std::cos(r);
+    entry.cosDouble = static_cast<double>(entry.cos);
+    entry.negSinDouble = -static_cast<double>(entry.sin);
     entry.key = key;
     return entry;
 }
@@ -442,17 +465,40 @@ void TTurtle::Move(double distance)
     // Product and sum in long double; only the stored position is rounded to double. The
     // position is a chain from Move to Move through the x87 unit: it is stored straight from
     // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
-    // loads are forwarded from those stores. The canvas's copies are read back from memory.
+    // loads are forwarded from those stores.
     StoreDouble(x_, t.cos * distance + ox);
     StoreDouble(y_, oy - t.sin * distance);
-    const double x = x_;
-    const double y = y_;
+    // The end's pixel. Reading x_ and y_ back into SSE registers right after the x87 stored
+    // them stalls this processor for about as long as a whole Move takes, so the pixel comes
+    // from the estimate in doubles whenever that is certain, and from the stored values only
+    // near a pixel border (where whole-pixel figures like HilbertKurve always are).
+    // The start's pixel is kept from the previous Move for the same reason.
     std::int64_t cx0, cy0, cx1, cy1;
+    std::uint64_t outside;
+    if (TruncateEstimate(t.cosDouble, distance, ox, cx1) &
+        TruncateEstimate(t.negSinDouble, distance, oy, cy1))
+        outside = (static_cast<std::uint64_t>(cx1) + (std::uint64_t{1} << 62)) |
+                  (static_cast<std::uint64_t>(cy1) + (std::uint64_t{1} << 62));
+    else
+        outside = TruncateNear(x_, cx1) | TruncateNear(y_, cy1);
+    std::uint64_t startOutside;
+    if (endKnown_) {
+        cx0 = endX_;
+        cy0 = endY_;
+        startOutside = endOutside_;
+    } else {
+        startOutside = TruncateNear(ox, cx0) | TruncateNear(oy, cy0);
+    }
+    endX_ = cx1;
+    endY_ = cy1;
+    endOutside_ = outside;
+    endKnown_ = true;
     if (!penIsDown_) {
-        Park(x, y);
-    } else if (const std::uint64_t outside = TruncateNear(ox, cx0) | TruncateNear(oy, cy0) |
-                                             TruncateNear(x, cx1) | TruncateNear(y, cy1);
-               (outside >> 63) == 0) {
+        if ((outside >> 63) == 0)
+            canvas_.MoveTo(cx1, cy1);
+        else
+            ParkFar(x_, y_);
+    } else if (((outside | startOutside) >> 63) == 0) {
         canvas_.MoveTo(cx0, cy0);
         canvas_.LineTo(cx1, cy1);
     } else {
@@ -515,6 +561,7 @@ void TTurtle::MoveToPoint(double x, double y)
     const double oy = y_;
     x_ = static_cast<double>(ToCanvasX(x));
     y_ = static_cast<double>(ToCanvasY(y));
+    endKnown_ = false;
     if (penIsDown_)
         Stroke(ox, oy, x_, y_);
     else
@@ -609,6 +656,7 @@ void TTurtle::WriteText(const QString& text, std::int32_t x, std::int32_t y)
         canvas_.TextOut(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), text);
     x_ = static_cast<double>(cx);
     y_ = static_cast<double>(cy);
+    endKnown_ = false;
     if (visible_)
         DrawTurtle();
 }
@@ -623,6 +671,7 @@ void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool 
     const std::int64_t cy = ToCanvasY(y);
     x_ = static_cast<double>(cx);
     y_ = static_cast<double>(cy);
+    endKnown_ = false;
     canvas_.SetBrushColor(fill);
     canvas_.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
     canvas_.SetPenColor(penColor_);

@@ -140,6 +140,8 @@ private:
         std::uint64_t key;
         long double sin;
         long double cos;
+        double cosDouble;     // cos rounded to double: the estimate of a Move's end (see Move)
+        double negSinDouble;  // -sin rounded to double
     };
     struct TrigSet {
         TrigEntry way[2];  // way[0] most recently filled
@@ -181,6 +183,13 @@ private:
     Canvas& canvas_;
     double x_;
     double y_;
+    // The pixel of (x_, y_) as Move found it, so that the next Move need not read x_ and y_
+    // back (see Move): TruncateNear's results for x_ and y_, valid while endKnown_. Every other
+    // command that sets the position clears endKnown_.
+    std::int64_t endX_ = 0;
+    std::int64_t endY_ = 0;
+    std::uint64_t endOutside_ = 0;
+    bool endKnown_ = false;
     double heading_ = 0;
     TColor penColor_ = clBlack;
     TColor backColor_ = clWhite;

@@ -475,8 +475,9 @@ void TTurtle::Move(double distance)
     // The start's pixel is kept from the previous Move for the same reason.
     std::int64_t cx0, cy0, cx1, cy1;
     std::uint64_t outside;
-    if (TruncateEstimate(t.cosDouble, distance, ox, cx1) &
-        TruncateEstimate(t.negSinDouble, distance, oy, cy1))
+    const bool sureX = TruncateEstimate(t.cosDouble, distance, ox, cx1);
+    const bool sureY = TruncateEstimate(t.negSinDouble, distance, oy, cy1);
+    if (sureX & sureY)
         outside = (static_cast<std::uint64_t>(cx1) + (std::uint64_t{1} << 62)) |
                   (static_cast<std::uint64_t>(cy1) + (std::uint64_t{1} << 62));
     else

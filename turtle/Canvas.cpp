@@ -46,9 +46,10 @@ inline void WithOp(TPenMode mode, TColor color, F&& f)
 }
 
 // Steps a line over `count` pixels starting at p. The minor coordinate advances when the
-// running remainder e (of 2*rise*i + bias over 2*len) reaches 2*len. The step is chosen by a
-// mask instead of a branch: on short lines in all directions that branch is a coin toss the
-// processor keeps losing.
+// running remainder e (of 2*rise*i + bias over 2*len) reaches 2*len. The clipping is done
+// before, so the only branch per pixel is this step. (Choosing the step by a mask instead was
+// measured: no faster on 3-pixel lines in all directions, half the speed on 30-pixel ones,
+// since it lengthens the chain from pixel to pixel.)
 template <class E, class Op>
 inline void StepLine(std::uint32_t* p, std::int64_t count, E e, E twoRise, E twoLen,
                      std::ptrdiff_t majorStep, std::ptrdiff_t minorStep, Op op)
@@ -56,9 +57,11 @@ inline void StepLine(std::uint32_t* p, std::int64_t count, E e, E twoRise, E two
     op(p);
     while (--count > 0) {
         e += twoRise;
-        const E carry = -static_cast<E>(e >= twoLen);  // all ones or zero
-        e -= twoLen & carry;
-        p += majorStep + (minorStep & static_cast<std::ptrdiff_t>(carry));
+        if (e >= twoLen) {
+            e -= twoLen;
+            p += minorStep;
+        }
+        p += majorStep;
         op(p);
     }
 }
@@ -362,7 +365,8 @@ void Canvas::DrawInsideLine(int x0, int y0, int x1, int y1)
         return;
     }
     const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    // Both orientations are set up and one is selected, without branches (see StepLine).
+    // Both orientations are set up and one is selected, without branches: short lines go in
+    // all directions, and which axis is the major one is a coin toss.
     const bool xMajor = adx >= ady;
     const int len = xMajor ? adx : ady;
     const int rise = xMajor ? ady : adx;

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   fonts-liberation
   xvfb xauth xdotool x11-utils imagemagick
+  time
 )
 
 missing=()

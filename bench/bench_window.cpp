@@ -54,7 +54,7 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
         form->ButtonHome->click();
         form->EditxStart->setText(QString::number(c.startX));
         form->EdityStart->setText(QString::number(c.startY));
-        form->Guarded([] { form->EditxStartExit(form->EditxStart); });
+        form->LeaveField(form->EditxStart);
         QCoreApplication::processEvents();
         const std::uint64_t m0 = form->Turtle().MoveCount();
         state.ResumeTiming();

@@ -16,6 +16,7 @@
 // script can express: ReadScript reads the line back to the same action. Sanitizers catch the
 // rest.
 #include "Conversions.h"
+#include "DrawingSession.h"
 #include "QuelmoU.h"
 #include "RenderScript.h"
 #include "ScriptReader.h"
@@ -227,10 +228,10 @@ public:
     void Poll(bool urgent) override
     {
         ++polls_;
-        form_.Poll(urgent);
+        form_.Session().Poll(urgent);
         if (--left_ <= 0) {
             RequestStop();
-            form_.RequestStop();
+            form_.Session().RequestStop();
         }
     }
 
@@ -259,7 +260,7 @@ void Reset(TForm1& form, BudgetHost& host)
     const auto clean = ReadScript("Verbergen\nDelay 0\nPenDown\nHome\nTurnTo 0\nHintergrund weiß\nLöschen\n"
                                   "Startpunkt 0 0\n");
     Check(clean.Ok());
-    SetDecimalSeparator(u'.');
+    form.SetDecimalSeparator(u'.');
     host.Start(INT_MAX);
     RunScript(form, clean.actions, [](const QString&) { std::abort(); });
     form.CheckBoxKreisGefuellt->setChecked(false);
@@ -304,10 +305,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     form.Turtle().SetHost(&host);
     Reset(form, host);
-    SetDecimalSeparator(in.ConsumeBool() ? u',' : u'.');
+    form.SetDecimalSeparator(in.ConsumeBool() ? u',' : u'.');
     const int budget = in.ConsumeIntegralInRange(1, 4);
     if (!qEnvironmentVariableIsEmpty("QUELMO_FUZZ_TRACE"))
-        std::fprintf(stderr, "separator %c, budget %d polls\n", DecimalSeparator().toLatin1(), budget);
+        std::fprintf(stderr, "separator %c, budget %d polls\n", form.DecimalSeparator().toLatin1(), budget);
 
     for (int line = 1; line <= kMaxActions && in.remaining_bytes() > 0; ++line) {
         const ScriptAction action = NextAction(in, form, line);

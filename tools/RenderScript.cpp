@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,23 +36,6 @@ void SetChecked(QCheckBox* box, bool checked)
     // already as wanted would toggle it the wrong way, so it is clicked only on a change.
     if (box->isChecked() != checked)
         box->click();
-}
-
-// Chooses the entry with exactly this text, or puts in a text that is no entry (the window's
-// combo boxes treat it like typed text, with their completion). Returns false when the box
-// already shows exactly that, so that the control raises no change.
-bool ChooseInComboBox(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0 && box->currentIndex() != index) {
-        box->setCurrentIndex(index);
-        return true;
-    }
-    if (box->currentText() != text) {
-        box->setEditText(text);
-        return true;
-    }
-    return false;
 }
 
 void PressMouse(TForm1& form, int x, int y)
@@ -120,7 +104,7 @@ void Perform(TForm1& form, const ScriptAction& a)
     case ScriptCommand::Startpunkt:
         form.EditxStart->setText(a.args[0]);
         form.EdityStart->setText(a.args[1]);
-        form.Guarded([&] { form.EditxStartExit(form.EditxStart); });
+        form.LeaveField(form.EditxStart);
         break;
     case ScriptCommand::Maus:
         PressMouse(form, a.x, a.y);
@@ -133,20 +117,16 @@ void Perform(TForm1& form, const ScriptAction& a)
         break;
     case ScriptCommand::Delay:
         form.EditDelay->setText(a.args[0]);
-        form.Guarded([&] { form.EditDelayExit(form.EditDelay); });
+        form.LeaveField(form.EditDelay);
         break;
     case ScriptCommand::Hintergrund:
-        // Every line is one choice in the list and runs the change handler once. Choosing what
-        // the list already shows changes nothing a Qt combo box reports, so then the handler
-        // is called the way the window's own connection calls it.
-        if (!ChooseInComboBox(form.ComboBoxBgFarben, a.args[0]))
-            form.Guarded([&] { form.ComboBoxBgFarbenChange(form.ComboBoxBgFarben); });
+        form.ChooseInList(form.ComboBoxBgFarben, a.args[0]);
         break;
     case ScriptCommand::Loeschen:
         form.ButtonClear->click();
         break;
     case ScriptCommand::Beispiel:
-        ChooseInComboBox(form.ComboBoxBeispiele, a.args[0]);
+        form.ChooseInList(form.ComboBoxBeispiele, a.args[0]);
         form.EditTiefe->setText(a.args[1]);
         form.EditLaenge->setText(a.args[2]);
         form.EditWinkel->setText(a.args[3]);
@@ -163,24 +143,6 @@ QString Number17(double value)
                                       std::chars_format::general, 17);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
-
-// Restores the decimal separator of the user's locale when the tool set another one.
-class DecimalSeparatorScope {
-public:
-    void Set(QChar separator)
-    {
-        SetDecimalSeparator(separator);
-        set_ = true;
-    }
-    ~DecimalSeparatorScope()
-    {
-        if (set_)
-            ResetDecimalSeparatorToLocale();
-    }
-
-private:
-    bool set_ = false;
-};
 
 // Reads to the end of the device; false when it holds more than kMaxScriptBytes.
 bool ReadAllLimited(QIODevice& device, QByteArray& bytes)
@@ -325,13 +287,13 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     if (positional.size() > 1)
         return fail(u"nur ein Skript erwartet, angegeben: "_s + positional.join(u' ') + tryHelp);
 
-    DecimalSeparatorScope separator;
+    std::optional<QChar> separator;
     if (parser.isSet(localeOption)) {
         const QString name = parser.value(localeOption);
         const QLocale locale(name);
         if (locale.language() == QLocale::C && name != u"C" && name != u"POSIX")
             return fail(u"unbekanntes Gebietsschema „"_s + name + u"“"_s);
-        separator.Set(locale.decimalPoint().at(0));
+        separator = locale.decimalPoint().at(0);
     }
 
     // Read and check the whole script before the window exists.
@@ -363,6 +325,8 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     }
 
     TForm1 form;
+    if (separator)
+        form.SetDecimalSeparator(*separator);
     const int failures = RunScript(form, script.actions, [&err](const QString& line) {
         err << line << u'\n';
         err.flush();

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::optional<QChar> separatorOverride;
-
 [[noreturn]] void FailInteger(const QString& text)
 {
     throw EConvertError{QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text)};
@@ -75,22 +73,10 @@ constexpr std::int64_t kExponentSaturation = 1'000'000'000;
 
 } // namespace
 
-QChar DecimalSeparator()
+QChar LocaleDecimalSeparator()
 {
-    if (separatorOverride)
-        return *separatorOverride;
     const QString point = QLocale::system().decimalPoint();
     return point.isEmpty() ? QChar(u'.') : point.front();
-}
-
-void SetDecimalSeparator(QChar separator)
-{
-    separatorOverride = separator;
-}
-
-void ResetDecimalSeparatorToLocale()
-{
-    separatorOverride.reset();
 }
 
 std::int32_t StrToInt(const QString& text)
@@ -145,11 +131,6 @@ std::int32_t StrToInt(const QString& text)
     else if (value == limit)
         FailInteger(text);
     return static_cast<std::int32_t>(value);
-}
-
-double StrToFloat(const QString& text)
-{
-    return StrToFloat(text, DecimalSeparator());
 }
 
 double StrToFloat(const QString& text, QChar separator)
@@ -234,11 +215,6 @@ double StrToFloat(const QString& text, QChar separator)
     if (std::isinf(value))
         FailDecimal(text);
     return negative ? -value : value;
-}
-
-QString FloatToStr(double value)
-{
-    return FloatToStr(value, DecimalSeparator());
 }
 
 QString FloatToStr(double value, QChar separator)

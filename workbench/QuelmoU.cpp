@@ -3,6 +3,7 @@
 #include "ClipboardIcon.h"
 #include "ComboCompletion.h"
 #include "Conversions.h"
+#include "DrawingSession.h"
 #include "Figures.h"
 #include "PaintBox.h"
 
@@ -189,88 +190,26 @@ std::int32_t RoundToPixel(double v)
 // The background list's colours, by entry.
 constexpr TColor kBackgrounds[] = {clWhite, clAqua, clYellow, clLime};
 
-const QString kWindowTitle = QStringLiteral("Quelmo");
-const QString kStoppedTitle = QStringLiteral("Quelmo – Zeichnung abgebrochen");
-
-// Installed on the application while a handler draws and lets events through: what the user
-// does meanwhile is dropped, so nothing of it runs once the handler ends, except that Esc asks
-// the drawing to stop. (Closing the window is no input event; the window handles it.)
-//
-// A mouse release passes. Qt hands a release only to the widget that took the press, and
-// presses are dropped here, so a release can only end a press made before the drawing began
-// (the press in the drawing area that started it); letting it through keeps Qt's record of the
-// pressed widget right, and a release alone triggers nothing.
-class DrawingInputFilter : public QObject {
-public:
-    explicit DrawingInputFilter(TurtleHost& host)
-        : host_(host)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                host_.RequestStop();
-            return true;
-        case QEvent::ShortcutOverride:
-            // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
-            event->accept();
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::NativeGesture:
-        case QEvent::Gesture:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    TurtleHost& host_;
-};
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kWindowTitle);
+    setWindowTitle(DrawingSession::kIdleTitle);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
+    decimalSeparator_ = LocaleDecimalSeparator();
     SetReporter(nullptr);
+    session_ = std::make_unique<DrawingSession>(*this, [this](bool now) { ShowDrawing(now); });
     CreateControls();
     SetTabOrders();
     FormCreate(this);
     ConnectHandlers();
-    inputFilter_ = std::make_unique<DrawingInputFilter>(*this);
-    sinceDisplay_.start();
 }
 
 TForm1::~TForm1()
@@ -476,7 +415,7 @@ void TForm1::FormCreate(QObject* Sender)
 
     canvas_ = std::make_unique<Canvas>(PaintBox1->width(), PaintBox1->height());
     turtle_ = std::make_unique<TTurtle>(*canvas_);
-    turtle_->SetHost(this);
+    turtle_->SetHost(session_.get());
     PaintBox1->SetCanvas(canvas_.get());
 
     SetzteStartpunktNeu(Sender);
@@ -524,9 +463,9 @@ void TForm1::ButtonTurnToClick(QObject* Sender)
 void TForm1::ButtonRepeatClick(QObject* Sender)
 {
     const std::int32_t n = StrToInt(EditRepeat->text());
-    for (std::int32_t i = 0; i < n && !StopRequested(); ++i) {
+    for (std::int32_t i = 0; i < n && !session_->StopRequested(); ++i) {
         ButtonMoveClick(Sender);
-        if (StopRequested())
+        if (session_->StopRequested())
             break;
         ButtonTurnClick(Sender);
     }
@@ -717,47 +656,58 @@ void TForm1::ButtonStartClick(QObject* Sender)
 
 void TForm1::Guarded(const std::function<void()>& action)
 {
-    // A handler started inside another one (a box toggled by code) belongs to the outer one:
-    // it keeps the outer one's stop request, and the outer one drops the input and closes.
-    const bool outermost = handlerDepth_ == 0;
-    if (outermost) {
-        ClearStop();
-        processedEvents_ = false;
-    }
-    bool failed = false;
-    QString message;
-    {
-        struct Running {
-            int& depth;
-            explicit Running(int& d) : depth(d) { ++depth; }
-            ~Running() { --depth; }
-        } running(handlerDepth_);
+    QString failure;
+    session_->Run(
+        [&] {
+            try {
+                action();
+            } catch (const EConvertError& error) {
+                failure = error.message + QStringLiteral(".");
+            } catch (const TurtleStopped&) {
+                // A stop ends the handler like its last step.
+            }
+        },
+        [&] {
+            if (!failure.isNull())
+                reporter_(failure);
+        });
+}
 
-        try {
-            action();
-        } catch (const EConvertError& error) {
-            failed = true;
-            message = error.message + QStringLiteral(".");
-        } catch (const TurtleStopped&) {
-            // A stop ends the handler like its last step.
-        }
-        ShowDrawing(false);
-        if (outermost && processedEvents_) {
-            // Input that arrived after the last poll belongs to the drawing too: it is dropped
-            // now rather than run once the handler has returned.
-            ProcessEventsDroppingInput();
-        }
+void TForm1::LeaveField(QLineEdit* field)
+{
+    if (field == EditxStart)
+        Guarded([&] { EditxStartExit(EditxStart); });
+    else if (field == EdityStart)
+        Guarded([&] { EdityStartExit(EdityStart); });
+    else if (field == EditDelay)
+        Guarded([&] { EditDelayExit(EditDelay); });
+}
+
+void TForm1::ChooseInList(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0 && list->currentIndex() != index) {
+        list->setCurrentIndex(index);
+        return;
     }
-    if (outermost && StopRequested() && !titleSaysStopped_) {
-        titleSaysStopped_ = true;
-        setWindowTitle(kStoppedTitle);
+    if (list->currentText() != text) {
+        list->setEditText(text);
+        return;
     }
-    if (failed)
-        reporter_(message);
-    if (outermost && closeAfterHandler_) {
-        closeAfterHandler_ = false;
-        close();
-    }
+    // Choosing what the list shows already changes nothing a Qt combo box reports; the
+    // background list's choice still runs its handler, as the connection would.
+    if (list == ComboBoxBgFarben)
+        Guarded([&] { ComboBoxBgFarbenChange(ComboBoxBgFarben); });
+}
+
+double TForm1::StrToFloat(const QString& text) const
+{
+    return ::StrToFloat(text, decimalSeparator_);
+}
+
+QString TForm1::FloatToStr(double value) const
+{
+    return ::FloatToStr(value, decimalSeparator_);
 }
 
 void TForm1::SetReporter(std::function<void(const QString&)> reporter)
@@ -787,10 +737,7 @@ QString TForm1::ApplicationTitle()
 
 void TForm1::Draw(const std::function<void()>& drawing)
 {
-    if (titleSaysStopped_) {
-        titleSaysStopped_ = false;
-        setWindowTitle(kWindowTitle);
-    }
+    session_->BeginDrawing();
     try {
         drawing();
     } catch (const TurtleStopped&) {
@@ -818,35 +765,6 @@ void TForm1::ShowDrawing(bool now)
         PaintBox1->update(changed);
 }
 
-void TForm1::Poll(bool urgent)
-{
-    if (!urgent && sinceDisplay_.elapsed() < 16)
-        return;
-    ShowDrawing(true);
-    ProcessEventsDroppingInput();
-    sinceDisplay_.restart();
-}
-
-void TForm1::ProcessEventsDroppingInput()
-{
-    // Excluding user input from processEvents would only put it off until the handler ends;
-    // the filter drops it instead. It is installed once, however deeply event processing nests.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (eventDepth_++ == 0)
-        application->installEventFilter(inputFilter_.get());
-    processedEvents_ = true;
-    QCoreApplication::processEvents();
-    if (--eventDepth_ == 0) {
-        application->removeEventFilter(inputFilter_.get());
-        // A close that came while a handler drew outside Guarded (called by code) has no
-        // handler end to wait for: it happens when the program next waits for events.
-        if (closeAfterHandler_ && handlerDepth_ == 0) {
-            closeAfterHandler_ = false;
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window events
 
@@ -864,11 +782,9 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (handlerDepth_ > 0 || eventDepth_ > 0) {
-        // Closing while a handler draws ends the drawing at its next command; the window closes
-        // after the handler's refresh steps (Guarded).
-        RequestStop();
-        closeAfterHandler_ = true;
+    // Closing while a handler draws ends the drawing at its next command; the window closes
+    // after the handler's refresh steps.
+    if (session_->PutOffClose()) {
         event->ignore();
         return;
     }
@@ -881,14 +797,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Only a focus change inside the window is an exit: switching to another application,
         // opening a menu or the error box of a failed exit must not run the handler.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == EditxStart)
-                Guarded([&] { EditxStartExit(EditxStart); });
-            else if (watched == EdityStart)
-                Guarded([&] { EdityStartExit(EdityStart); });
-            else if (watched == EditDelay)
-                Guarded([&] { EditDelayExit(EditDelay); });
-        }
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            LeaveField(qobject_cast<QLineEdit*>(watched));
     }
     return QWidget::eventFilter(watched, event);
 }

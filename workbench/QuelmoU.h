@@ -5,23 +5,23 @@
 // its fields when it runs, drives the turtle, then refreshes the start-point fields and the
 // status labels through SetzteStartpunktNeu and TurtleStatus.
 //
-// Every connection of a control runs through Guarded: a field that does not hold a number ends
-// the handler at that conversion (earlier steps keep their effect) and the message goes to the
-// reporter. A stop request (TurtleStopped) ends only the drawing part of a handler; the handler's
-// refresh steps still run.
+// Every connection of a control runs through one guard: a field that does not hold a number
+// ends the handler at that conversion (earlier steps keep their effect) and the message goes to
+// the reporter. A stop request (TurtleStopped) ends only the drawing part of a handler; the
+// handler's refresh steps still run.
 //
-// While a long drawing runs the window shows it as it grows: the turtle polls the window
-// (TurtleHost), which repaints what changed at most about every 16 ms and lets the window
-// answer the system. User input that arrives meanwhile is dropped, not kept for later, with
-// two exceptions: Esc stops the drawing, and closing the window stops it and closes the window
-// once the handler has run its refresh steps. A stopped drawing keeps what it drew and is no
-// error; the title says it was stopped until the next drawing starts.
+// The drawing session (DrawingSession) runs the guarded handlers and is the turtle's host
+// while they draw: it shows the drawing as it grows, drops user input meanwhile, stops on Esc
+// and puts off a close of the window until the handler has run its refresh steps.
+//
+// Numbers in the fields are read and written with the form's decimal separator, the user's
+// locale's unless set otherwise (the headless driver sets it from its --locale option).
 #pragma once
 
 #include "Canvas.h"
 #include "UCTurtleK.h"
 
-#include <QElapsedTimer>
+#include <QChar>
 #include <QWidget>
 
 #include <functional>
@@ -36,7 +36,9 @@ class QPushButton;
 class QToolButton;
 class TPaintBox;
 
-class TForm1 : public QWidget, public TurtleHost {
+class DrawingSession;
+
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
@@ -129,10 +131,20 @@ public:
     // Example runner.
     void ButtonStartClick(QObject* Sender);
 
-    // Runs an action as a handler: clears a pending stop request, catches a conversion error
-    // (its message plus "." goes to the reporter) and a stop, then shows what was drawn. Input
-    // still pending from the drawing is dropped, and a close asked for during it happens now.
-    void Guarded(const std::function<void()>& action);
+    // The focus leaves a field for another control of the window: a start-point field or the
+    // delay field runs its exit handler; other fields have none. The window's own focus
+    // handling calls this too.
+    void LeaveField(QLineEdit* field);
+
+    // A choice in one of the window's lists, as a user makes it: the entry with exactly this
+    // text is selected; a text that is no entry is typed instead (with the list's completion).
+    // Each choice in the background list runs its change handler once, also when the entry
+    // was shown already.
+    void ChooseInList(QComboBox* list, const QString& text);
+
+    // The decimal separator of the number fields.
+    QChar DecimalSeparator() const { return decimalSeparator_; }
+    void SetDecimalSeparator(QChar separator) { decimalSeparator_ = separator; }
 
     // Where conversion messages go. Default: a modal error box titled ApplicationTitle().
     void SetReporter(std::function<void(const QString&)> reporter);
@@ -142,10 +154,7 @@ public:
 
     TTurtle& Turtle() { return *turtle_; }
     Canvas& DrawingCanvas() { return *canvas_; }
-
-    // TurtleHost: shows what changed since the last display, at most about every 16 ms unless
-    // urgent, and processes pending events with user input dropped (Esc asks for a stop).
-    void Poll(bool urgent) override;
+    DrawingSession& Session() { return *session_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -157,6 +166,15 @@ private:
     void SetTabOrders();
     void ConnectHandlers();
 
+    // Runs an action as a handler through the drawing session: a conversion error ends it
+    // (its message plus "." goes to the reporter once the refresh is done), a stop ends only
+    // its drawing part.
+    void Guarded(const std::function<void()>& action);
+
+    // The conversions with the form's decimal separator.
+    double StrToFloat(const QString& text) const;
+    QString FloatToStr(double value) const;
+
     // Runs the drawing part of a handler; a stop request ends it, and the handler goes on
     // with its refresh steps. Conversion errors pass through.
     void Draw(const std::function<void()>& drawing);
@@ -167,20 +185,11 @@ private:
     // Asks for the part of the drawing area that changed since it was last shown.
     void ShowDrawing(bool now);
 
-    // Processes the pending events while a handler draws, through the filter that drops user
-    // input (see DrawingInputFilter in the source).
-    void ProcessEventsDroppingInput();
-
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<TTurtle> turtle_;
+    std::unique_ptr<DrawingSession> session_;
     std::function<void(const QString&)> reporter_;
-    QElapsedTimer sinceDisplay_;
-    std::unique_ptr<QObject> inputFilter_;
-    int handlerDepth_ = 0;  // Guarded calls running (a handler may start another one)
-    int eventDepth_ = 0;  // ProcessEventsDroppingInput calls running
-    bool processedEvents_ = false;  // the running handler let events through
-    bool closeAfterHandler_ = false;  // the window was closed while a handler drew
-    bool titleSaysStopped_ = false;
+    QChar decimalSeparator_;
     bool centred_ = false;
     bool closing_ = false;
 };

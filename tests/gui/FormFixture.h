@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "Conversions.h"
+#include "DrawingSession.h"
 #include "PaintBox.h"
 #include "QuelmoU.h"
 #include "UCTurtleK.h"
@@ -36,8 +37,8 @@ class FormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(',');
         form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
         form->SetReporter([this](const QString& message) { messages.append(message); });
         form->show();
         form->activateWindow();
@@ -47,8 +48,10 @@ protected:
     void TearDown() override
     {
         form.reset();
-        ResetDecimalSeparatorToLocale();
     }
+
+    // A number as the form's fields show it.
+    QString Shown(double value) const { return FloatToStr(value, form->DecimalSeparator()); }
 
     TColor Pixel(int x, int y) const { return form->DrawingCanvas().Pixel(x, y); }
 

@@ -288,7 +288,7 @@ TEST_F(FormTest, StopDuringDrawingEndsTheFigureButNotTheRefresh)
         (form.get()->*c.button)->click();
         EXPECT_EQ(form->Turtle().MoveCount() - moves, c.moves);
         EXPECT_EQ(form->Turtle().TurnCount() - turns, c.turns);
-        EXPECT_EQ(form->EditxStart->text(), FloatToStr(std::nearbyint(form->Turtle().GetX()) - 400));
+        EXPECT_EQ(form->EditxStart->text(), Shown(std::nearbyint(form->Turtle().GetX()) - 400));
         EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
         EXPECT_EQ(form->EditEingabeText->text(), c.caption);
         form->show();

@@ -157,3 +157,21 @@ TEST_F(FormTest, ClipboardGetsTheClientAreaWithTheDrawing)
     EXPECT_EQ(copy.pixelColor(241 + 430, 340), QColor(Qt::white));
     EXPECT_EQ(copy.pixelColor(200, 195), QColor(255, 251, 240));  // the panel
 }
+
+// The decimal separator belongs to the form: one that reads ',' and one that reads '.' do not
+// disturb each other, and a new form starts with the user's locale's.
+TEST_F(FormTest, DecimalSeparatorBelongsToTheForm)
+{
+    TForm1 other;
+    EXPECT_EQ(other.DecimalSeparator(), LocaleDecimalSeparator());
+    other.SetDecimalSeparator(u'.');
+    other.SetReporter([](const QString&) {});
+    for (auto [window, text] : {std::pair{form.get(), u"12,5"_s}, std::pair{&other, u"12.5"_s}}) {
+        window->EditTurn->setText(text);
+        window->ButtonTurn->click();
+        EXPECT_EQ(window->Turtle().GetHeading(), 12.5);
+    }
+    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 12,5 °"_s);
+    EXPECT_EQ(other.LabelTurtleWinkel->text(), u"Turtlewinkel = 12.5 °"_s);
+    EXPECT_TRUE(messages.isEmpty());
+}

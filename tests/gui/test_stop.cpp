@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,17 @@ void PostEscape(TForm1& form)
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
 }
 
+// The same Esc taken at once, while the drawing lets events through, so that the moment of the
+// stop request is known.
+void SendEscape(TForm1& form)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
 int CountPixels(const Canvas& canvas, TColor colour)
 {
     int count = 0;
@@ -101,10 +113,22 @@ private:
 }  // namespace
 
 enum class StopBy { Escape, Close };
+// Clicked as a user does, or its handler called by code (outside the guard of the window's
+// connections, with no handler end the session could wait for).
+enum class Start { Click, Code };
+
+// The turtle checks for a stop request at every command and asks its host for events every
+// 256 commands: after a request made while events are processed, no more than that many
+// commands run, whatever the machine's speed.
+constexpr std::uint64_t kMovesAfterStop = 2 * 256;
+// Bounds for a loaded machine under sanitizers: far above what a stop takes, far below what
+// the drawing would take without one.
+constexpr qint64 kGenerousMs = 5000;
 
 struct StopCase {
     const char* name;
     StopBy by;
+    Start start;
     QPushButton* TForm1::*button;
     QString depth;         // EditTiefe, for the example runner
     std::int32_t delayMs;  // with a delay the sprite is shown
@@ -119,11 +143,11 @@ void PrintTo(const StopCase& c, std::ostream* os)
 
 class StopTest : public FormTest, public ::testing::WithParamInterface<StopCase> {};
 
-// Koch-Kurve of depth 12 has 4^12 moves; with a delay of 1000 ms and the sprite shown, every
-// move waits twice, so even Repeat or Koch-Kurve of depth 3 runs for minutes.
-// The stop comes while it draws (see DuringDrawing): the handler must return within a second
-// of it (with a delay: before the running delay is over), keep what was drawn and refresh its
-// fields.
+// Koch-Kurve of depth 12 has 4^12 moves; with a delay of 10 s and the sprite shown, every
+// move waits twice, so even Repeat or Koch-Kurve of depth 3 runs for hours.
+// The stop comes while it draws (see DuringDrawing): the handler must end at the next poll
+// (with a delay: before the running delay is over), keep what was drawn and refresh its
+// fields; a close happens after the refresh, never inside the handler.
 TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
 {
     const StopCase& c = GetParam();
@@ -143,23 +167,31 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
     form->EditEingabeText->clear();
 
     HideWatcher watcher(*form);
+    std::uint64_t movesAtStop = 0;
     const DuringDrawing stop(*form, [&] {
+        movesAtStop = form->Turtle().MoveCount();
         if (c.by == StopBy::Escape)
-            PostEscape(*form);
+            SendEscape(*form);
         else
             form->close();
     });
-    Click(form.get()->*c.button);
+    QPushButton* button = form.get()->*c.button;
+    if (c.start == Start::Click)
+        Click(button);
+    else if (button == form->ButtonStart)
+        form->ButtonStartClick(button);
+    else
+        form->ButtonRepeatClick(button);
     ASSERT_TRUE(stop.Happened()) << "the drawing ended before the stop";
     const qint64 stopToReturn = stop.MsSinceAction();
     const qint64 startToReturn = stop.MsSinceArmed();
 
-    EXPECT_LT(stopToReturn, 1000);
+    const TTurtle& turtle = form->Turtle();
+    EXPECT_LE(turtle.MoveCount() - movesAtStop, kMovesAfterStop) << "drew on after the stop";
+    EXPECT_LT(stopToReturn, kGenerousMs);
     if (c.delayMs > 0) {
         EXPECT_LT(startToReturn, c.delayMs) << "the running delay was not cut short";
     }
-
-    const TTurtle& turtle = form->Turtle();
     if (c.moves > 0) {
         EXPECT_EQ(turtle.MoveCount(), c.moves);
     } else {
@@ -168,19 +200,24 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
     }
     EXPECT_GT(CountPixels(form->DrawingCanvas(), clBlack), 0);
 
-    EXPECT_EQ(form->EditxStart->text(), FloatToStr(std::nearbyint(turtle.GetX()) - 400));
-    EXPECT_EQ(form->EdityStart->text(), FloatToStr(350 - std::nearbyint(turtle.GetY())));
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = "_s + FloatToStr(turtle.GetHeading()) + u" °"_s);
+    EXPECT_EQ(form->EditxStart->text(), Shown(std::nearbyint(turtle.GetX()) - 400));
+    EXPECT_EQ(form->EdityStart->text(), Shown(350 - std::nearbyint(turtle.GetY())));
+    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = "_s + Shown(turtle.GetHeading()) + u" °"_s);
     EXPECT_EQ(form->LabelTurtleSichtbar->text(),
               c.delayMs > 0 ? u"Turtle ist sichtbar"_s : u"Turtle ist unsichtbar"_s);
     EXPECT_EQ(form->EditEingabeText->text(), c.caption);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u' ').toStdString();
-    EXPECT_EQ(form->isVisible(), c.by == StopBy::Escape);
-    EXPECT_EQ(watcher.hidden, c.by == StopBy::Close);
-    if (watcher.hidden) {
-        EXPECT_EQ(watcher.captionWhenHidden, c.caption) << "closed before the refresh";
+    EXPECT_FALSE(watcher.hidden) << "closed inside the handler";
+    if (c.start == Start::Click) {
+        EXPECT_EQ(form->windowTitle(), kStoppedTitle);
     }
-    EXPECT_EQ(form->windowTitle(), kStoppedTitle);
+    if (c.by == StopBy::Close) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.hidden; }, kGenerousMs));
+        EXPECT_EQ(watcher.captionWhenHidden, c.caption) << "closed before the refresh";
+    } else {
+        QTest::qWait(20);
+        EXPECT_TRUE(form->isVisible());
+    }
 
     if (c.delayMs > 0) {
         // The sprite stands where the turtle stopped: hiding it leaves only the black lines on
@@ -201,15 +238,18 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
 INSTANTIATE_TEST_SUITE_P(
     LongDrawings, StopTest,
     ::testing::Values(
-        StopCase{"EscDuringKochDepth12", StopBy::Escape, &TForm1::ButtonStart, u"12"_s, 0, 0,
+        StopCase{"EscDuringKochDepth12", StopBy::Escape, Start::Click, &TForm1::ButtonStart, u"12"_s, 0, 0,
                  u"Koch-Kurve:  n=12  L=300  W=45°"_s},
-        StopCase{"EscDuringDelayOfKoch", StopBy::Escape, &TForm1::ButtonStart, u"3"_s, 1000, 1,
+        StopCase{"EscDuringDelayOfKoch", StopBy::Escape, Start::Click, &TForm1::ButtonStart, u"3"_s, 10000, 1,
                  u"Koch-Kurve:  n=3  L=300  W=45°"_s},
-        StopCase{"EscDuringDelayOfRepeat", StopBy::Escape, &TForm1::ButtonRepeat, u"3"_s, 1000, 1, QString()},
-        StopCase{"CloseDuringKochDepth12", StopBy::Close, &TForm1::ButtonStart, u"12"_s, 0, 0,
+        StopCase{"EscDuringDelayOfRepeat", StopBy::Escape, Start::Click, &TForm1::ButtonRepeat, u"3"_s, 10000, 1,
+                 QString()},
+        StopCase{"CloseDuringKochDepth12", StopBy::Close, Start::Click, &TForm1::ButtonStart, u"12"_s, 0, 0,
                  u"Koch-Kurve:  n=12  L=300  W=45°"_s},
-        StopCase{"CloseDuringDelayOfKoch", StopBy::Close, &TForm1::ButtonStart, u"3"_s, 1000, 1,
-                 u"Koch-Kurve:  n=3  L=300  W=45°"_s}),
+        StopCase{"CloseDuringDelayOfKoch", StopBy::Close, Start::Click, &TForm1::ButtonStart, u"3"_s, 10000, 1,
+                 u"Koch-Kurve:  n=3  L=300  W=45°"_s},
+        StopCase{"CloseDuringKochCalledByCode", StopBy::Close, Start::Code, &TForm1::ButtonStart, u"12"_s, 0, 0,
+                 u"Koch-Kurve:  n=12  L=300  W=45°"_s}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // A click, a key and a wheel turn that come while the figure draws change nothing, neither
@@ -278,23 +318,6 @@ TEST_F(FormTest, StoppedTitleLastsUntilTheNextDrawing)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-// A handler called by code, outside the guard of the window's connections, has no end the
-// window could wait for: a close during its drawing still stops it, and the window closes as
-// soon as the program next waits for events.
-TEST_F(FormTest, CloseDuringAHandlerCalledByCodeHappensAfterIt)
-{
-    QApplication::setQuitOnLastWindowClosed(false);
-    form->EditTiefe->setText(u"12"_s);
-    const DuringDrawing close(*form, [&] { form->close(); });
-    form->ButtonStartClick(form->ButtonStart);
-    ASSERT_TRUE(close.Happened());
-    EXPECT_LT(form->Turtle().MoveCount(), kKoch12Moves);
-    EXPECT_EQ(form->EditEingabeText->text(), u"Koch-Kurve:  n=12  L=300  W=45°"_s);
-    EXPECT_TRUE(form->isVisible()) << "closed inside the handler";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 1000));
-    QApplication::setQuitOnLastWindowClosed(true);
-}
-
 // Without a drawing Esc is an ordinary key: nothing is stopped, nothing changes.
 TEST_F(FormTest, EscWhenIdleChangesNothing)
 {
@@ -318,6 +341,51 @@ TEST_F(FormTest, EscWhenIdleChangesNothing)
     EXPECT_EQ(form->EditMove->text(), u"70"_s);
     EXPECT_EQ(form->windowTitle(), kTitle);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->StopRequested());
+    EXPECT_FALSE(form->Session().StopRequested());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+namespace {
+
+// Notes how far the turtle was each time the drawing area was painted.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(TForm1& form)
+        : form_(form)
+    {
+        form.PaintBox1->installEventFilter(this);
+    }
+
+    std::vector<std::uint64_t> movesAtPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            movesAtPaint.push_back(form_.Turtle().MoveCount());
+        return false;
+    }
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
+
+// A long figure is painted while it grows, not only once it is done: the drawing area gets
+// paint events at several points of the drawing.
+TEST_F(FormTest, DrawingIsShownWhileItGrows)
+{
+    form->EditTiefe->setText(u"11"_s);  // 4^11 moves: some hundred milliseconds at least
+    QTest::qWait(20);
+    const std::uint64_t before = form->Turtle().MoveCount();
+    PaintWatcher watcher(*form);
+    Click(form->ButtonStart);
+    const std::uint64_t after = form->Turtle().MoveCount();
+    ASSERT_EQ(after - before, std::uint64_t{1} << 22);
+
+    int partial = 0;
+    for (const std::uint64_t moves : watcher.movesAtPaint)
+        partial += moves > before && moves < after;
+    EXPECT_GE(partial, 2) << "paints during the drawing: " << partial;
 }

@@ -75,8 +75,9 @@ struct WindowRun {
     int failures = 0;
     QStringList messages;
 };
-WindowRun RunOn(TForm1& form, const QByteArray& script)
+WindowRun RunOn(TForm1& form, const QByteArray& script, QChar separator = u',')
 {
+    form.SetDecimalSeparator(separator);
     const ScriptReadResult r = ReadScript(script);
     EXPECT_TRUE(r.Ok());
     WindowRun run;
@@ -94,12 +95,8 @@ bool AllOneColour(const QImage& image)
     return true;
 }
 
-// Scripts run under a fixed decimal separator unless a test sets its own.
-class RenderTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetDecimalSeparator(u','); }
-    void TearDown() override { ResetDecimalSeparatorToLocale(); }
-};
+// Scripts run on the window under the decimal comma unless a test gives its own separator.
+class RenderTest : public ::testing::Test {};
 
 // --- the examples ---------------------------------------------------------------------------
 
@@ -118,15 +115,13 @@ TEST_P(ExampleTest, RunsWithoutFailureAndDraws)
 {
     for (const QChar separator : {u',', u'.'}) {
         SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
-        SetDecimalSeparator(separator);
         QFile file(QStringLiteral(QUELMO_SOURCE_DIR "/examples/") + QString::fromStdString(GetParam()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         TForm1 form;
-        const WindowRun run = RunOn(form, file.readAll());
+        const WindowRun run = RunOn(form, file.readAll(), separator);
         EXPECT_EQ(run.failures, 0) << run.messages.join(u'\n').toStdString();
         EXPECT_FALSE(AllOneColour(form.DrawingCanvas().Image()));
     }
-    ResetDecimalSeparatorToLocale();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, ::testing::ValuesIn(ExampleFiles()),

@@ -31,12 +31,12 @@ TEST(RegressionFuzzActions, ScriptsRunCleanlyAndDrawTheTrueLines)
         {"far left to a saturated MoveTo", "PenUp\nMove -1e300\nPenDown\nMoveTo 1e300 0\n",
          "X=9.2233720368547758e+18\nY=350\n", [&](int, int y) { return y == 350 ? black : white; }},
     };
-    SetDecimalSeparator(u',');
     for (const FoundCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ScriptReadResult script = ReadScript(c.script);
         ASSERT_TRUE(script.Ok());
         TForm1 form;
+        form.SetDecimalSeparator(u',');
         QStringList messages;
         EXPECT_EQ(RunScript(form, script.actions, [&](const QString& m) { messages << m; }), 0)
             << messages.join(u'\n').toStdString();
@@ -46,7 +46,6 @@ TEST(RegressionFuzzActions, ScriptsRunCleanlyAndDrawTheTrueLines)
             for (int x = 0; x < image.width(); ++x)
                 ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, c.expected(x, y) & 0xFFFFFF) << "pixel " << x << ", " << y;
     }
-    ResetDecimalSeparatorToLocale();
 }
 
 }  // namespace

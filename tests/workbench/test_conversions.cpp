@@ -143,9 +143,10 @@ TEST(StrToIntTest, MessageQuotesTheTextUnchanged)
 
 class SeparatorTest : public ::testing::TestWithParam<QChar> {
 protected:
-    void SetUp() override { SetDecimalSeparator(GetParam()); }
-    void TearDown() override { ResetDecimalSeparatorToLocale(); }
     QChar separator() const { return GetParam(); }
+    // The conversions under the separator of the case.
+    double StrToFloat(const QString& text) const { return ::StrToFloat(text, separator()); }
+    QString FloatToStr(double value) const { return ::FloatToStr(value, separator()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothSeparators, SeparatorTest, ::testing::Values(QChar(u','), QChar(u'.')),
@@ -356,7 +357,6 @@ TEST_P(SeparatorTest, FloatToStrWritesTheTable)
     for (const NumberCase& c : kNumberCases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(FloatToStr(c.value), WithSeparator(c.expected, separator()));
-        EXPECT_EQ(FloatToStr(c.value, separator()), WithSeparator(c.expected, separator()));
     }
 }
 
@@ -387,33 +387,15 @@ TEST_P(SeparatorTest, WrittenNumbersReadBack)
     EXPECT_THROW(StrToFloat(FloatToStr(DBL_MAX)), EConvertError);
 }
 
-// ---- The separator in force -----------------------------------------------------------------
+// ---- The locale's separator -------------------------------------------------------------------
 
-TEST(DecimalSeparatorTest, FollowsTheLocaleUntilSetAndAfterReset)
+TEST(DecimalSeparatorTest, LocaleSeparatorIsTheSystemLocales)
 {
     const QString localePoint = QLocale::system().decimalPoint();
-    const QChar fromLocale = localePoint.isEmpty() ? QChar(u'.') : localePoint.front();
-    EXPECT_EQ(DecimalSeparator(), fromLocale);
-
-    SetDecimalSeparator(u',');
-    EXPECT_EQ(DecimalSeparator(), QChar(u','));
-    EXPECT_EQ(StrToFloat(QStringLiteral("1,5")), 1.5);
-    EXPECT_EQ(FloatToStr(1.5), QStringLiteral("1,5"));
-
-    SetDecimalSeparator(u'.');
-    EXPECT_EQ(StrToFloat(QStringLiteral("1.5")), 1.5);
-    EXPECT_THROW(StrToFloat(QStringLiteral("1,5")), EConvertError);
-
-    ResetDecimalSeparatorToLocale();
-    EXPECT_EQ(DecimalSeparator(), fromLocale);
-}
-
-TEST(DecimalSeparatorTest, ExplicitSeparatorIgnoresTheOneInForce)
-{
-    SetDecimalSeparator(u',');
+    EXPECT_EQ(LocaleDecimalSeparator(), localePoint.isEmpty() ? QChar(u'.') : localePoint.front());
     EXPECT_EQ(StrToFloat(QStringLiteral("2.25"), u'.'), 2.25);
-    EXPECT_EQ(FloatToStr(2.25, u'.'), QStringLiteral("2.25"));
-    ResetDecimalSeparatorToLocale();
+    EXPECT_THROW(StrToFloat(QStringLiteral("2,25"), u'.'), EConvertError);
+    EXPECT_EQ(FloatToStr(2.25, u','), QStringLiteral("2,25"));
 }
 
 } // namespace

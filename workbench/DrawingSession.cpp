@@ -1,0 +1,178 @@
+#include "DrawingSession.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+const QString DrawingSession::kIdleTitle = QStringLiteral("Quelmo");
+const QString DrawingSession::kStoppedTitle = QStringLiteral("Quelmo – Zeichnung abgebrochen");
+
+namespace {
+
+// Installed on the application while a handler draws and lets events through: what the user
+// does meanwhile is dropped, so nothing of it runs once the handler ends, except that Esc asks
+// the drawing to stop. (Closing the window is no input event; the window hands it to the
+// session.)
+//
+// A mouse release passes. Qt hands a release only to the widget that took the press, and
+// presses are dropped here, so a release can only end a press made before the drawing began
+// (the press in the drawing area that started it); letting it through keeps Qt's record of the
+// pressed widget right, and a release alone triggers nothing.
+class DrawingInputFilter : public QObject {
+public:
+    explicit DrawingInputFilter(TurtleHost& host)
+        : host_(host)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                host_.RequestStop();
+            return true;
+        case QEvent::ShortcutOverride:
+            // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
+            event->accept();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::NativeGesture:
+        case QEvent::Gesture:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TurtleHost& host_;
+};
+
+// Counts a nesting level up for as long as it lives, also when a handler throws.
+class DepthScope {
+public:
+    explicit DepthScope(int& depth)
+        : depth_(depth)
+    {
+        ++depth_;
+    }
+    ~DepthScope() { --depth_; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+DrawingSession::DrawingSession(QWidget& window, std::function<void(bool now)> show)
+    : window_(window)
+    , show_(std::move(show))
+    , inputFilter_(std::make_unique<DrawingInputFilter>(*this))
+{
+    sinceDisplay_.start();
+}
+
+DrawingSession::~DrawingSession() = default;
+
+void DrawingSession::Run(const std::function<void()>& handler, const std::function<void()>& afterRefresh)
+{
+    const bool outermost = handlerDepth_ == 0;
+    if (outermost) {
+        ClearStop();
+        processedEvents_ = false;
+    }
+    {
+        const DepthScope running(handlerDepth_);
+        handler();
+        show_(false);
+        if (outermost && processedEvents_) {
+            // Input that arrived after the last poll belongs to the drawing too: it is dropped
+            // now rather than run once the handler has returned.
+            ProcessEventsDroppingInput();
+        }
+    }
+    if (outermost && StopRequested() && !titleSaysStopped_) {
+        titleSaysStopped_ = true;
+        window_.setWindowTitle(kStoppedTitle);
+    }
+    if (afterRefresh)
+        afterRefresh();
+    if (outermost)
+        CloseIfAsked();
+}
+
+void DrawingSession::BeginDrawing()
+{
+    if (titleSaysStopped_) {
+        titleSaysStopped_ = false;
+        window_.setWindowTitle(kIdleTitle);
+    }
+}
+
+bool DrawingSession::PutOffClose()
+{
+    if (!Busy())
+        return false;
+    RequestStop();
+    closeAsked_ = true;
+    return true;
+}
+
+void DrawingSession::Poll(bool urgent)
+{
+    if (!urgent && sinceDisplay_.elapsed() < kDisplayIntervalMs)
+        return;
+    show_(true);
+    ProcessEventsDroppingInput();
+    sinceDisplay_.restart();
+}
+
+void DrawingSession::ProcessEventsDroppingInput()
+{
+    // Excluding user input from processEvents would only put it off until the handler ends;
+    // the filter drops it instead. It is installed once, however deeply event processing nests.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (eventDepth_++ == 0)
+        application->installEventFilter(inputFilter_.get());
+    processedEvents_ = true;
+    QCoreApplication::processEvents();
+    if (--eventDepth_ == 0) {
+        application->removeEventFilter(inputFilter_.get());
+        // A handler called by code (not through Run) has no end to wait for: the close
+        // happens as soon as the program next waits for events.
+        if (handlerDepth_ == 0)
+            CloseIfAsked();
+    }
+}
+
+void DrawingSession::CloseIfAsked()
+{
+    if (!closeAsked_)
+        return;
+    closeAsked_ = false;
+    QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+}

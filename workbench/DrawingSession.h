@@ -1,0 +1,74 @@
+// DrawingSession: runs the window's handlers and is the turtle's host while they draw.
+//
+// Handlers run on the UI thread. While one draws, the session shows the drawing as it grows
+// (the part that changed, at most every kDisplayIntervalMs) and lets the window answer the
+// system, with user input dropped rather than queued for later: Esc asks the drawing to stop,
+// and closing the window stops it and closes the window once the handler has run its refresh
+// steps. A stopped drawing keeps what it drew; the window's title says it was stopped until
+// the next drawing starts.
+//
+// All of this state (nesting depths, stop flag, deferred close, stopped title, display
+// throttle) lives here, so the window only asks the session to run a handler.
+#pragma once
+
+#include "UCTurtleK.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+class DrawingSession : public QObject, public TurtleHost {
+public:
+    // How often a growing drawing is shown: about once per frame of a 60 Hz screen.
+    static constexpr int kDisplayIntervalMs = 16;
+
+    static const QString kIdleTitle;
+    static const QString kStoppedTitle;
+
+    // `window` gets the title and the deferred close; `show(now)` shows the part of the drawing
+    // that changed since it was last shown (now: painted at once, else at the next paint).
+    DrawingSession(QWidget& window, std::function<void(bool now)> show);
+    ~DrawingSession() override;
+
+    // Runs a handler. A handler started inside another one (a box toggled by code) belongs to
+    // the outer one: it keeps the outer one's stop request, and the outer one drops the input
+    // and closes. After the handler: what it drew is shown, input that arrived during it is
+    // dropped, the title says whether it was stopped, then `afterRefresh` runs (the window's
+    // error report), and a close asked for meanwhile happens last.
+    void Run(const std::function<void()>& handler, const std::function<void()>& afterRefresh);
+
+    // Called as a handler starts to draw: a title that says a drawing was stopped goes.
+    void BeginDrawing();
+
+    // True while a handler runs or events are processed for a drawing.
+    bool Busy() const { return handlerDepth_ > 0 || eventDepth_ > 0; }
+
+    // A close of the window while busy stops the drawing and is put off until the drawing has
+    // ended; returns true when it was put off (the caller ignores the close event).
+    bool PutOffClose();
+
+    // TurtleHost: shows what changed at most every kDisplayIntervalMs unless urgent, and
+    // processes pending events with user input dropped.
+    void Poll(bool urgent) override;
+
+private:
+    void ProcessEventsDroppingInput();
+    // The one way a put-off close happens: queued, so it never runs inside the code that was
+    // drawing, once the session is idle.
+    void CloseIfAsked();
+
+    QWidget& window_;
+    std::function<void(bool)> show_;
+    std::unique_ptr<QObject> inputFilter_;
+    QElapsedTimer sinceDisplay_;
+    int handlerDepth_ = 0;  // Run calls under way (a handler may start another one)
+    int eventDepth_ = 0;  // ProcessEventsDroppingInput calls under way
+    bool processedEvents_ = false;  // the running handler let events through
+    bool closeAsked_ = false;  // the window was closed while busy
+    bool titleSaysStopped_ = false;
+};

@@ -4,7 +4,7 @@
 #include "ComboCompletion.h"
 #include "Conversions.h"
 #include "DrawingSession.h"
-#include "Figures.h"
+#include "Examples.h"
 #include "PaintBox.h"
 
 #include <QApplication>
@@ -326,14 +326,10 @@ void TForm1::CreateControls()
     Label2 = MakeLabel(examples, "Label2", QStringLiteral("Länge"), 89, 49, arial11BoldLabel);
     Label4 = MakeLabel(examples, "Label4", QStringLiteral("Winkel"), 153, 49, arial11BoldLabel);
     Label10 = MakeLabel(examples, "Label10", QStringLiteral(" ° "), 185, 67, ArialFont(16, true));
-    ComboBoxBeispiele = MakeComboBox(
-        examples, "ComboBoxBeispiele",
-        {QStringLiteral("Koch-Kurve"), QStringLiteral("Hilbert-Kurve"), QStringLiteral("Drachen-Kurve"),
-         QStringLiteral("C-Kurve"), QStringLiteral("Binärbaum"), QStringLiteral("Pythagorasbaum"),
-         QStringLiteral("Pfeilspitzenkurve"), QStringLiteral("Knäuel"), QStringLiteral("Linksbogen"),
-         QStringLiteral("Siebenkreis"), QStringLiteral("Quadrat"), QStringLiteral("Quadratrosette"),
-         QStringLiteral("Sternvieleck"), QStringLiteral("Polygonspirale"), QStringLiteral("Zackenkurve")},
-        8, 20, 153, 23, arial12Bold, kRed);
+    QStringList captions;
+    for (const Example& example : Examples())
+        captions << QString::fromUtf16(example.caption);
+    ComboBoxBeispiele = MakeComboBox(examples, "ComboBoxBeispiele", captions, 8, 20, 153, 23, arial12Bold, kRed);
     ButtonStart = MakeButton(examples, "ButtonStart", QStringLiteral("Start"), 174, 20, 43, 22);
     ButtonStart->setFont(ArialFont(13, true));
     SetFontColour(ButtonStart, kRed);
@@ -604,43 +600,17 @@ void TForm1::SpeedButtonForm1InClipboardClick(QObject*)
 void TForm1::ButtonStartClick(QObject* Sender)
 {
     const int index = ComboBoxBeispiele->currentIndex();
-    TTurtle& t = *turtle_;
-    const auto n = [&] { return StrToInt(EditTiefe->text()); };
-    const auto W = [&] { return StrToInt(EditWinkel->text()); };
-    const auto decimalL = [&] { return StrToFloat(EditLaenge->text()); };
-    const auto integerL = [&] { return StrToInt(EditLaenge->text()); };
-
-    // Each case reads its fields in its own order; a field that fails stops the handler there.
+    const ExampleFields fields{
+        [&] { return StrToInt(EditTiefe->text()); },
+        [&] { return StrToFloat(EditLaenge->text()); },
+        [&] { return StrToInt(EditLaenge->text()); },
+        [&] { return StrToInt(EditWinkel->text()); },
+    };
+    const std::span<const Example> examples = Examples();
     Draw([&] {
-        switch (index) {
-        case 0: { const double L = decimalL(); KochKurve(t, n(), L); break; }
-        case 1: { const std::int32_t L = integerL(); HilbertKurve(t, n(), 1, L); break; }
-        case 2: { const double L = decimalL(); DrachenKurve(t, n(), 1, L); break; }
-        case 3: { const double L = decimalL(); CKurve(t, n(), L); break; }
-        case 4: {
-            t.TurnTo(90);
-            const double L = decimalL();
-            const std::int32_t w = W();
-            BinaerBaum(t, n(), w, L);
-            break;
-        }
-        case 5: { const double L = decimalL(); PythagorasBaum(t, n(), L); break; }
-        case 6: { const std::int32_t L = integerL(); PfeilspitzenKurve(t, n(), 1, L); break; }
-        case 7: {
-            const std::int32_t w = W();
-            const std::int32_t L = integerL();
-            Knaeuel(t, n(), L, w, 10);
-            break;
-        }
-        case 8: { const std::int32_t w = W(); LinksBogen(t, integerL(), w); break; }
-        case 9: SiebenKreis(t, integerL()); break;
-        case 10: Quadrat(t, integerL()); break;
-        case 11: { const std::int32_t w = W(); QuadratRosette(t, integerL(), w); break; }
-        case 12: { const std::int32_t w = W(); SternVieleck(t, integerL(), w); break; }
-        case 13: { const std::int32_t L = integerL(); PolygonSpirale(t, W(), L, 1.5); break; }
-        case 14: { const std::int32_t L = integerL(); ZackenKurve(t, n(), L); break; }
-        default: break;  // a typed text that selects no entry draws nothing
-        }
+        // A typed text that selects no entry draws nothing.
+        if (index >= 0 && index < static_cast<int>(examples.size()))
+            examples[index].draw(*turtle_, fields);
     });
 
     const QString entry =

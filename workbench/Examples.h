@@ -1,0 +1,30 @@
+// Examples: the entries of the window's example list, in list order, each with its caption
+// and the way it reads the example runner's fields and draws its figure.
+//
+// The table fills the list and is what Start dispatches through, so an entry's caption and its
+// figure cannot drift apart. Each figure reads its fields in its own order, one at a time, so
+// a field that does not convert stops the handler exactly where that figure reads it.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class TTurtle;
+
+// The example runner's fields, converted on demand.
+struct ExampleFields {
+    std::function<std::int32_t()> depth;        // EditTiefe as an integer
+    std::function<double()> length;             // EditLaenge as a decimal
+    std::function<std::int32_t()> wholeLength;  // EditLaenge as an integer
+    std::function<std::int32_t()> angle;        // EditWinkel as an integer
+};
+
+struct Example {
+    const char16_t* caption;
+    void (*draw)(TTurtle& t, const ExampleFields& fields);
+};
+
+std::span<const Example> Examples();

@@ -8,17 +8,24 @@
 // canvas is cleared and the turtle goes home, or to the start point the case names.
 // WindowBare runs the same figure from the same start on a bare canvas and turtle in the same
 // process, so the two can be compared on equal terms.
+//
+// RenderTool runs quelmo-render's whole tool in the process (options, reading the script, a new
+// window, the run) on an empty script and on "Drachen-Kurve" depth 18; what the figure adds
+// beyond the empty script is compared with RenderBare, the same figure on a bare turtle.
 #include "BenchSupport.h"
 
 #include "Canvas.h"
 #include "Figures.h"
 #include "QuelmoU.h"
+#include "RenderScript.h"
 #include "UCTurtleK.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextStream>
 
 #include <cstdint>
 #include <memory>
@@ -88,6 +95,34 @@ void Bare(benchmark::State& state, const WindowCase& c)
     state.counters["moves"] = double(moves) / double(state.iterations());
 }
 
+void RenderTool(benchmark::State& state, const char* script)
+{
+    const QStringList arguments{QStringLiteral("quelmo-render"), QStringLiteral("-")};
+    for (auto _ : state) {
+        QBuffer in;
+        in.setData(script);
+        in.open(QIODevice::ReadOnly);
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        if (RunRenderTool(arguments, in, out, err) != kExitOk)
+            state.SkipWithError("quelmo-render failed");
+    }
+}
+
+void RenderBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto canvas = std::make_unique<Canvas>(form->DrawingCanvas().Width(), form->DrawingCanvas().Height());
+        auto t = std::make_unique<TTurtle>(*canvas);
+        state.ResumeTiming();
+        DrachenKurve(*t, 18, 1, 300);
+        benchmark::DoNotOptimize(canvas->Image().constBits());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +142,13 @@ int main(int argc, char** argv)
         const std::string bare = std::string("WindowBare/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(bare.c_str(), Bare, c), 5)->Unit(benchmark::kMillisecond);
     }
+    bench::WithBestOf(benchmark::RegisterBenchmark("RenderTool/Empty", RenderTool, "# nothing to do\n"), 5)
+        ->Unit(benchmark::kMillisecond);
+    bench::WithBestOf(
+        benchmark::RegisterBenchmark("RenderTool/Drachen18", RenderTool, "Beispiel Drachen-Kurve 18 300 45\n"), 5)
+        ->Unit(benchmark::kMillisecond);
+    bench::WithBestOf(benchmark::RegisterBenchmark("RenderBare/Drachen18", RenderBare), 5)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     window.reset();

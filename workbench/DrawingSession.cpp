@@ -1,9 +1,15 @@
 #include "DrawingSession.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 const QString DrawingSession::kIdleTitle = QStringLiteral("Quelmo");
 const QString DrawingSession::kStoppedTitle = QStringLiteral("Quelmo – Zeichnung abgebrochen");
@@ -88,8 +94,9 @@ private:
 
 }  // namespace
 
-DrawingSession::DrawingSession(QWidget& window, std::function<void(bool now)> show)
+DrawingSession::DrawingSession(QWidget& window, const TTurtle& turtle, std::function<void(bool now)> show)
     : window_(window)
+    , turtle_(turtle)
     , show_(std::move(show))
     , inputFilter_(std::make_unique<DrawingInputFilter>(*this))
 {
@@ -104,9 +111,27 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
     if (outermost) {
         ClearStop();
         processedEvents_ = false;
+        if (titleSaysStopped_) {
+            titleSaysStopped_ = false;
+            window_.setWindowTitle(kIdleTitle);
+        }
+        what_.clear();
+        expectedMoves_ = 0;
+        movesAtStart_ = turtle_.MoveCount();
+        commandsAtStart_ = movesAtStart_ + turtle_.TurnCount();
+        sinceStart_.start();
     }
     {
         const DepthScope running(handlerDepth_);
+        struct ProgressEnd {
+            DrawingSession& session;
+            bool outermost;
+            ~ProgressEnd()
+            {
+                if (outermost)
+                    session.EndProgress();
+            }
+        } progressEnd{*this, outermost};
         handler();
         show_(false);
         if (outermost && processedEvents_) {
@@ -115,7 +140,7 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
             ProcessEventsDroppingInput();
         }
     }
-    if (outermost && StopRequested() && !titleSaysStopped_) {
+    if (outermost && StopRequested()) {
         titleSaysStopped_ = true;
         window_.setWindowTitle(kStoppedTitle);
     }
@@ -125,12 +150,10 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         CloseIfAsked();
 }
 
-void DrawingSession::BeginDrawing()
+void DrawingSession::Describe(const QString& what, double expectedMoves)
 {
-    if (titleSaysStopped_) {
-        titleSaysStopped_ = false;
-        window_.setWindowTitle(kIdleTitle);
-    }
+    what_ = what;
+    expectedMoves_ = expectedMoves;
 }
 
 bool DrawingSession::PutOffClose()
@@ -147,8 +170,44 @@ void DrawingSession::Poll(bool urgent)
     if (!urgent && sinceDisplay_.elapsed() < kDisplayIntervalMs)
         return;
     show_(true);
+    if (handlerDepth_ > 0 && sinceStart_.elapsed() >= kProgressAfterMs &&
+        (!showingProgress_ || sinceProgress_.elapsed() >= kProgressIntervalMs))
+        ShowProgress();
     ProcessEventsDroppingInput();
     sinceDisplay_.restart();
+}
+
+void DrawingSession::ShowProgress()
+{
+    if (!showingProgress_) {
+        showingProgress_ = true;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    sinceProgress_.start();
+
+    QString title = kIdleTitle + QStringLiteral(" – ") + (what_.isEmpty() ? QStringLiteral("Zeichnung") : what_);
+    const std::uint64_t moves = turtle_.MoveCount() - movesAtStart_;
+    const std::uint64_t commands = turtle_.MoveCount() + turtle_.TurnCount() - commandsAtStart_;
+    // Up to 2^53 moves a percentage means something; beyond that (a depth typed by mistake)
+    // it would stand at 0 for ever, and the count of commands shows that work goes on.
+    if (expectedMoves_ >= 1 && expectedMoves_ <= 0x1p53) {
+        const double percent = std::min(99.0, std::floor(100.0 * static_cast<double>(moves) / expectedMoves_));
+        title += QStringLiteral(": ") + QString::number(percent, 'f', 0) + QStringLiteral(" %");
+    } else if (commands > 0) {
+        title += QStringLiteral(": ") + QLocale().toString(static_cast<qulonglong>(commands)) +
+                 QStringLiteral(" Befehle");
+    }
+    title += QStringLiteral(" – Esc bricht ab");
+    window_.setWindowTitle(title);
+}
+
+void DrawingSession::EndProgress()
+{
+    if (!showingProgress_)
+        return;
+    showingProgress_ = false;
+    QGuiApplication::restoreOverrideCursor();
+    window_.setWindowTitle(kIdleTitle);
 }
 
 void DrawingSession::ProcessEventsDroppingInput()

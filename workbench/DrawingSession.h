@@ -5,7 +5,12 @@
 // system, with user input dropped rather than queued for later: Esc asks the drawing to stop,
 // and closing the window stops it and closes the window once the handler has run its refresh
 // steps. A stopped drawing keeps what it drew; the window's title says it was stopped until
-// the next drawing starts.
+// the next action of any kind.
+//
+// A drawing that runs longer than kProgressAfterMs shows a busy pointer, and the title says
+// what is drawn, how far it is (a percentage of the moves the handler expects, or the number
+// of turtle commands done where it expects none) and that Esc stops it. The title is written
+// at most every kProgressIntervalMs, from the display step, so drawing pays nothing for it.
 //
 // All of this state (nesting depths, stop flag, deferred close, stopped title, display
 // throttle) lives here, so the window only asks the session to run a handler.
@@ -27,12 +32,16 @@ public:
     // How often a growing drawing is shown: about once per frame of a 60 Hz screen.
     static constexpr int kDisplayIntervalMs = 16;
 
+    static constexpr int kProgressAfterMs = 300;
+    static constexpr int kProgressIntervalMs = 250;
+
     static const QString kIdleTitle;
     static const QString kStoppedTitle;
 
     // `window` gets the title and the deferred close; `show(now)` shows the part of the drawing
-    // that changed since it was last shown (now: painted at once, else at the next paint).
-    DrawingSession(QWidget& window, std::function<void(bool now)> show);
+    // that changed since it was last shown (now: painted at once, else at the next paint);
+    // `turtle` is the one whose commands the progress counts.
+    DrawingSession(QWidget& window, const TTurtle& turtle, std::function<void(bool now)> show);
     ~DrawingSession() override;
 
     // Runs a handler. A handler started inside another one (a box toggled by code) belongs to
@@ -42,8 +51,9 @@ public:
     // error report), and a close asked for meanwhile happens last.
     void Run(const std::function<void()>& handler, const std::function<void()>& afterRefresh);
 
-    // Called as a handler starts to draw: a title that says a drawing was stopped goes.
-    void BeginDrawing();
+    // What the running handler draws, for the progress in the title, and how many moves it
+    // will make (0: not known). A later call replaces an earlier one.
+    void Describe(const QString& what, double expectedMoves = 0);
 
     // True while a handler runs or events are processed for a drawing.
     bool Busy() const { return handlerDepth_ > 0 || eventDepth_ > 0; }
@@ -58,11 +68,14 @@ public:
 
 private:
     void ProcessEventsDroppingInput();
+    void ShowProgress();
+    void EndProgress();
     // The one way a put-off close happens: queued, so it never runs inside the code that was
     // drawing, once the session is idle.
     void CloseIfAsked();
 
     QWidget& window_;
+    const TTurtle& turtle_;
     std::function<void(bool)> show_;
     std::unique_ptr<QObject> inputFilter_;
     QElapsedTimer sinceDisplay_;
@@ -71,4 +84,13 @@ private:
     bool processedEvents_ = false;  // the running handler let events through
     bool closeAsked_ = false;  // the window was closed while busy
     bool titleSaysStopped_ = false;
+
+    // Progress of the outermost handler.
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sinceProgress_;
+    QString what_;
+    double expectedMoves_ = 0;
+    std::uint64_t movesAtStart_ = 0;
+    std::uint64_t commandsAtStart_ = 0;
+    bool showingProgress_ = false;
 };

@@ -20,6 +20,8 @@ struct ExampleFields {
     std::function<double()> length;             // EditLaenge as a decimal
     std::function<std::int32_t()> wholeLength;  // EditLaenge as an integer
     std::function<std::int32_t()> angle;        // EditWinkel as an integer
+    // Told, once the fields are read, how many moves the figure will make (for its progress).
+    std::function<void(double moves)> expectMoves;
 };
 
 struct Example {

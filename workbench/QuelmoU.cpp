@@ -205,7 +205,6 @@ TForm1::TForm1(QWidget* parent)
 
     decimalSeparator_ = LocaleDecimalSeparator();
     SetReporter(nullptr);
-    session_ = std::make_unique<DrawingSession>(*this, [this](bool now) { ShowDrawing(now); });
     CreateControls();
     SetTabOrders();
     FormCreate(this);
@@ -366,7 +365,10 @@ void TForm1::ConnectHandlers()
 {
     const auto click = [this](QAbstractButton* button, void (TForm1::*handler)(QObject*)) {
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
-            Guarded([&] { (this->*handler)(button); });
+            Guarded([&] {
+                session_->Describe(button->text());
+                (this->*handler)(button);
+            });
         });
     };
     click(ButtonMove, &TForm1::ButtonMoveClick);
@@ -411,6 +413,7 @@ void TForm1::FormCreate(QObject* Sender)
 
     canvas_ = std::make_unique<Canvas>(PaintBox1->width(), PaintBox1->height());
     turtle_ = std::make_unique<TTurtle>(*canvas_);
+    session_ = std::make_unique<DrawingSession>(*this, *turtle_, [this](bool now) { ShowDrawing(now); });
     turtle_->SetHost(session_.get());
     PaintBox1->SetCanvas(canvas_.get());
 
@@ -459,6 +462,7 @@ void TForm1::ButtonTurnToClick(QObject* Sender)
 void TForm1::ButtonRepeatClick(QObject* Sender)
 {
     const std::int32_t n = StrToInt(EditRepeat->text());
+    session_->Describe(ButtonRepeat->text(), n);
     for (std::int32_t i = 0; i < n && !session_->StopRequested(); ++i) {
         ButtonMoveClick(Sender);
         if (session_->StopRequested())
@@ -605,6 +609,9 @@ void TForm1::ButtonStartClick(QObject* Sender)
         [&] { return StrToFloat(EditLaenge->text()); },
         [&] { return StrToInt(EditLaenge->text()); },
         [&] { return StrToInt(EditWinkel->text()); },
+        [&](double moves) {
+            session_->Describe(ComboBoxBeispiele->itemText(index), moves);
+        },
     };
     const std::span<const Example> examples = Examples();
     Draw([&] {
@@ -707,7 +714,6 @@ QString TForm1::ApplicationTitle()
 
 void TForm1::Draw(const std::function<void()>& drawing)
 {
-    session_->BeginDrawing();
     try {
         drawing();
     } catch (const TurtleStopped&) {

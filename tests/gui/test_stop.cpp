@@ -3,7 +3,9 @@
 // Any other input that arrives while a handler draws is dropped, also after the handler.
 #include "FormFixture.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -299,9 +301,8 @@ TEST_F(FormTest, InputDuringDrawingIsDroppedNotQueued)
     EXPECT_EQ(form->Turtle().MoveCount(), moves + 1);
 }
 
-// The title tells of the stop until the next drawing starts; a handler that draws nothing
-// leaves it.
-TEST_F(FormTest, StoppedTitleLastsUntilTheNextDrawing)
+// The title tells of the stop until the next action of any kind, one that draws nothing too.
+TEST_F(FormTest, StoppedTitleLastsUntilTheNextAction)
 {
     form->EditTiefe->setText(u"12"_s);
     const DuringDrawing stop(*form, [&] { PostEscape(*form); });
@@ -309,13 +310,49 @@ TEST_F(FormTest, StoppedTitleLastsUntilTheNextDrawing)
     ASSERT_TRUE(stop.Happened());
     EXPECT_EQ(form->windowTitle(), kStoppedTitle);
     Click(form->ButtonPenUp);
-    EXPECT_EQ(form->windowTitle(), kStoppedTitle);
-    Click(form->ButtonPenDown);
-    const std::uint64_t moves = form->Turtle().MoveCount();
-    Click(form->ButtonMove);
-    EXPECT_EQ(form->Turtle().MoveCount(), moves + 1);
     EXPECT_EQ(form->windowTitle(), kTitle);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A long drawing shows a busy pointer and its progress in the title: a percentage where the
+// figure's number of moves is known, the commands done where it is too large to mean anything
+// (a depth of 10000 typed for 10). Esc stops both; then pointer and title are back.
+TEST_F(FormTest, LongDrawingShowsItsProgressAndStopsOnEsc)
+{
+    struct Case {
+        const char* depth;
+        QString titleStart;
+        QString titleEnd;
+    };
+    const Case cases[] = {
+        {"13", u"Quelmo – Koch-Kurve: "_s, u" % – Esc bricht ab"_s},
+        {"10000", u"Quelmo – Koch-Kurve: "_s, u" Befehle – Esc bricht ab"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        form->EditTiefe->setText(QString::fromLatin1(c.depth));
+        QString progressTitle;
+        bool busyPointer = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
+            const QString title = form->windowTitle();
+            if (!progressTitle.isEmpty() || !title.startsWith(c.titleStart))
+                return;
+            progressTitle = title;
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            busyPointer = pointer && pointer->shape() == Qt::BusyCursor;
+            SendEscape(*form);
+        });
+        watch.start(5);
+        Click(form->ButtonStart);
+        watch.stop();
+
+        EXPECT_TRUE(progressTitle.endsWith(c.titleEnd)) << progressTitle.toStdString();
+        EXPECT_TRUE(busyPointer);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(form->windowTitle(), kStoppedTitle);
+        EXPECT_TRUE(messages.isEmpty());
+    }
 }
 
 // Without a drawing Esc is an ordinary key: nothing is stopped, nothing changes.

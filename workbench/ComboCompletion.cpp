@@ -1,6 +1,7 @@
 #include "ComboCompletion.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 
 ComboCompletion::ComboCompletion(QComboBox* combo, std::function<void()> onChange)
@@ -14,8 +15,23 @@ ComboCompletion::ComboCompletion(QComboBox* combo, std::function<void()> onChang
     // Qt's own completer completes without selecting; the selection is ours to keep.
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Focus comes from a click or the keyboard, never from the wheel alone.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     connect(combo, &QComboBox::currentIndexChanged, this, &ComboCompletion::IndexChanged);
     connect(combo, &QComboBox::editTextChanged, this, &ComboCompletion::TextChanged);
+}
+
+bool ComboCompletion::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == combo_ && event->type() == QEvent::Wheel) {
+        const bool focused = combo_->hasFocus() || (combo_->lineEdit() && combo_->lineEdit()->hasFocus());
+        if (!focused) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ComboCompletion::IndexChanged(int index)

@@ -6,6 +6,9 @@
 // an empty text, leave no entry selected (index -1) while the text stays as typed; Qt alone
 // would keep the old index. Text set from code (setEditText) is treated like typed text.
 //
+// The mouse wheel changes the entry only while the list has the keyboard focus, so a wheel
+// turned while the pointer merely passes over the list changes nothing.
+//
 // The change callback runs once for every change of the text or of the selection: once per
 // typed character, once when an entry is chosen from the list or set with setCurrentIndex.
 #pragma once
@@ -21,6 +24,9 @@ class ComboCompletion : public QObject {
 public:
     // Attaches to an editable combo box (and lives as its child).
     ComboCompletion(QComboBox* combo, std::function<void()> onChange);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void IndexChanged(int index);

@@ -1,5 +1,6 @@
 // QuelmoP: the program. It creates the workbench window, shows it and runs the event loop
 // until the window is closed. No arguments, settings or files are read or written.
+#include "GermanTexts.h"
 #include "QuelmoU.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);  // the application's name comes from the program file
+    LoadGermanQtTexts(application);
     TForm1 Form1;
     Form1.show();
     return application.exec();

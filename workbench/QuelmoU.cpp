@@ -187,6 +187,20 @@ std::int32_t RoundToPixel(double v)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
 }
 
+// A conversion message quotes the field's text, which may be hundreds of characters long and
+// hold no space to wrap at: in the error box a long quote keeps its start and end around "…",
+// so that the box fits on the screen and the message stays readable.
+QString MessageForBox(const QString& message)
+{
+    constexpr qsizetype kHead = 40;
+    constexpr qsizetype kTail = 15;
+    const qsizetype open = message.indexOf(u'\'');
+    const qsizetype close = message.lastIndexOf(u'\'');
+    if (open < 0 || close <= open || close - open - 1 <= kHead + kTail + 1)
+        return message;
+    return message.left(open + 1 + kHead) + QStringLiteral("…") + message.mid(close - kTail);
+}
+
 // The background list's colours, by entry.
 constexpr TColor kBackgrounds[] = {clWhite, clAqua, clYellow, clLime};
 
@@ -392,6 +406,24 @@ void TForm1::ConnectHandlers()
 
     new ComboCompletion(ComboBoxBgFarben, [this] { Guarded([&] { ComboBoxBgFarbenChange(ComboBoxBgFarben); }); });
     new ComboCompletion(ComboBoxBeispiele, nullptr);
+
+    // Enter in a command's field clicks that command's button; in a start-point or the delay
+    // field it applies the field as leaving it does; in the example list or its fields it
+    // clicks Start.
+    const auto enter = [this](QLineEdit* field, QAbstractButton* button) {
+        connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
+    };
+    enter(EditMove, ButtonMove);
+    enter(EditTurn, ButtonTurn);
+    enter(EditRepeat, ButtonRepeat);
+    enter(EditMoveToX, ButtonMoveTo);
+    enter(EditMoveToY, ButtonMoveTo);
+    enter(EditRadius, ButtonKreis);
+    enter(EditEingabeText, ButtonTextSetzen);
+    for (QLineEdit* field : {ComboBoxBeispiele->lineEdit(), EditTiefe, EditLaenge, EditWinkel})
+        enter(field, ButtonStart);
+    for (QLineEdit* field : {EditxStart, EdityStart, EditDelay})
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { LeaveField(field); });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         Guarded([&] { PaintBox1MouseDown(PaintBox1, button, shift, x, y); });
@@ -697,7 +729,9 @@ void TForm1::SetReporter(std::function<void(const QString&)> reporter)
     // already, and a failing exit handler runs in the middle of a focus change, where a nested
     // event loop would swallow the mouse release of the click that moved the focus.
     reporter_ = [this](const QString& message) {
-        auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, this);
+        auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), MessageForBox(message),
+                                    QMessageBox::Ok, this);
+        box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->show();

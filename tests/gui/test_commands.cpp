@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 TEST_F(FormTest, StartStateShowsCentreAndDesignedCaptions)
 {
@@ -305,4 +306,45 @@ TEST_F(FormTest, ClosingTheWindowIsNoExitOfTheField)
     form.reset();
     QApplication::setQuitOnLastWindowClosed(true);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Enter in a command's field clicks that command's button, once; in the example list and its
+// fields it clicks Start; in a start-point field or the delay field it applies the field.
+TEST_F(FormTest, EnterInAFieldRunsItsCommand)
+{
+    const std::pair<QLineEdit*, QAbstractButton*> clicks[] = {
+        {form->EditMove, form->ButtonMove},
+        {form->EditTurn, form->ButtonTurn},
+        {form->EditRepeat, form->ButtonRepeat},
+        {form->EditMoveToX, form->ButtonMoveTo},
+        {form->EditMoveToY, form->ButtonMoveTo},
+        {form->EditRadius, form->ButtonKreis},
+        {form->EditEingabeText, form->ButtonTextSetzen},
+        {form->ComboBoxBeispiele->lineEdit(), form->ButtonStart},
+        {form->EditTiefe, form->ButtonStart},
+        {form->EditLaenge, form->ButtonStart},
+        {form->EditWinkel, form->ButtonStart},
+    };
+    for (const auto& [field, button] : clicks) {
+        SCOPED_TRACE(field->objectName().toStdString() + " " + button->objectName().toStdString());
+        int clicked = 0;
+        const QMetaObject::Connection counter =
+            QObject::connect(button, &QAbstractButton::clicked, form.get(), [&] { ++clicked; });
+        field->setFocus();  // the example list's text field: the list takes the focus and the keys
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);  // the keypad's
+        EXPECT_EQ(clicked, 2);
+        QObject::disconnect(counter);
+    }
+
+    TypeInto(form->EditxStart, u"50"_s);
+    QTest::keyClick(form->EditxStart, Qt::Key_Return);
+    EXPECT_EQ(form->Turtle().GetX(), 450);
+    TypeInto(form->EdityStart, u"-20"_s);
+    QTest::keyClick(form->EdityStart, Qt::Key_Return);
+    EXPECT_EQ(form->Turtle().GetY(), 370);
+    TypeInto(form->EditDelay, u"7"_s);
+    QTest::keyClick(form->EditDelay, Qt::Key_Return);
+    EXPECT_EQ(form->Turtle().GetDelay(), 7);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u' ').toStdString();
 }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QToolButton>
+#include <QWheelEvent>
 
 TEST_F(FormTest, ChoosingABackgroundFillsTheAreaAndErasesTheDrawing)
 {
@@ -174,4 +175,37 @@ TEST_F(FormTest, DecimalSeparatorBelongsToTheForm)
     EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 12,5 °"_s);
     EXPECT_EQ(other.LabelTurtleWinkel->text(), u"Turtlewinkel = 12.5 °"_s);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The wheel over a list changes its entry only when the list has the keyboard focus: a wheel
+// turned while the pointer passes over the background list must not wipe the drawing.
+TEST_F(FormTest, WheelChangesAListOnlyWithFocus)
+{
+    for (QComboBox* list : {form->ComboBoxBgFarben, form->ComboBoxBeispiele}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        Click(form->ButtonMove);
+        const QImage drawing = form->DrawingCanvas().Image().copy();
+        const int before = list->currentIndex();
+        // Over the text and over the arrow.
+        const auto turn = [&] {
+            for (const QPoint inList : {QPoint(10, 10), QPoint(list->width() - 6, 10)}) {
+                QWidget* target = list->childAt(inList) ? list->childAt(inList) : list;
+                const QPointF local = target->mapFrom(list, QPointF(inList));
+                QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(target, &wheel);
+            }
+        };
+
+        form->ButtonMove->setFocus();
+        turn();
+        EXPECT_EQ(list->currentIndex(), before);
+        EXPECT_FALSE(list->hasFocus());
+        EXPECT_EQ(form->DrawingCanvas().Image(), drawing);
+
+        list->setFocus();
+        turn();
+        EXPECT_GT(list->currentIndex(), before);
+        list->setCurrentIndex(before);
+    }
 }

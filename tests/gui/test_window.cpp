@@ -2,8 +2,12 @@
 // order, the start state, and the drawing area painting the canvas.
 #include "ClipboardIcon.h"
 #include "FormFixture.h"
+#include "GermanTexts.h"
 
 #include <QGroupBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -234,4 +238,46 @@ TEST(ClipboardIcon, WhiteSquareBlueBorderTransparentEdgeWindowAndRedArrow)
         }
     EXPECT_GT(black, 20);
     EXPECT_GT(red, 10);
+}
+
+// The window's own error box: a message quoting hundreds of characters keeps the quote's start
+// and end around "…", the box fits on the screen, and its frame offers no minimise or maximise.
+TEST(ErrorBox, LongFieldTextIsShortenedAndTheBoxFits)
+{
+    TForm1 window;
+    window.show();
+    const QString text = u"1"_s + QString(600, u'x');
+    window.EditMove->setText(text);
+    window.ButtonMove->click();
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(u"'1xxxx"_s)) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains(u"x…x"_s));
+    EXPECT_TRUE(box->text().endsWith(u"xxx' ist kein gültiger Gleitkommawert."_s)) << box->text().toStdString();
+    EXPECT_LT(box->text().size(), 120);
+    box->adjustSize();
+    EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+    const Qt::WindowFlags flags = box->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    box->close();
+}
+
+// Qt's own texts are German: the context menu of a field offers "Rückgängig", "Ausschneiden",
+// "Kopieren", "Einfügen" and "Alles auswählen" rather than Qt's English words.
+TEST(GermanTexts, FieldContextMenuIsGerman)
+{
+    ASSERT_TRUE(LoadGermanQtTexts(*QCoreApplication::instance()));
+    TForm1 window;
+    std::unique_ptr<QMenu> menu(window.EditMove->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().remove(u'&').section(u'\t', 0, 0);
+    for (const QString& word : {u"Rückgängig"_s, u"Ausschneiden"_s, u"Kopieren"_s, u"Einfügen"_s, u"Alles auswählen"_s})
+        EXPECT_TRUE(texts.contains(word)) << texts.join(u", ").toStdString();
 }

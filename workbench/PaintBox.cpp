@@ -8,16 +8,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The pixel under the pointer; positions can be fractional on scaled screens.
-int PixelOf(double coordinate)
-{
-    return static_cast<int>(std::floor(coordinate));
-}
-
-}  // namespace
-
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent)
 {
@@ -27,10 +17,34 @@ TPaintBox::TPaintBox(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::SetCanvas(const Canvas* canvas)
+void TPaintBox::SetCanvas(const Canvas* canvas, double scale)
 {
     canvas_ = canvas;
+    scale_ = scale;
     update();
+}
+
+int TPaintBox::CanvasPixelOf(double layoutCoordinate) const
+{
+    // The pixel under the pointer; positions can be fractional on scaled screens. The small
+    // allowance keeps a position computed as pixel / scale on its pixel despite rounding.
+    return static_cast<int>(std::floor(layoutCoordinate * scale_ + 1e-6));
+}
+
+QRect TPaintBox::LayoutRectOf(const QRect& canvasRect) const
+{
+    if (scale_ == 1)
+        return canvasRect;
+    const int left = static_cast<int>(std::floor(canvasRect.left() / scale_));
+    const int top = static_cast<int>(std::floor(canvasRect.top() / scale_));
+    const int right = static_cast<int>(std::ceil((canvasRect.right() + 1) / scale_));
+    const int bottom = static_cast<int>(std::ceil((canvasRect.bottom() + 1) / scale_));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QPointF TPaintBox::LayoutPointOf(int canvasX, int canvasY) const
+{
+    return QPointF((canvasX + 0.5) / scale_, (canvasY + 0.5) / scale_);
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event)
@@ -41,24 +55,39 @@ void TPaintBox::paintEvent(QPaintEvent* event)
         return;
     }
     const QImage& image = canvas_->Image();
+    if (scale_ == 1) {
+        for (const QRect& r : event->region()) {
+            painter.drawImage(r.topLeft(), image, r);
+            // A canvas smaller than the widget leaves the rest white.
+            const QRegion outside = QRegion(r) - QRegion(image.rect());
+            for (const QRect& o : outside)
+                painter.fillRect(o, Qt::white);
+        }
+        return;
+    }
+    // Each rectangle widened to whole canvas pixels, which are drawn one to one onto the
+    // device's pixels (the painter maps layout pixels to scale_ device pixels).
     for (const QRect& r : event->region()) {
-        painter.drawImage(r.topLeft(), image, r);
-        // A canvas smaller than the widget leaves the rest white.
-        const QRegion outside = QRegion(r) - QRegion(image.rect());
-        for (const QRect& o : outside)
-            painter.fillRect(o, Qt::white);
+        const QRect pixels(QPoint(static_cast<int>(std::floor(r.left() * scale_)),
+                                  static_cast<int>(std::floor(r.top() * scale_))),
+                           QPoint(static_cast<int>(std::ceil((r.right() + 1) * scale_)) - 1,
+                                  static_cast<int>(std::ceil((r.bottom() + 1) * scale_)) - 1));
+        const QRectF target(pixels.left() / scale_, pixels.top() / scale_, pixels.width() / scale_,
+                            pixels.height() / scale_);
+        painter.fillRect(target, Qt::white);
+        painter.drawImage(target, image, QRectF(pixels));
     }
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event)
 {
     if (OnMouseDown)
-        OnMouseDown(event->button(), event->modifiers(), PixelOf(event->position().x()),
-                    PixelOf(event->position().y()));
+        OnMouseDown(event->button(), event->modifiers(), CanvasPixelOf(event->position().x()),
+                    CanvasPixelOf(event->position().y()));
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event)
 {
     if (OnMouseMove)
-        OnMouseMove(event->modifiers(), PixelOf(event->position().x()), PixelOf(event->position().y()));
+        OnMouseMove(event->modifiers(), CanvasPixelOf(event->position().x()), CanvasPixelOf(event->position().y()));
 }

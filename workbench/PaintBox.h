@@ -6,6 +6,10 @@
 // field. Mouse presses and moves are handed to the window as canvas pixels; while a button
 // pressed in the area is held, moves outside it are reported too, with coordinates beyond
 // its edges.
+//
+// The canvas may have more pixels than the area has pixels of the layout (scale device pixels
+// each, on a screen with a device pixel ratio above 1): it is then shown pixel for pixel on
+// the device, and pointer positions are converted to the canvas pixel under them.
 #pragma once
 
 #include <QWidget>
@@ -20,8 +24,15 @@ class TPaintBox : public QWidget {
 public:
     explicit TPaintBox(QWidget* parent = nullptr);
 
-    // The canvas to show (not owned); without one the area is white.
-    void SetCanvas(const Canvas* canvas);
+    // The canvas to show (not owned) with its pixels per pixel of the layout; without one the
+    // area is white.
+    void SetCanvas(const Canvas* canvas, double scale = 1);
+
+    // The part of the area (in layout pixels) that shows a rectangle of canvas pixels.
+    QRect LayoutRectOf(const QRect& canvasRect) const;
+    // A point of the area (in layout pixels) at the centre of a canvas pixel: where a pointer
+    // must be to press that pixel.
+    QPointF LayoutPointOf(int canvasX, int canvasY) const;
 
     // Called for a press of any button (a double click counts as a press) and for every move.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
@@ -33,5 +44,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    int CanvasPixelOf(double layoutCoordinate) const;
+
     const Canvas* canvas_ = nullptr;
+    double scale_ = 1;
 };

@@ -206,8 +206,9 @@ constexpr TColor kBackgrounds[] = {clWhite, clAqua, clYellow, clLime};
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(QWidget* parent, double canvasScale)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , canvasScale_(canvasScale > 0 ? canvasScale : devicePixelRatioF())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DrawingSession::kIdleTitle);
@@ -443,11 +444,12 @@ void TForm1::FormCreate(QObject* Sender)
     for (QFrame* panel : findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
         panel->setAutoFillBackground(true);
 
-    canvas_ = std::make_unique<Canvas>(PaintBox1->width(), PaintBox1->height());
+    canvas_ = std::make_unique<Canvas>(static_cast<int>(std::lround(PaintBox1->width() * canvasScale_)),
+                                       static_cast<int>(std::lround(PaintBox1->height() * canvasScale_)));
     turtle_ = std::make_unique<TTurtle>(*canvas_);
     session_ = std::make_unique<DrawingSession>(*this, *turtle_, [this](bool now) { ShowDrawing(now); });
     turtle_->SetHost(session_.get());
-    PaintBox1->SetCanvas(canvas_.get());
+    PaintBox1->SetCanvas(canvas_.get(), canvasScale_);
 
     SetzteStartpunktNeu(Sender);
 }
@@ -624,7 +626,10 @@ void TForm1::ButtonTextSetzenClick(QObject*)
 void TForm1::SpeedButtonForm1InClipboardClick(QObject*)
 {
     // The window paints itself into a white image of its client area, drawing area included.
-    QImage image(kClientWidth, kClientHeight, QImage::Format_RGB32);
+    // At the canvas's resolution, so that the drawing keeps its device pixels.
+    QImage image(static_cast<int>(std::lround(kClientWidth * canvasScale_)),
+                 static_cast<int>(std::lround(kClientHeight * canvasScale_)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(canvasScale_);
     image.fill(Qt::white);
     render(&image);
     QGuiApplication::clipboard()->setImage(image);
@@ -769,10 +774,11 @@ void TForm1::ShowDrawing(bool now)
     const QRect changed = canvas_->TakeDirty();
     if (changed.isEmpty())
         return;
+    const QRect area = PaintBox1->LayoutRectOf(changed);
     if (now)
-        PaintBox1->repaint(changed);
+        PaintBox1->repaint(area);
     else
-        PaintBox1->update(changed);
+        PaintBox1->update(area);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,7 +42,11 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The drawing area's canvas has canvasScale device pixels per pixel of the layout: the
+    // screen's device pixel ratio unless given (the headless driver draws for a chosen one).
+    // At a ratio s the canvas is round(801·s) × round(701·s) pixels, the turtle's origin is
+    // its centre, and every line is one device pixel wide.
+    explicit TForm1(QWidget* parent = nullptr, double canvasScale = 0);
     ~TForm1() override;
 
     // The window's controls, in the order they are created within each parent.
@@ -155,6 +159,7 @@ public:
     TTurtle& Turtle() { return *turtle_; }
     Canvas& DrawingCanvas() { return *canvas_; }
     DrawingSession& Session() { return *session_; }
+    double CanvasScale() const { return canvasScale_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -190,6 +195,7 @@ private:
     std::unique_ptr<DrawingSession> session_;
     std::function<void(const QString&)> reporter_;
     QChar decimalSeparator_;
+    double canvasScale_ = 1;
     bool centred_ = false;
     bool closing_ = false;
 };

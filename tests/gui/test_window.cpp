@@ -281,3 +281,50 @@ TEST(GermanTexts, FieldContextMenuIsGerman)
     for (const QString& word : {u"Rückgängig"_s, u"Ausschneiden"_s, u"Kopieren"_s, u"Einfügen"_s, u"Alles auswählen"_s})
         EXPECT_TRUE(texts.contains(word)) << texts.join(u", ").toStdString();
 }
+
+// At a device pixel ratio s the canvas has round(801·s) × round(701·s) pixels and the turtle's
+// origin at its centre; the default Koch curve is drawn pixel for pixel as at ratio 1, only
+// around the new origin, and a press on a canvas pixel sets the start point in canvas pixels.
+TEST(HighDensity, CanvasInDevicePixelsDrawsAsAtRatioOne)
+{
+    TForm1 plain(nullptr, 1);
+    plain.SetReporter([](const QString&) {});
+    plain.ButtonStart->click();
+    const QImage reference = plain.DrawingCanvas().Image();
+    ASSERT_EQ(reference.size(), QSize(801, 701));
+
+    struct Case {
+        double scale;
+        QSize size;
+        QPoint origin;
+    };
+    for (const Case c : {Case{1.25, {1001, 876}, {500, 438}}, Case{1.5, {1202, 1052}, {601, 526}},
+                         Case{2, {1602, 1402}, {801, 701}}}) {
+        SCOPED_TRACE(c.scale);
+        TForm1 window(nullptr, c.scale);
+        QStringList messages;
+        window.SetReporter([&](const QString& m) { messages << m; });
+        window.show();
+        ASSERT_EQ(window.DrawingCanvas().Image().size(), c.size);
+        EXPECT_EQ(QPoint(window.Turtle().OriginX(), window.Turtle().OriginY()), c.origin);
+        window.ButtonStart->click();
+
+        const QImage image = window.DrawingCanvas().Image();
+        const QPoint offset = c.origin - QPoint(400, 350);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint p = QPoint(x, y) - offset;
+                const QRgb expected = reference.rect().contains(p) ? reference.pixel(p) : qRgb(255, 255, 255);
+                ASSERT_EQ(image.pixel(x, y), expected) << "pixel " << x << ", " << y;
+            }
+
+        // A press on the canvas pixel 10 right of and 20 above the origin.
+        const QPointF at = window.PaintBox1->LayoutPointOf(c.origin.x() + 10, c.origin.y() - 20);
+        QMouseEvent press(QEvent::MouseButtonPress, at, window.PaintBox1->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.PaintBox1, &press);
+        EXPECT_EQ(window.EditxStart->text(), u"10"_s);
+        EXPECT_EQ(window.EdityStart->text(), u"20"_s);
+        EXPECT_TRUE(messages.isEmpty());
+    }
+}

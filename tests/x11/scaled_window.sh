@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Starts the workbench on a virtual X display at device pixel ratios 2 and 1.5 (QT_SCALE_FACTOR),
+# clicks "Start" for the default Koch curve and checks on a screenshot that the window has the
+# scaled size and that the drawing area shows the curve pixel for pixel as quelmo-render draws
+# it at ratio 1, only around the scaled canvas's centre: one device pixel wide, crisp.
+# Usage: scaled_window.sh path/to/quelmo path/to/quelmo-render
+set -euo pipefail
+
+app=$1
+render=$2
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+# The reference: the default Koch curve at ratio 1, 801 x 701 around (400, 350).
+printf 'Beispiel Koch-Kurve 3 300 45\n' >"$work/koch.quelmo"
+QT_QPA_PLATFORM=offscreen "$render" --png "$work/reference.png" "$work/koch.quelmo"
+
+round() { printf '%.0f' "$(echo "$1" | bc -l)"; }  # halves away from zero, as the program rounds
+
+for scale in 2 1.5; do
+    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
+    [ -n "$window" ] || { echo "the window did not appear at $scale" >&2; cat "$work/app.log" >&2; exit 1; }
+
+    want_width=$(round "1042 * $scale + 0.0001")
+    want_height=$(round "701 * $scale + 0.0001")
+    X= Y= WIDTH= HEIGHT=
+    for _ in $(seq 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "${WIDTH:-0}" = "$want_width" ] && [ "${HEIGHT:-0}" = "$want_height" ] && break
+        sleep 0.1
+    done
+    echo "scale $scale: window at $X,$Y, ${WIDTH} x ${HEIGHT} device pixels"
+    [ "$WIDTH" = "$want_width" ] && [ "$HEIGHT" = "$want_height" ] ||
+        { echo "window is not $want_width x $want_height" >&2; exit 1; }
+
+    # ButtonStart: at (174, 20), 43 x 22, in GroupBoxBeispiele at (8, 208).
+    xdotool mousemove "$(round "$X + (8 + 174 + 21) * $scale")" "$(round "$Y + (208 + 20 + 11) * $scale")" click 1
+
+    # The canvas: round(801 s) x round(701 s) from device x = round(241 s); the turtle's origin
+    # at its centre, where the reference has (400, 350).
+    canvas_left=$(round "241 * $scale + 0.0001")
+    origin_x=$(( $(round "801 * $scale + 0.0001") / 2 ))
+    origin_y=$(( $(round "701 * $scale + 0.0001") / 2 ))
+    crop="801x701+$((X + canvas_left + origin_x - 400))+$((Y + origin_y - 350))"
+    differing=
+    for _ in $(seq 50); do
+        import -window root "$work/shot.png"
+        convert "$work/shot.png" -crop "$crop" +repage "$work/canvas.png"
+        differing=$(compare -metric AE "$work/reference.png" "$work/canvas.png" null: 2>&1 || true)
+        [ "$differing" = 0 ] && break
+        sleep 0.2
+    done
+    [ "$differing" = 0 ] || { echo "at $scale the curve differs from ratio 1 in $differing pixels" >&2; exit 1; }
+    echo "scale $scale: the curve around canvas ($origin_x, $origin_y) equals the ratio-1 picture"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+done

@@ -18,8 +18,8 @@
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "QuelmoU.h"
-#include "RenderScript.h"
 #include "ScriptReader.h"
+#include "ScriptRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,60 +117,63 @@ QString ListEntry(FuzzedDataProvider& in, const QComboBox* box)
     return FieldText(in, Kind::Length);
 }
 
-ScriptAction NextAction(FuzzedDataProvider& in, const TForm1& form, int line)
+// The ordinary values of a text field, by its role.
+Kind KindOf(ScriptControl field)
+{
+    switch (field) {
+    case ScriptControl::RepeatField:
+    case ScriptControl::DepthField:
+        return Kind::Depth;
+    case ScriptControl::TurnField:
+    case ScriptControl::AngleField:
+        return Kind::Angle;
+    case ScriptControl::RadiusField:
+        return Kind::Radius;
+    case ScriptControl::MoveToXField:
+    case ScriptControl::MoveToYField:
+    case ScriptControl::StartXField:
+    case ScriptControl::StartYField:
+        return Kind::Coordinate;
+    case ScriptControl::DelayField:
+        return Kind::Delay;
+    default:
+        return Kind::Length;
+    }
+}
+
+// An action of the command table: first how many of its optional arguments are given, then
+// each given argument's text in the order of the line.
+ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
 {
     ScriptAction a;
     a.line = line;
-    a.command = static_cast<ScriptCommand>(
-        in.ConsumeIntegralInRange<int>(0, static_cast<int>(ScriptCommand::Beispiel)));
-    switch (a.command) {
-    case ScriptCommand::Move:
-        a.args = {FieldText(in, Kind::Length)};
-        break;
-    case ScriptCommand::Turn:
-    case ScriptCommand::TurnTo:
-        a.args = {FieldText(in, Kind::Angle)};
-        break;
-    case ScriptCommand::Repeat:
-        a.args = {FieldText(in, Kind::Depth)};
-        break;
-    case ScriptCommand::MoveTo:
-    case ScriptCommand::Towards:
-    case ScriptCommand::Startpunkt:
-        a.args = {FieldText(in, Kind::Coordinate), FieldText(in, Kind::Coordinate)};
-        break;
-    case ScriptCommand::Kreis:
-        a.filled = in.ConsumeBool();
-        a.args = {FieldText(in, Kind::Radius)};
-        if (a.filled)
-            a.args << QStringLiteral("gefüllt");
-        break;
-    case ScriptCommand::Text:
-        a.args = {in.ConsumeBool() ? FieldText(in, Kind::Length)
-                                   : QString::fromUtf8(in.ConsumeRandomLengthString(200))};
-        break;
-    case ScriptCommand::Maus:
-        a.x = Pixel(in);
-        a.y = Pixel(in);
-        a.args = {QString::number(a.x), QString::number(a.y)};
-        break;
-    case ScriptCommand::Delay:
-        a.args = {FieldText(in, Kind::Delay)};
-        break;
-    case ScriptCommand::Hintergrund:
-        a.args = {ListEntry(in, form.ComboBoxBgFarben)};
-        break;
-    case ScriptCommand::Beispiel:
-        a.args = {ListEntry(in, form.ComboBoxBeispiele), FieldText(in, Kind::Depth), FieldText(in, Kind::Length),
-                  FieldText(in, Kind::Angle)};
-        break;
-    case ScriptCommand::PenUp:
-    case ScriptCommand::PenDown:
-    case ScriptCommand::Home:
-    case ScriptCommand::Zeigen:
-    case ScriptCommand::Verbergen:
-    case ScriptCommand::Loeschen:
-        break;
+    a.command = static_cast<ScriptCommand>(in.ConsumeIntegralInRange<int>(0, int(ScriptCommands().size()) - 1));
+    const CommandShape& shape = ShapeOf(a.command);
+    const int count = shape.minArgs + in.ConsumeIntegralInRange(0, shape.maxArgs - shape.minArgs);
+    for (int i = 0; i < count; ++i) {
+        const ArgumentShape& argument = shape.arguments[i];
+        switch (argument.kind) {
+        case ArgumentKind::Word:
+            a.args << FieldText(in, KindOf(argument.control));
+            break;
+        case ArgumentKind::Choice:
+            a.args << ListEntry(in, ListOf(form, argument.control));
+            break;
+        case ArgumentKind::Rest:
+            a.args << (in.ConsumeBool() ? FieldText(in, Kind::Length)
+                                        : QString::fromUtf8(in.ConsumeRandomLengthString(200)));
+            break;
+        case ArgumentKind::Pixel: {
+            const int pixel = Pixel(in);
+            (i == 0 ? a.x : a.y) = pixel;
+            a.args << QString::number(pixel);
+            break;
+        }
+        case ArgumentKind::Flag:
+            a.filled = true;
+            a.args << QString::fromUtf16(argument.keyword);
+            break;
+        }
     }
     return a;
 }

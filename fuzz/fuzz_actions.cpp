@@ -12,14 +12,14 @@
 //
 // Checked after every action: the canvas keeps its size, the heading is a finite angle in
 // 0 … 360, every reported failure is a "Zeile K: …" line ending in a full stop; after the
-// input, the driver's state text has its lines. Checked for every action whose line a
-// script can express: ReadScript reads the line back to the same action. Sanitizers catch the
-// rest.
+// input, the driver's state text has its lines. Checked for every action the writer can say
+// as a line: ReadScript reads the line back to the same action. Sanitizers catch the rest.
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "QuelmoU.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "ScriptWriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,35 +178,16 @@ ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
     return a;
 }
 
-// The action as a script line, or an empty text when a script cannot say it (a field text
-// that is empty or holds a space or a line break is not a word of the language).
-QByteArray ScriptLine(const ScriptAction& a)
-{
-    QString line = CommandWord(a.command);
-    if (a.command == ScriptCommand::Text) {
-        if (a.args[0].contains(u'\n') || a.args[0].contains(u'\r'))
-            return {};
-        return (line + u' ' + a.args[0]).toUtf8();
-    }
-    for (const QString& arg : a.args) {
-        if (arg.isEmpty() || arg.contains(u' ') || arg.contains(u'\n') || arg.contains(u'\r'))
-            return {};
-        line += u' ' + arg;
-    }
-    return line.toUtf8();
-}
-
 void CheckReadsBack(const ScriptAction& a)
 {
-    const QByteArray line = ScriptLine(a);
-    if (line.isEmpty())
+    const std::optional<QString> line = WriteScriptLine(a);
+    if (!line)
         return;
-    const ScriptReadResult read = ReadScript(line);
+    const ScriptReadResult read = ReadScript(line->toUtf8());
     Check(read.Ok() && read.actions.size() == 1);
-    const ScriptAction& b = read.actions.front();
-    Check(b.line == 1 && b.command == a.command && b.args == a.args && b.filled == a.filled);
-    if (a.command == ScriptCommand::Maus)
-        Check(b.x == a.x && b.y == a.y);
+    ScriptAction expected = a;
+    expected.line = 1;
+    Check(read.actions.front() == expected);
 }
 
 // Between turtle and window: passes every poll on to the window (which shows the drawing and

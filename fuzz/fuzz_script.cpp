@@ -1,8 +1,11 @@
 // Any bytes as a script: the reader returns actions or one error per faulty line, never both,
 // never throws, crashes or hangs. Every action it returns has the shape its row of the command
 // table gives (what the runner reads from it), so a script that reads as sound cannot make the
-// runner index past its arguments.
+// runner index past its arguments. Every action read goes back through the writer: either the
+// line written reads back to the same action, or the action is one no line can say (its last
+// text ends in a carriage return, which the reader drops with the line break).
 #include "ScriptReader.h"
+#include "ScriptWriter.h"
 
 #include <QByteArray>
 
@@ -34,6 +37,19 @@ void CheckShape(const ScriptAction& action)
     Check(!CommandWord(action.command).isEmpty());
 }
 
+void CheckWritesBack(ScriptAction action)
+{
+    const std::optional<QString> line = WriteScriptLine(action);
+    if (!line) {
+        Check(!action.args.isEmpty() && action.args.last().endsWith(u'\r'));
+        return;
+    }
+    const ScriptReadResult read = ReadScript(line->toUtf8());
+    Check(read.Ok() && read.actions.size() == 1);
+    action.line = 1;
+    Check(read.actions.front() == action);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -54,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const ScriptAction& action : result.actions) {
         Check(action.line > previous && action.line <= lines);
         CheckShape(action);
+        CheckWritesBack(action);
         previous = action.line;
     }
     return 0;

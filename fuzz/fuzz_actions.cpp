@@ -12,14 +12,14 @@
 //
 // Checked after every action: the canvas keeps its size, the heading is a finite angle in
 // 0 … 360, every reported failure is a "Zeile K: …" line ending in a full stop; after the
-// input, the driver's state text has its lines. Checked for every action whose line a
-// script can express: ReadScript reads the line back to the same action. Sanitizers catch the
-// rest.
+// input, the driver's state text has its lines. Checked for every action the writer can say
+// as a line: ReadScript reads the line back to the same action. Sanitizers catch the rest.
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "QuelmoU.h"
-#include "RenderScript.h"
 #include "ScriptReader.h"
+#include "ScriptRunner.h"
+#include "ScriptWriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,93 +117,77 @@ QString ListEntry(FuzzedDataProvider& in, const QComboBox* box)
     return FieldText(in, Kind::Length);
 }
 
-ScriptAction NextAction(FuzzedDataProvider& in, const TForm1& form, int line)
+// The ordinary values of a text field, by its role.
+Kind KindOf(ScriptControl field)
+{
+    switch (field) {
+    case ScriptControl::RepeatField:
+    case ScriptControl::DepthField:
+        return Kind::Depth;
+    case ScriptControl::TurnField:
+    case ScriptControl::AngleField:
+        return Kind::Angle;
+    case ScriptControl::RadiusField:
+        return Kind::Radius;
+    case ScriptControl::MoveToXField:
+    case ScriptControl::MoveToYField:
+    case ScriptControl::StartXField:
+    case ScriptControl::StartYField:
+        return Kind::Coordinate;
+    case ScriptControl::DelayField:
+        return Kind::Delay;
+    default:
+        return Kind::Length;
+    }
+}
+
+// An action of the command table: first how many of its optional arguments are given, then
+// each given argument's text in the order of the line.
+ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
 {
     ScriptAction a;
     a.line = line;
-    a.command = static_cast<ScriptCommand>(
-        in.ConsumeIntegralInRange<int>(0, static_cast<int>(ScriptCommand::Beispiel)));
-    switch (a.command) {
-    case ScriptCommand::Move:
-        a.args = {FieldText(in, Kind::Length)};
-        break;
-    case ScriptCommand::Turn:
-    case ScriptCommand::TurnTo:
-        a.args = {FieldText(in, Kind::Angle)};
-        break;
-    case ScriptCommand::Repeat:
-        a.args = {FieldText(in, Kind::Depth)};
-        break;
-    case ScriptCommand::MoveTo:
-    case ScriptCommand::Towards:
-    case ScriptCommand::Startpunkt:
-        a.args = {FieldText(in, Kind::Coordinate), FieldText(in, Kind::Coordinate)};
-        break;
-    case ScriptCommand::Kreis:
-        a.filled = in.ConsumeBool();
-        a.args = {FieldText(in, Kind::Radius)};
-        if (a.filled)
-            a.args << QStringLiteral("gefüllt");
-        break;
-    case ScriptCommand::Text:
-        a.args = {in.ConsumeBool() ? FieldText(in, Kind::Length)
-                                   : QString::fromUtf8(in.ConsumeRandomLengthString(200))};
-        break;
-    case ScriptCommand::Maus:
-        a.x = Pixel(in);
-        a.y = Pixel(in);
-        a.args = {QString::number(a.x), QString::number(a.y)};
-        break;
-    case ScriptCommand::Delay:
-        a.args = {FieldText(in, Kind::Delay)};
-        break;
-    case ScriptCommand::Hintergrund:
-        a.args = {ListEntry(in, form.ComboBoxBgFarben)};
-        break;
-    case ScriptCommand::Beispiel:
-        a.args = {ListEntry(in, form.ComboBoxBeispiele), FieldText(in, Kind::Depth), FieldText(in, Kind::Length),
-                  FieldText(in, Kind::Angle)};
-        break;
-    case ScriptCommand::PenUp:
-    case ScriptCommand::PenDown:
-    case ScriptCommand::Home:
-    case ScriptCommand::Zeigen:
-    case ScriptCommand::Verbergen:
-    case ScriptCommand::Loeschen:
-        break;
+    a.command = static_cast<ScriptCommand>(in.ConsumeIntegralInRange<int>(0, int(ScriptCommands().size()) - 1));
+    const CommandShape& shape = ShapeOf(a.command);
+    const int count = shape.minArgs + in.ConsumeIntegralInRange(0, shape.maxArgs - shape.minArgs);
+    for (int i = 0; i < count; ++i) {
+        const ArgumentShape& argument = shape.arguments[i];
+        switch (argument.kind) {
+        case ArgumentKind::Word:
+            a.args << FieldText(in, KindOf(argument.control));
+            break;
+        case ArgumentKind::Choice:
+            a.args << ListEntry(in, ListOf(form, argument.control));
+            break;
+        case ArgumentKind::Rest:
+            a.args << (in.ConsumeBool() ? FieldText(in, Kind::Length)
+                                        : QString::fromUtf8(in.ConsumeRandomLengthString(200)));
+            break;
+        case ArgumentKind::Pixel: {
+            const int pixel = Pixel(in);
+            (i == 0 ? a.x : a.y) = pixel;
+            a.args << QString::number(pixel);
+            break;
+        }
+        case ArgumentKind::Flag:
+            a.filled = true;
+            a.args << QString::fromUtf16(argument.keyword);
+            break;
+        }
     }
     return a;
 }
 
-// The action as a script line, or an empty text when a script cannot say it (a field text
-// that is empty or holds a space or a line break is not a word of the language).
-QByteArray ScriptLine(const ScriptAction& a)
-{
-    QString line = CommandWord(a.command);
-    if (a.command == ScriptCommand::Text) {
-        if (a.args[0].contains(u'\n') || a.args[0].contains(u'\r'))
-            return {};
-        return (line + u' ' + a.args[0]).toUtf8();
-    }
-    for (const QString& arg : a.args) {
-        if (arg.isEmpty() || arg.contains(u' ') || arg.contains(u'\n') || arg.contains(u'\r'))
-            return {};
-        line += u' ' + arg;
-    }
-    return line.toUtf8();
-}
-
 void CheckReadsBack(const ScriptAction& a)
 {
-    const QByteArray line = ScriptLine(a);
-    if (line.isEmpty())
+    const std::optional<QString> line = WriteScriptLine(a);
+    if (!line)
         return;
-    const ScriptReadResult read = ReadScript(line);
+    const ScriptReadResult read = ReadScript(line->toUtf8());
     Check(read.Ok() && read.actions.size() == 1);
-    const ScriptAction& b = read.actions.front();
-    Check(b.line == 1 && b.command == a.command && b.args == a.args && b.filled == a.filled);
-    if (a.command == ScriptCommand::Maus)
-        Check(b.x == a.x && b.y == a.y);
+    ScriptAction expected = a;
+    expected.line = 1;
+    Check(read.actions.front() == expected);
 }
 
 // Between turtle and window: passes every poll on to the window (which shows the drawing and

@@ -1,8 +1,11 @@
-// Any bytes as a quelmo-render script: the reader returns actions or one error per faulty line,
-// never both, never throws, crashes or hangs. Every action it returns carries what the driver
-// reads from it (the number of field texts of its command), so a script that reads as sound
-// cannot make the driver index past its arguments.
+// Any bytes as a script: the reader returns actions or one error per faulty line, never both,
+// never throws, crashes or hangs. Every action it returns has the shape its row of the command
+// table gives (what the runner reads from it), so a script that reads as sound cannot make the
+// runner index past its arguments. Every action read goes back through the writer: either the
+// line written reads back to the same action, or the action is one no line can say (its last
+// text ends in a carriage return, which the reader drops with the line break).
 #include "ScriptReader.h"
+#include "ScriptWriter.h"
 
 #include <QByteArray>
 
@@ -17,36 +20,34 @@ void Check(bool condition)
         std::abort();
 }
 
-// How many field texts the driver takes from an action of this command.
-qsizetype ArgumentsOf(ScriptCommand command, qsizetype given)
+void CheckShape(const ScriptAction& action)
 {
-    switch (command) {
-    case ScriptCommand::Move:
-    case ScriptCommand::Turn:
-    case ScriptCommand::TurnTo:
-    case ScriptCommand::Repeat:
-    case ScriptCommand::Text:
-    case ScriptCommand::Delay:
-    case ScriptCommand::Hintergrund:
-        return 1;
-    case ScriptCommand::Kreis:
-        return given == 2 ? 2 : 1;  // "gefüllt" may follow the radius
-    case ScriptCommand::MoveTo:
-    case ScriptCommand::Towards:
-    case ScriptCommand::Startpunkt:
-    case ScriptCommand::Maus:
-        return 2;
-    case ScriptCommand::Beispiel:
-        return 4;
-    case ScriptCommand::PenUp:
-    case ScriptCommand::PenDown:
-    case ScriptCommand::Home:
-    case ScriptCommand::Zeigen:
-    case ScriptCommand::Verbergen:
-    case ScriptCommand::Loeschen:
-        return 0;
+    const CommandShape& shape = ShapeOf(action.command);
+    Check(shape.command == action.command);
+    Check(action.args.size() >= shape.minArgs && action.args.size() <= shape.maxArgs);
+    bool flagGiven = false;
+    for (qsizetype i = 0; i < action.args.size(); ++i) {
+        const ArgumentShape& argument = shape.arguments[i];
+        if (argument.kind == ArgumentKind::Flag)
+            flagGiven = IsKeyword(argument, action.args[i]);
+        if (argument.kind == ArgumentKind::Pixel)
+            Check(ReadPixel(action.args[i]) == (i == 0 ? action.x : action.y));
     }
-    return -1;
+    Check(action.filled == flagGiven);
+    Check(!CommandWord(action.command).isEmpty());
+}
+
+void CheckWritesBack(ScriptAction action)
+{
+    const std::optional<QString> line = WriteScriptLine(action);
+    if (!line) {
+        Check(!action.args.isEmpty() && action.args.last().endsWith(u'\r'));
+        return;
+    }
+    const ScriptReadResult read = ReadScript(line->toUtf8());
+    Check(read.Ok() && read.actions.size() == 1);
+    action.line = 1;
+    Check(read.actions.front() == action);
 }
 
 }  // namespace
@@ -68,10 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previous = 0;
     for (const ScriptAction& action : result.actions) {
         Check(action.line > previous && action.line <= lines);
-        Check(action.args.size() == ArgumentsOf(action.command, action.args.size()));
-        Check(!CommandWord(action.command).isEmpty());
-        if (action.command == ScriptCommand::Kreis)
-            Check(action.filled == (action.args.size() == 2));
+        CheckShape(action);
+        CheckWritesBack(action);
         previous = action.line;
     }
     return 0;

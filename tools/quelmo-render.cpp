@@ -1,6 +1,6 @@
 // quelmo-render: runs a script of workbench actions on the real window, never shown, and
-// writes the drawing area as PNG and the window's state as text. See RenderScript.h.
-#include "RenderScript.h"
+// writes the drawing area as PNG and the window's state as text. See RenderTool.h.
+#include "RenderTool.h"
 
 #include <QApplication>
 #include <QFile>

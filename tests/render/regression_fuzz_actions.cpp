@@ -1,9 +1,9 @@
 // Action sequences the action fuzzer (fuzz/fuzz_actions) found faults with, kept as scripts
-// and run through the driver on the real window.
+// and run through the script runner on the real window.
 #include "Conversions.h"
 #include "QuelmoU.h"
-#include "RenderScript.h"
 #include "ScriptReader.h"
+#include "ScriptRunner.h"
 
 #include <QImage>
 

@@ -1,25 +1,16 @@
-#include "RenderScript.h"
+#include "RenderTool.h"
 
-#include "Conversions.h"
-#include "PaintBox.h"
 #include "QuelmoU.h"
+#include "ScriptReader.h"
+#include "ScriptRunner.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <charconv>
-#include <memory>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,120 +20,6 @@ namespace {
 // A script larger than this is not a hand-written list of actions; refusing it keeps a wrong
 // file (or an endless stream on standard input) from eating the memory.
 constexpr qint64 kMaxScriptBytes = 16 * 1024 * 1024;
-
-void SetChecked(QCheckBox* box, bool checked)
-{
-    // A user's click toggles the box and raises its click handler; clicking a box that is
-    // already as wanted would toggle it the wrong way, so it is clicked only on a change.
-    if (box->isChecked() != checked)
-        box->click();
-}
-
-void PressMouse(TForm1& form, int x, int y)
-{
-    // The pointer reaches the pixel, the left button goes down and up again: the events a
-    // user's press on the drawing area produces.
-    const QPointF local(x, y);
-    const QPointF global = form.PaintBox1->mapToGlobal(local);
-    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.PaintBox1, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(form.PaintBox1, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(form.PaintBox1, &release);
-}
-
-void Perform(TForm1& form, const ScriptAction& a)
-{
-    switch (a.command) {
-    case ScriptCommand::Move:
-        form.EditMove->setText(a.args[0]);
-        form.ButtonMove->click();
-        break;
-    case ScriptCommand::Turn:
-        form.EditTurn->setText(a.args[0]);
-        form.ButtonTurn->click();
-        break;
-    case ScriptCommand::TurnTo:
-        form.EditTurn->setText(a.args[0]);
-        form.ButtonTurnTo->click();
-        break;
-    case ScriptCommand::Repeat:
-        form.EditRepeat->setText(a.args[0]);
-        form.ButtonRepeat->click();
-        break;
-    case ScriptCommand::MoveTo:
-        form.EditMoveToX->setText(a.args[0]);
-        form.EditMoveToY->setText(a.args[1]);
-        form.ButtonMoveTo->click();
-        break;
-    case ScriptCommand::Towards:
-        form.EditMoveToX->setText(a.args[0]);
-        form.EditMoveToY->setText(a.args[1]);
-        form.ButtonTowards->click();
-        break;
-    case ScriptCommand::PenUp:
-        form.ButtonPenUp->click();
-        break;
-    case ScriptCommand::PenDown:
-        form.ButtonPenDown->click();
-        break;
-    case ScriptCommand::Home:
-        form.ButtonHome->click();
-        break;
-    case ScriptCommand::Kreis:
-        form.EditRadius->setText(a.args[0]);
-        form.CheckBoxKreisGefuellt->setChecked(a.filled);  // the box has no handler of its own
-        form.ButtonKreis->click();
-        break;
-    case ScriptCommand::Text:
-        form.EditEingabeText->setText(a.args[0]);
-        form.ButtonTextSetzen->click();
-        break;
-    case ScriptCommand::Startpunkt:
-        form.EditxStart->setText(a.args[0]);
-        form.EdityStart->setText(a.args[1]);
-        form.LeaveField(form.EditxStart);
-        break;
-    case ScriptCommand::Maus:
-        PressMouse(form, a.x, a.y);
-        break;
-    case ScriptCommand::Zeigen:
-        SetChecked(form.CheckBoxZeigeTurtle, true);
-        break;
-    case ScriptCommand::Verbergen:
-        SetChecked(form.CheckBoxZeigeTurtle, false);
-        break;
-    case ScriptCommand::Delay:
-        form.EditDelay->setText(a.args[0]);
-        form.LeaveField(form.EditDelay);
-        break;
-    case ScriptCommand::Hintergrund:
-        form.ChooseInList(form.ComboBoxBgFarben, a.args[0]);
-        break;
-    case ScriptCommand::Loeschen:
-        form.ButtonClear->click();
-        break;
-    case ScriptCommand::Beispiel:
-        form.ChooseInList(form.ComboBoxBeispiele, a.args[0]);
-        form.EditTiefe->setText(a.args[1]);
-        form.EditLaenge->setText(a.args[2]);
-        form.EditWinkel->setText(a.args[3]);
-        form.ButtonStart->click();
-        break;
-    }
-}
-
-QString Number17(double value)
-{
-    // Locale-independent %.17g: the process runs under the user's LC_NUMERIC.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 17);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
 
 // Reads to the end of the device; false when it holds more than kMaxScriptBytes.
 bool ReadAllLimited(QIODevice& device, QByteArray& bytes)
@@ -179,51 +56,6 @@ bool WritePng(const QImage& image, const QString& path, QString& error)
 }
 
 }  // namespace
-
-int RunScript(TForm1& form, const std::vector<ScriptAction>& actions,
-              std::function<void(const QString&)> report)
-{
-    struct Progress {
-        int line = 0;
-        int failedLine = 0;  // the last line that reported, so a line counts once
-        int failures = 0;
-    };
-    auto progress = std::make_shared<Progress>();
-    form.SetReporter([progress, report](const QString& message) {
-        if (progress->failedLine != progress->line) {
-            progress->failedLine = progress->line;
-            ++progress->failures;
-        }
-        report(u"Zeile "_s + QString::number(progress->line) + u": "_s + message);
-    });
-
-    // Delay lines still reach the turtle through the window; only the waiting is left out.
-    form.Turtle().SetDelayEnabled(false);
-    for (const ScriptAction& action : actions) {
-        progress->line = action.line;
-        Perform(form, action);
-    }
-    return progress->failures;
-}
-
-QString StateText(TForm1& form)
-{
-    const TTurtle& t = form.Turtle();
-    QString s;
-    s += u"X="_s + Number17(t.GetX()) + u'\n';
-    s += u"Y="_s + Number17(t.GetY()) + u'\n';
-    s += u"Heading="_s + Number17(t.GetHeading()) + u'\n';
-    s += u"PenIsDown="_s + (t.IsPenDown() ? u'1' : u'0') + u'\n';
-    s += u"Visible="_s + (t.IsVisible() ? u'1' : u'0') + u'\n';
-    s += u"EditxStart="_s + form.EditxStart->text() + u'\n';
-    s += u"EdityStart="_s + form.EdityStart->text() + u'\n';
-    s += u"LabelTurtleWinkel="_s + form.LabelTurtleWinkel->text() + u'\n';
-    s += u"LabelTurtleSichtbar="_s + form.LabelTurtleSichtbar->text() + u'\n';
-    s += u"LabelTurtleStift="_s + form.LabelTurtleStift->text() + u'\n';
-    s += u"EditEingabeText="_s + form.EditEingabeText->text() + u'\n';
-    s += u"LabelMausPos="_s + form.LabelMausPos->text() + u'\n';
-    return s;
-}
 
 int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {

@@ -1,0 +1,120 @@
+#include "ScriptCommands.h"
+
+namespace {
+
+using C = ScriptControl;
+using E = CommandEffect;
+
+constexpr ArgumentShape Word(ScriptControl field)
+{
+    return {ArgumentKind::Word, field, nullptr};
+}
+
+constexpr ArgumentShape Choice(ScriptControl list)
+{
+    return {ArgumentKind::Choice, list, nullptr};
+}
+
+constexpr ArgumentShape Rest(ScriptControl field)
+{
+    return {ArgumentKind::Rest, field, nullptr};
+}
+
+constexpr ArgumentShape Pixel()
+{
+    return {ArgumentKind::Pixel, C::None, nullptr};
+}
+
+constexpr ArgumentShape Flag(ScriptControl box, const char16_t* keyword)
+{
+    return {ArgumentKind::Flag, box, keyword};
+}
+
+constexpr std::array<CommandShape, 19> kCommands{{
+    {ScriptCommand::Move, u"Move", u"Move T", 1, 1, {Word(C::MoveField)}, E::Click, C::MoveButton},
+    {ScriptCommand::Turn, u"Turn", u"Turn T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnButton},
+    {ScriptCommand::TurnTo, u"TurnTo", u"TurnTo T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnToButton},
+    {ScriptCommand::Repeat, u"Repeat", u"Repeat N", 1, 1, {Word(C::RepeatField)}, E::Click, C::RepeatButton},
+    {ScriptCommand::MoveTo, u"MoveTo", u"MoveTo X Y", 2, 2, {Word(C::MoveToXField), Word(C::MoveToYField)},
+     E::Click, C::MoveToButton},
+    {ScriptCommand::Towards, u"Towards", u"Towards X Y", 2, 2, {Word(C::MoveToXField), Word(C::MoveToYField)},
+     E::Click, C::TowardsButton},
+    {ScriptCommand::PenUp, u"PenUp", u"PenUp", 0, 0, {}, E::Click, C::PenUpButton},
+    {ScriptCommand::PenDown, u"PenDown", u"PenDown", 0, 0, {}, E::Click, C::PenDownButton},
+    {ScriptCommand::Home, u"Home", u"Home", 0, 0, {}, E::Click, C::HomeButton},
+    // The box has no handler of its own: it is set as the line says, then the button reads it.
+    {ScriptCommand::Kreis, u"Kreis", u"Kreis R oder Kreis R gefüllt", 1, 2,
+     {Word(C::RadiusField), Flag(C::FilledBox, u"gefüllt")}, E::Click, C::CircleButton},
+    {ScriptCommand::Text, u"Text", u"Text REST", 1, 1, {Rest(C::TextField)}, E::Click, C::TextButton},
+    // Leaving either start-point field runs the same handler; the x field is the one left.
+    {ScriptCommand::Startpunkt, u"Startpunkt", u"Startpunkt X Y", 2, 2, {Word(C::StartXField), Word(C::StartYField)},
+     E::LeaveField, C::StartXField},
+    {ScriptCommand::Maus, u"Maus", u"Maus X Y", 2, 2, {Pixel(), Pixel()}, E::Press, C::DrawingArea},
+    {ScriptCommand::Zeigen, u"Zeigen", u"Zeigen", 0, 0, {}, E::Check, C::ShowTurtleBox},
+    {ScriptCommand::Verbergen, u"Verbergen", u"Verbergen", 0, 0, {}, E::Uncheck, C::ShowTurtleBox},
+    {ScriptCommand::Delay, u"Delay", u"Delay T", 1, 1, {Word(C::DelayField)}, E::LeaveField, C::DelayField},
+    {ScriptCommand::Hintergrund, u"Hintergrund", u"Hintergrund E", 1, 1, {Choice(C::BackgroundList)}, E::None,
+     C::None},
+    {ScriptCommand::Loeschen, u"Löschen", u"Löschen", 0, 0, {}, E::Click, C::ClearButton},
+    {ScriptCommand::Beispiel, u"Beispiel", u"Beispiel E N L W", 4, 4,
+     {Choice(C::ExampleList), Word(C::DepthField), Word(C::LengthField), Word(C::AngleField)}, E::Click,
+     C::StartButton},
+}};
+
+constexpr bool InCommandOrder()
+{
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        if (static_cast<std::size_t>(kCommands[i].command) != i)
+            return false;
+    return true;
+}
+static_assert(InCommandOrder(), "ShapeOf indexes the table by command");
+static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Beispiel) + 1);
+
+}  // namespace
+
+std::span<const CommandShape> ScriptCommands()
+{
+    return kCommands;
+}
+
+const CommandShape& ShapeOf(ScriptCommand command)
+{
+    return kCommands[static_cast<std::size_t>(command)];
+}
+
+const CommandShape* FindCommand(const QString& word)
+{
+    const QString composed = word.normalized(QString::NormalizationForm_C);
+    for (const CommandShape& shape : kCommands)
+        if (composed == QStringView(shape.word))
+            return &shape;
+    return nullptr;
+}
+
+QString CommandWord(ScriptCommand command)
+{
+    return QString::fromUtf16(ShapeOf(command).word);
+}
+
+std::optional<int> ReadPixel(const QString& word)
+{
+    qsizetype i = 0;
+    if (i < word.size() && (word[i] == u'-' || word[i] == u'+'))
+        ++i;
+    if (i == word.size())
+        return std::nullopt;
+    for (qsizetype k = i; k < word.size(); ++k)
+        if (word[k] < u'0' || word[k] > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int value = word.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+bool IsKeyword(const ArgumentShape& argument, const QString& word)
+{
+    return argument.keyword && word.normalized(QString::NormalizationForm_C) == QStringView(argument.keyword);
+}

@@ -1,0 +1,134 @@
+// ScriptCommands: the commands of the script language, in one table.
+//
+// Each command is one user action on the workbench window. Its row says how it is written (the
+// command word and the shape of its arguments), which of the window's controls each argument
+// sets, and what completes the action (a button clicked, the focus leaving a field, ...). The
+// reader, the writer and the runner all take this knowledge from the table; the controls are
+// named by their role here, and only the runner (in the workbench) knows the widgets.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+enum class ScriptCommand : std::uint8_t {
+    Move,
+    Turn,
+    TurnTo,
+    Repeat,
+    MoveTo,
+    Towards,
+    PenUp,
+    PenDown,
+    Home,
+    Kreis,
+    Text,
+    Startpunkt,
+    Maus,
+    Zeigen,
+    Verbergen,
+    Delay,
+    Hintergrund,
+    Loeschen,
+    Beispiel,
+};
+
+// The window's controls a script acts on, by role.
+enum class ScriptControl : std::uint8_t {
+    None,
+    // Text fields.
+    MoveField,
+    TurnField,
+    RepeatField,
+    MoveToXField,
+    MoveToYField,
+    RadiusField,
+    TextField,
+    StartXField,
+    StartYField,
+    DelayField,
+    DepthField,
+    LengthField,
+    AngleField,
+    // Lists: an entry is chosen, or a text typed.
+    BackgroundList,
+    ExampleList,
+    // Check boxes.
+    FilledBox,
+    ShowTurtleBox,
+    // Buttons.
+    MoveButton,
+    TurnButton,
+    TurnToButton,
+    RepeatButton,
+    MoveToButton,
+    TowardsButton,
+    PenUpButton,
+    PenDownButton,
+    HomeButton,
+    CircleButton,
+    TextButton,
+    ClearButton,
+    StartButton,
+    // The drawing area.
+    DrawingArea,
+};
+
+enum class ArgumentKind : std::uint8_t {
+    Word,    // one word, typed into a text field
+    Choice,  // one word, chosen in a list (or typed into it)
+    Rest,    // the rest of the line as typed, spaces included, into a text field
+    Pixel,   // a whole number: a pointer coordinate on the drawing area (x, then y)
+    Flag,    // an optional keyword: the check box is checked when it is given, unchecked when not
+};
+
+struct ArgumentShape {
+    ArgumentKind kind = ArgumentKind::Word;
+    ScriptControl control = ScriptControl::None;  // the field, list or box it sets
+    const char16_t* keyword = nullptr;            // Flag: the one word allowed (composed form)
+};
+
+// What completes an action once its arguments are in their controls.
+enum class CommandEffect : std::uint8_t {
+    Click,       // the button `target` is clicked
+    LeaveField,  // the focus leaves the field `target`, which runs its exit handler
+    Check,       // the box `target` ends up checked, by a click where it is not
+    Uncheck,     // the box `target` ends up unchecked, by a click where it is not
+    Press,       // the left button goes down and up on `target` at the pixel arguments
+    None,        // nothing more: a list choice runs the list's own handler
+};
+
+struct CommandShape {
+    ScriptCommand command;
+    const char16_t* word;   // as written in scripts, in composed form
+    const char16_t* usage;  // shown when the number of words is wrong
+    int minArgs;            // arguments beyond minArgs are optional, from the end
+    int maxArgs;
+    std::array<ArgumentShape, 4> arguments;  // the first maxArgs are used
+    CommandEffect effect;
+    ScriptControl target;
+
+    std::span<const ArgumentShape> Arguments() const { return {arguments.data(), std::size_t(maxArgs)}; }
+    bool TakesRestOfLine() const { return maxArgs == 1 && arguments[0].kind == ArgumentKind::Rest; }
+};
+
+// Every command, in the order of ScriptCommand.
+std::span<const CommandShape> ScriptCommands();
+
+const CommandShape& ShapeOf(ScriptCommand command);
+
+// The command written with this word, or null. A word in decomposed form (an "ö" typed as o and
+// a combining diaeresis) matches too.
+const CommandShape* FindCommand(const QString& word);
+
+// The command word of an action, as written in a script.
+QString CommandWord(ScriptCommand command);
+
+// A Pixel argument: an optional sign and decimal digits, within 32 bits.
+std::optional<int> ReadPixel(const QString& word);
+
+// Whether `word` is the keyword of a Flag argument, in composed or decomposed form.
+bool IsKeyword(const ArgumentShape& argument, const QString& word);

@@ -1,0 +1,148 @@
+#include "ScriptReader.h"
+
+#include <QStringDecoder>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString Quoted(const QString& text)
+{
+    return u"„"_s + text + u"“"_s;
+}
+
+QString Arguments(int count)
+{
+    if (count == 0)
+        return u"keine Argumente"_s;
+    if (count == 1)
+        return u"1 Argument"_s;
+    return QString::number(count) + u" Argumente"_s;
+}
+
+QString Ordinal(qsizetype index)
+{
+    static const char16_t* const ordinals[] = {u"erste", u"zweite", u"dritte", u"vierte"};
+    return QString::fromUtf16(ordinals[index]);
+}
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Reads one line that is neither blank nor a comment. Returns the error reason, or an empty
+// string and fills `action`.
+QString ReadLine(const QString& line, ScriptAction& action)
+{
+    qsizetype start = 0;
+    while (start < line.size() && IsBlank(line[start]))
+        ++start;
+    const QString body = line.mid(start);
+
+    // A command that takes the rest of its line keeps it as typed, spaces included.
+    for (const CommandShape& shape : ScriptCommands()) {
+        const QStringView word(shape.word);
+        if (shape.TakesRestOfLine() && body.startsWith(word) &&
+            (body.size() == word.size() || body[word.size()] == u' ')) {
+            action.command = shape.command;
+            action.args = QStringList{body.mid(word.size() + 1)};
+            return {};
+        }
+    }
+
+    const QStringList words = body.split(u' ', Qt::SkipEmptyParts);
+    const CommandShape* shape = FindCommand(words.first());
+    if (!shape)
+        return u"unbekannter Befehl "_s + Quoted(words.first());
+
+    const QString word = QString::fromUtf16(shape->word);
+    const int count = int(words.size()) - 1;
+    if (count < shape->minArgs || count > shape->maxArgs) {
+        QString expected;
+        if (shape->minArgs == shape->maxArgs)
+            expected = Arguments(shape->minArgs);
+        else
+            expected = QString::number(shape->minArgs) + u" oder "_s + Arguments(shape->maxArgs);
+        return word + u" erwartet "_s + expected + u" ("_s + QString::fromUtf16(shape->usage) +
+               u"), gefunden: "_s + QString::number(count);
+    }
+
+    action.command = shape->command;
+    action.args = words.mid(1);
+
+    QStringList badPixels;
+    int pixels = 0;
+    for (qsizetype i = 0; i < action.args.size(); ++i) {
+        const ArgumentShape& argument = shape->arguments[i];
+        const QString& text = action.args[i];
+        if (argument.kind == ArgumentKind::Flag) {
+            if (!IsKeyword(argument, text))
+                return word + u": das "_s + Ordinal(i) + u" Argument kann nur "_s +
+                       Quoted(QString::fromUtf16(argument.keyword)) + u" sein, nicht "_s + Quoted(text);
+            action.filled = true;
+        } else if (argument.kind == ArgumentKind::Pixel) {
+            const std::optional<int> value = ReadPixel(text);
+            if (!value)
+                badPixels << Quoted(text);
+            else
+                (pixels == 0 ? action.x : action.y) = *value;
+            ++pixels;
+        }
+    }
+    if (!badPixels.isEmpty())
+        return word + u" erwartet ganze Zahlen als Pixelkoordinaten, keine Zahl: "_s + badPixels.join(u", ");
+    return {};
+}
+
+}  // namespace
+
+QString ScriptError::Text() const
+{
+    return u"Zeile "_s + QString::number(line) + u": "_s + reason;
+}
+
+ScriptReadResult ReadScript(const QByteArray& bytes)
+{
+    ScriptReadResult result;
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+
+    int lineNumber = 0;
+    while (!rest.isEmpty()) {
+        ++lineNumber;
+        const qsizetype end = rest.indexOf('\n');
+        QByteArrayView raw = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+
+        // Each line is decoded on its own, so a broken byte is reported with its line.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString line = decoder(raw);
+        if (decoder.hasError()) {
+            result.errors.push_back({lineNumber, u"kein gültiger UTF-8-Text"_s});
+            continue;
+        }
+
+        qsizetype first = 0;
+        while (first < line.size() && IsBlank(line[first]))
+            ++first;
+        if (first == line.size() || line[first] == u'#')
+            continue;
+
+        ScriptAction action;
+        action.line = lineNumber;
+        const QString reason = ReadLine(line, action);
+        if (!reason.isEmpty())
+            result.errors.push_back({lineNumber, reason});
+        else
+            result.actions.push_back(std::move(action));
+    }
+    if (!result.errors.empty())
+        result.actions.clear();
+    return result;
+}

@@ -1,0 +1,175 @@
+// The quelmo-render tool: faulty scripts draw nothing, and its outputs (PNG, state, exit
+// status, messages) are what a teacher's script relies on.
+#include "RenderTool.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kBinary = QStringLiteral(QUELMO_BINARY_DIR "/tools/quelmo-render");
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built binary, feeding `input` to its standard input.
+ToolRun RunBinary(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(kBinary, arguments);
+    EXPECT_TRUE(process.waitForStarted()) << kBinary.toStdString();
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    ToolRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Runs the tool in this process, through the library.
+ToolRun RunInProcess(QStringList arguments, const QByteArray& input = {})
+{
+    arguments.prepend(u"quelmo-render"_s);
+    QBuffer in;
+    in.setData(input);
+    in.open(QIODevice::ReadOnly);
+    ToolRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = RunRenderTool(arguments, in, out, err);
+    return run;
+}
+
+QString WriteScript(const QTemporaryDir& dir, const char* name, const QByteArray& text)
+{
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+TEST(RenderTool, ScriptErrorsAreAllReportedAndNothingIsDrawnOrWritten)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "fehler.quelmo",
+                                       "Move 100\n"
+                                       "Kreis\n"
+                                       "Move abc\n"
+                                       "Springe 10\n"
+                                       "Maus 1 zwei\n");
+    const QString png = dir.filePath(u"bild.png"_s);
+    const ToolRun run = RunBinary({u"--png"_s, png, u"--state"_s, script});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.startsWith(
+        u"Zeile 2: Kreis erwartet 1 oder 2 Argumente (Kreis R oder Kreis R gefüllt), gefunden: 0\n"
+        u"Zeile 4: unbekannter Befehl „Springe“\n"
+        u"Zeile 5: Maus erwartet ganze Zahlen als Pixelkoordinaten, keine Zahl: „zwei“\n"_s))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(png));
+}
+
+TEST(RenderTool, WritesPngAndStateAndReportsFailuresOnStandardError)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "linie.quelmo", "Move 100\nTurn x\nMove 50\n");
+    const QString png = dir.filePath(u"linie.png"_s);
+    const ToolRun run = RunBinary({u"--locale"_s, u"de_DE"_s, u"--png"_s, png, u"--state"_s, script});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, u"Zeile 2: 'x' ist kein gültiger Gleitkommawert.\n"_s);
+    EXPECT_TRUE(run.out.startsWith(u"X=550\nY=350\nHeading=0\nPenIsDown=1\nVisible=0\n"
+                                   u"EditxStart=150\nEdityStart=0\n"_s))
+        << run.out.toStdString();
+    QImage image(png);
+    ASSERT_EQ(image.size(), QSize(801, 701));
+    EXPECT_EQ(image.pixel(400, 350), 0xff000000);
+    EXPECT_EQ(image.pixel(549, 350), 0xff000000);
+    EXPECT_EQ(image.pixel(550, 350), 0xffffffff);
+}
+
+TEST(RenderTool, ReadsTheScriptFromStandardInput)
+{
+    const QByteArray script = "Beispiel Koch-Kurve 2 300 45\nText Koch\n";
+    const ToolRun run = RunBinary({u"--locale"_s, u"en_US"_s, u"--state"_s, u"-"_s}, script);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(u"\nEditEingabeText=Koch\n"_s)) << run.out.toStdString();
+    // The text is placed at the start point the runner wrote, (300, 0), and the turtle moves there.
+    EXPECT_TRUE(run.out.startsWith(u"X=700\nY=350\n"_s)) << run.out.toStdString();
+}
+
+TEST(RenderTool, LocaleDecidesTheDecimalSeparator)
+{
+    struct Case {
+        const char* locale;
+        const char* length;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"de_DE", "300,5", 0, ""},
+        {"de_DE", "300.5", 1, "Zeile 1: '300.5' ist kein gültiger Gleitkommawert.\n"},
+        {"en_US", "300.5", 0, ""},
+        {"en_US", "300,5", 1, "Zeile 1: '300,5' ist kein gültiger Gleitkommawert.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.length);
+        const QByteArray script = QByteArray("Beispiel Koch-Kurve 1 ") + c.length + " 45\n";
+        const ToolRun run = RunInProcess({u"--locale"_s, QString::fromUtf8(c.locale), u"--state"_s, u"-"_s}, script);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, QString::fromUtf8(c.err));
+        EXPECT_TRUE(run.out.startsWith(c.status == 0 ? u"X=700.5"_s : u"X=400\n"_s));
+    }
+}
+
+TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"gibt-es-nicht.quelmo"_s);
+    const QString script = WriteScript(dir, "ok.quelmo", "Move 10\n");
+    struct Case {
+        QStringList arguments;
+        QString mentioned;  // the message names it
+    };
+    const Case cases[] = {
+        {{missing}, missing},
+        {{dir.path()}, dir.path()},
+        {{u"--png"_s, dir.filePath(u"kein/ordner/bild.png"_s), script}, u"kein/ordner/bild.png"_s},
+        {{u"--locale"_s, u"xx_YY_kaputt"_s, script}, u"xx_YY_kaputt"_s},
+        {{u"--farbe"_s, script}, u"farbe"_s},
+        {{}, u"kein Skript"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ToolRun run = RunInProcess(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.contains(c.mentioned)) << run.err.toStdString();
+    }
+}
+
+TEST(RenderTool, HelpAndVersion)
+{
+    const ToolRun help = RunBinary({u"--help"_s});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(u"Aufruf: quelmo-render [Optionen] SKRIPT\n"_s)) << help.out.toStdString();
+    for (const QString& option : {u"--png"_s, u"--state"_s, u"--locale"_s, u"--version"_s})
+        EXPECT_TRUE(help.out.contains(option)) << option.toStdString();
+    const ToolRun version = RunBinary({u"--version"_s});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith(u"quelmo-render "_s));
+}
+
+}  // namespace

@@ -17,7 +17,7 @@
 #include "Canvas.h"
 #include "Figures.h"
 #include "QuelmoU.h"
-#include "RenderScript.h"
+#include "RenderTool.h"
 #include "UCTurtleK.h"
 
 #include <QApplication>

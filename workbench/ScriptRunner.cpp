@@ -88,7 +88,7 @@ void PressMouse(TForm1& form, int x, int y)
 {
     // The pointer reaches the pixel, the left button goes down and up again: the events a
     // user's press on the drawing area produces.
-    const QPointF local(x, y);
+    const QPointF local = form.PaintBox1->LayoutPointOf(x, y);
     const QPointF global = form.PaintBox1->mapToGlobal(local);
     QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.PaintBox1, &move);

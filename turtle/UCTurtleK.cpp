@@ -1,6 +1,8 @@
 // UCTurtleK: the turtle engine (see the header for what it does).
 #include "UCTurtleK.h"
 
+#include "CanvasStyleSaver.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -191,8 +193,7 @@ TTurtle::TTurtle(Canvas& canvas)
 {
     originX_ = width_ / 2;
     originY_ = height_ / 2;
-    x_ = originX_;
-    y_ = originY_;
+    PlaceAt(originX_, originY_);
     for (TrigSet& set : trig_)
         for (TrigEntry& e : set.way)
             e = {~std::uint64_t{0}, 0.0L, 1.0L, 1.0, -0.0};  // a NaN key: no heading has it
@@ -298,23 +299,41 @@ void TTurtle::DrawTurtle()
 {
     TPoint points[3];
     const bool touchesCanvas = SpriteTriangle(points);
-    SetXorMode(true);
-    canvas_.SetPenColor(penColor_);
-    canvas_.SetBrushColor(clRed);
-    canvas_.SetBrushStyle(TBrushStyle::Solid);
-    // Off the canvas the polygon would set no pixel; skipping it keeps far coordinates away
-    // from the rasteriser. Erasing skips it the same way, so the toggle stays balanced.
-    if (touchesCanvas)
-        canvas_.Polygon(points, 3);
-    SetXorMode(false);
+    {
+        CanvasStyleSaver keep(canvas_);
+        canvas_.SetPenMode(TPenMode::NotXor);
+        canvas_.SetPenColor(penColor_);
+        canvas_.SetBrushColor(clRed);
+        canvas_.SetBrushStyle(TBrushStyle::Solid);
+        // Off the canvas the polygon would set no pixel; skipping it keeps far coordinates away
+        // from the rasteriser. Erasing skips it the same way, so the toggle stays balanced.
+        if (touchesCanvas)
+            canvas_.Polygon(points, 3);
+    }
     if (delayEnabled_)
         Delay(delayMs_, host_);
 }
 
+template <class Act>
+inline void TTurtle::WithSpriteLifted(Act&& act)
+{
+    if (visible_)
+        DrawTurtle();
+    act();
+    if (visible_)
+        DrawTurtle();
+}
+
+template <class Act>
+inline void TTurtle::SpriteCommand(Act&& act, std::uint64_t* counter)
+{
+    BeginCommand(counter);
+    WithSpriteLifted(act);
+}
+
 void TTurtle::ShowTurtle()
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     if (!visible_)
         DrawTurtle();
     visible_ = true;
@@ -322,8 +341,7 @@ void TTurtle::ShowTurtle()
 
 void TTurtle::HideTurtle()
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     if (visible_)
         DrawTurtle();
     visible_ = false;
@@ -454,59 +472,54 @@ void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long dou
 
 void TTurtle::Move(double distance)
 {
-    if (host_)
-        BeginCommand();
-    ++moveCount_;
-    if (visible_)
-        DrawTurtle();
-    const TrigEntry& t = Trig(heading_);
-    const double ox = x_;
-    const double oy = y_;
-    // Product and sum in long double; only the stored position is rounded to double. The
-    // position is a chain from Move to Move through the x87 unit: it is stored straight from
-    // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
-    // loads are forwarded from those stores.
-    StoreDouble(x_, t.cos * distance + ox);
-    StoreDouble(y_, oy - t.sin * distance);
-    // The end's pixel. Reading x_ and y_ back into SSE registers right after the x87 stored
-    // them stalls this processor for about as long as a whole Move takes, so the pixel comes
-    // from the estimate in doubles whenever that is certain, and from the stored values only
-    // near a pixel border (where whole-pixel figures like HilbertKurve always are).
-    // The start's pixel is kept from the previous Move for the same reason.
-    std::int64_t cx0, cy0, cx1, cy1;
-    std::uint64_t outside;
-    const bool sureX = TruncateEstimate(t.cosDouble, distance, ox, cx1);
-    const bool sureY = TruncateEstimate(t.negSinDouble, distance, oy, cy1);
-    if (sureX & sureY)
-        outside = (static_cast<std::uint64_t>(cx1) + (std::uint64_t{1} << 62)) |
-                  (static_cast<std::uint64_t>(cy1) + (std::uint64_t{1} << 62));
-    else
-        outside = TruncateNear(x_, cx1) | TruncateNear(y_, cy1);
-    std::uint64_t startOutside;
-    if (endKnown_) {
-        cx0 = endX_;
-        cy0 = endY_;
-        startOutside = endOutside_;
-    } else {
-        startOutside = TruncateNear(ox, cx0) | TruncateNear(oy, cy0);
-    }
-    endX_ = cx1;
-    endY_ = cy1;
-    endOutside_ = outside;
-    endKnown_ = true;
-    if (!penIsDown_) {
-        if ((outside >> 63) == 0)
-            canvas_.MoveTo(cx1, cy1);
+    SpriteCommand([&] {
+        const TrigEntry& t = Trig(heading_);
+        const double ox = x_;
+        const double oy = y_;
+        // Product and sum in long double; only the stored position is rounded to double. The
+        // position is a chain from Move to Move through the x87 unit: it is stored straight from
+        // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
+        // loads are forwarded from those stores.
+        StoreDouble(x_, t.cos * distance + ox);
+        StoreDouble(y_, oy - t.sin * distance);
+        // The end's pixel. Reading x_ and y_ back into SSE registers right after the x87 stored
+        // them stalls this processor for about as long as a whole Move takes, so the pixel comes
+        // from the estimate in doubles whenever that is certain, and from the stored values only
+        // near a pixel border (where whole-pixel figures like HilbertKurve always are).
+        // The start's pixel is kept from the previous Move for the same reason.
+        std::int64_t cx0, cy0, cx1, cy1;
+        std::uint64_t outside;
+        const bool sureX = TruncateEstimate(t.cosDouble, distance, ox, cx1);
+        const bool sureY = TruncateEstimate(t.negSinDouble, distance, oy, cy1);
+        if (sureX & sureY)
+            outside = (static_cast<std::uint64_t>(cx1) + (std::uint64_t{1} << 62)) |
+                      (static_cast<std::uint64_t>(cy1) + (std::uint64_t{1} << 62));
         else
-            ParkFar(x_, y_);
-    } else if (((outside | startOutside) >> 63) == 0) {
-        canvas_.MoveTo(cx0, cy0);
-        canvas_.LineTo(cx1, cy1);
-    } else {
-        MoveFar(t, distance, ox, oy);
-    }
-    if (visible_)
-        DrawTurtle();
+            outside = TruncateNear(x_, cx1) | TruncateNear(y_, cy1);
+        std::uint64_t startOutside;
+        if (endKnown_) {
+            cx0 = endX_;
+            cy0 = endY_;
+            startOutside = endOutside_;
+        } else {
+            startOutside = TruncateNear(ox, cx0) | TruncateNear(oy, cy0);
+        }
+        endX_ = cx1;
+        endY_ = cy1;
+        endOutside_ = outside;
+        endKnown_ = true;
+        if (!penIsDown_) {
+            if ((outside >> 63) == 0)
+                canvas_.MoveTo(cx1, cy1);
+            else
+                ParkFar(x_, y_);
+        } else if (((outside | startOutside) >> 63) == 0) {
+            canvas_.MoveTo(cx0, cy0);
+            canvas_.LineTo(cx1, cy1);
+        } else {
+            MoveFar(t, distance, ox, oy);
+        }
+    }, &moveCount_);
 }
 
 // The line of a Move with an end beyond ±2^62 or not finite. Where the stored end overflowed
@@ -521,54 +534,28 @@ void TTurtle::MoveFar(const TrigEntry& t, double distance, double ox, double oy)
 
 void TTurtle::Turn(double angle)
 {
-    if (host_)
-        BeginCommand();
-    ++turnCount_;
-    if (visible_)
-        DrawTurtle();
-    heading_ = Normalise(heading_ + angle);
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] { heading_ = Normalise(heading_ + angle); }, &turnCount_);
 }
 
 void TTurtle::TurnTo(double heading)
 {
-    if (host_)
-        BeginCommand();
-    TurnToHeading(heading);
-}
-
-void TTurtle::TurnToHeading(double heading)
-{
-    if (visible_)
-        DrawTurtle();
-    heading_ = Normalise(heading);
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] { heading_ = Normalise(heading); });
 }
 
 void TTurtle::MoveTo(double x, double y)
 {
-    if (host_)
-        BeginCommand();
-    MoveToPoint(x, y);
+    SpriteCommand([&] { MoveToPoint(x, y); });
 }
 
 void TTurtle::MoveToPoint(double x, double y)
 {
-    if (visible_)
-        DrawTurtle();
     const double ox = x_;
     const double oy = y_;
-    x_ = static_cast<double>(ToCanvasX(x));
-    y_ = static_cast<double>(ToCanvasY(y));
-    endKnown_ = false;
+    PlaceAt(static_cast<double>(ToCanvasX(x)), static_cast<double>(ToCanvasY(y)));
     if (penIsDown_)
         Stroke(ox, oy, x_, y_);
     else
         Park(ox, oy);
-    if (visible_)
-        DrawTurtle();
 }
 
 double TTurtle::HeadingTowards(double x, double y) const
@@ -595,35 +582,34 @@ double TTurtle::HeadingTowards(double x, double y) const
 
 void TTurtle::Towards(double x, double y)
 {
-    if (host_)
-        BeginCommand();
-    TurnToHeading(HeadingTowards(x, y));
+    SpriteCommand([&] { heading_ = Normalise(HeadingTowards(x, y)); });
 }
 
+// Two steps, each with the sprite lifted on its own: the line home, then the turn to 0.
 void TTurtle::Home()
 {
-    if (host_)
-        BeginCommand();
-    MoveToPoint(0, 0);
-    TurnToHeading(0);
+    BeginCommand();
+    WithSpriteLifted([&] { MoveToPoint(0, 0); });
+    WithSpriteLifted([&] { heading_ = 0; });
 }
 
 // ---- canvas commands ---------------------------------------------------------------------
 
 void TTurtle::Clear()
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     ClearCanvas();
 }
 
 void TTurtle::ClearCanvas()
 {
-    canvas_.SetPenColor(backColor_);
-    canvas_.SetBrushStyle(TBrushStyle::Solid);
-    canvas_.SetBrushColor(backColor_);
-    canvas_.Rectangle(0, 0, width_, height_);
-    canvas_.SetPenColor(penColor_);
+    {
+        CanvasStyleSaver keep(canvas_);
+        canvas_.SetPenColor(backColor_);
+        canvas_.SetBrushStyle(TBrushStyle::Solid);
+        canvas_.SetBrushColor(backColor_);
+        canvas_.Rectangle(0, 0, width_, height_);
+    }
     // The fill has covered the old sprite: draw it anew, no erase first.
     if (visible_)
         DrawTurtle();
@@ -631,65 +617,56 @@ void TTurtle::ClearCanvas()
 
 void TTurtle::SetBackground(TColor color)
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     backColor_ = color;
     ClearCanvas();
 }
 
 void TTurtle::WriteText(const QString& text, std::int32_t x, std::int32_t y)
 {
-    if (host_)
-        BeginCommand();
-    const std::int64_t cx = ToCanvasX(x);
-    const std::int64_t cy = ToCanvasY(y);
-    if (visible_)
-        DrawTurtle();
-    canvas_.SetFontColor(clBlue);
-    canvas_.SetFontSize(10);
-    canvas_.SetFontName(QStringLiteral("Arial"));
-    canvas_.SetFontBold(true);
-    canvas_.SetBrushStyle(TBrushStyle::Solid);
-    canvas_.SetBrushColor(backColor_);
-    // A corner beyond the 32-bit range lies right of or below the canvas (x, y are 32-bit,
-    // the origin is positive), so the cell is invisible and nothing needs drawing.
-    if (FitsInt32(cx) && FitsInt32(cy))
-        canvas_.TextOut(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), text);
-    x_ = static_cast<double>(cx);
-    y_ = static_cast<double>(cy);
-    endKnown_ = false;
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] {
+        const std::int64_t cx = ToCanvasX(x);
+        const std::int64_t cy = ToCanvasY(y);
+        {
+            CanvasStyleSaver keep(canvas_);
+            canvas_.SetFontColor(clBlue);
+            canvas_.SetFontSize(10);
+            canvas_.SetFontName(QStringLiteral("Arial"));
+            canvas_.SetFontBold(true);
+            canvas_.SetBrushStyle(TBrushStyle::Solid);
+            canvas_.SetBrushColor(backColor_);
+            // A corner beyond the 32-bit range lies right of or below the canvas (x, y are
+            // 32-bit, the origin is positive), so the cell is invisible and nothing needs drawing.
+            if (FitsInt32(cx) && FitsInt32(cy))
+                canvas_.TextOut(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), text);
+        }
+        PlaceAt(static_cast<double>(cx), static_cast<double>(cy));
+    });
 }
 
 void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool filled)
 {
-    if (host_)
-        BeginCommand();
-    if (visible_)
-        DrawTurtle();
-    const std::int64_t cx = ToCanvasX(x);
-    const std::int64_t cy = ToCanvasY(y);
-    x_ = static_cast<double>(cx);
-    y_ = static_cast<double>(cy);
-    endKnown_ = false;
-    canvas_.SetBrushColor(fill);
-    canvas_.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
-    canvas_.SetPenColor(penColor_);
-    canvas_.SetPenWidth(1);
-    canvas_.SetPenSolid();
-    // The box in 64 bits (the centre may lie anywhere); it goes to the canvas when it fits its
-    // 32-bit coordinates. A box that does not fit and misses the canvas is invisible anyway.
-    // One that does not fit but reaches the canvas (a radius of more than about 2^30 near it)
-    // cannot be handed over and is not drawn.
-    constexpr std::int64_t kFar = std::int64_t{1} << 62;
-    if (cx > -kFar && cx < kFar && cy > -kFar && cy < kFar) {
-        const std::int64_t r = radius;
-        const std::int64_t x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
-        if (FitsInt32(x1) && FitsInt32(y1) && FitsInt32(x2) && FitsInt32(y2))
-            canvas_.Ellipse(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
-                            static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
-    }
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] {
+        const std::int64_t cx = ToCanvasX(x);
+        const std::int64_t cy = ToCanvasY(y);
+        PlaceAt(static_cast<double>(cx), static_cast<double>(cy));
+        CanvasStyleSaver keep(canvas_);
+        canvas_.SetBrushColor(fill);
+        canvas_.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
+        canvas_.SetPenColor(penColor_);
+        canvas_.SetPenWidth(1);
+        canvas_.SetPenSolid();
+        // The box in 64 bits (the centre may lie anywhere); it goes to the canvas when it fits
+        // its 32-bit coordinates. A box that does not fit and misses the canvas is invisible
+        // anyway. One that does not fit but reaches the canvas (a radius of more than about
+        // 2^30 near it) cannot be handed over and is not drawn.
+        constexpr std::int64_t kFar = std::int64_t{1} << 62;
+        if (cx > -kFar && cx < kFar && cy > -kFar && cy < kFar) {
+            const std::int64_t r = radius;
+            const std::int64_t x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
+            if (FitsInt32(x1) && FitsInt32(y1) && FitsInt32(x2) && FitsInt32(y2))
+                canvas_.Ellipse(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
+                                static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
+        }
+    });
 }

@@ -16,10 +16,11 @@
 //
 // Far away and out of range: positions are kept as doubles and may leave the 32-bit range of
 // canvas pixels (a Move of 1e300). Nothing wraps around: a line is handed to the canvas with
-// 64-bit end points, and beyond 2^62 it is first clipped (in long double) to a box reaching
-// 2^40 pixels beyond the canvas, so the visible part of the true line is still drawn. A
-// position that overflows to infinity or becomes NaN (Move(1e308) twice) draws nothing more
-// until MoveTo or Home puts the turtle back on a finite point; the sprite is not drawn there.
+// 64-bit end points, and beyond 2^62 (kNearLimit, NearLimit.h) it is first clipped (in long
+// double, FarLine.h) to a box reaching 2^40 pixels beyond the canvas, so the visible part of
+// the true line is still drawn. A position that overflows to infinity or becomes NaN
+// (Move(1e308) twice) draws nothing more until MoveTo or Home puts the turtle back on a finite
+// point; the sprite is not drawn there.
 // Headings of any size are brought into range (see TurnTo); a non-finite heading becomes 0.
 #pragma once
 

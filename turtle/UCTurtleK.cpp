@@ -25,7 +25,8 @@ constexpr long double kPi = 3.1415926535897932385L;
 // remainder is the sound answer there.
 constexpr double kHeadingLoopLimit = 720.0;
 
-std::int64_t RoundToPixel(long double v)
+// Nearest whole number, ties to even, saturated at the ends of the 64-bit range.
+std::int64_t RoundToInt64Saturating(long double v)
 {
     const long double r = std::nearbyint(v);  // default rounding mode: ties to even
     if (r >= 0x1p63L)
@@ -125,14 +126,14 @@ std::int64_t TTurtle::ToCanvasX(double x) const
 {
     if (std::isnan(x))
         return originX_;
-    return RoundToPixel(static_cast<long double>(originX_) + x);
+    return RoundToInt64Saturating(static_cast<long double>(originX_) + x);
 }
 
 std::int64_t TTurtle::ToCanvasY(double y) const
 {
     if (std::isnan(y))
         return originY_;
-    return RoundToPixel(static_cast<long double>(originY_) - y);
+    return RoundToInt64Saturating(static_cast<long double>(originY_) - y);
 }
 
 double TTurtle::FromCanvasX(std::int32_t px) const
@@ -273,20 +274,20 @@ inline void TTurtle::Park(double x, double y)
 {
     std::int64_t cx, cy;
     if (!AnyFar(engine_math::TruncateNear(x, cx) | engine_math::TruncateNear(y, cy)))
-        canvas_.MoveTo(cx, cy);
+        canvas_.SetCurrentPoint(cx, cy);
     else
         ParkFar(x, y);
 }
 
 void TTurtle::ParkFar(double x, double y)
 {
-    canvas_.MoveTo(ClampedTrunc(x), ClampedTrunc(y));
+    canvas_.SetCurrentPoint(ClampedTrunc(x), ClampedTrunc(y));
 }
 
 inline void TTurtle::Stroke(double ax, double ay, double bx, double by)
 {
     if (IsNear(ax) && IsNear(ay) && IsNear(bx) && IsNear(by)) {
-        canvas_.MoveTo(static_cast<std::int64_t>(ax), static_cast<std::int64_t>(ay));
+        canvas_.SetCurrentPoint(static_cast<std::int64_t>(ax), static_cast<std::int64_t>(ay));
         canvas_.LineTo(static_cast<std::int64_t>(bx), static_cast<std::int64_t>(by));
         return;
     }
@@ -298,10 +299,10 @@ inline void TTurtle::Stroke(double ax, double ay, double bx, double by)
 void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long double by)
 {
     if (const auto visible = ClipFarLine(ax, ay, bx, by, FarClipBoxFor(width_, height_))) {
-        canvas_.MoveTo(visible->x0, visible->y0);
+        canvas_.SetCurrentPoint(visible->x0, visible->y0);
         canvas_.LineTo(visible->x1, visible->y1);
     }
-    canvas_.MoveTo(ClampedTrunc(bx), ClampedTrunc(by));
+    canvas_.SetCurrentPoint(ClampedTrunc(bx), ClampedTrunc(by));
 }
 
 // ---- motion ------------------------------------------------------------------------------
@@ -345,11 +346,11 @@ void TTurtle::Move(double distance)
         endKnown_ = true;
         if (!penIsDown_) {
             if (!AnyFar(outside))
-                canvas_.MoveTo(cx1, cy1);
+                canvas_.SetCurrentPoint(cx1, cy1);
             else
                 ParkFar(x_, y_);
         } else if (!AnyFar(outside | startOutside)) {
-            canvas_.MoveTo(cx0, cy0);
+            canvas_.SetCurrentPoint(cx0, cy0);
             canvas_.LineTo(cx1, cy1);
         } else {
             MoveFar(t, distance, ox, oy);

@@ -92,7 +92,6 @@ public:
     // Whether DrawTurtle waits the delay (default true). A driver without a screen switches
     // the waiting off; the delay value itself is still kept and reported by GetDelay.
     void SetDelayEnabled(bool on) { delayEnabled_ = on; }
-    bool DelayEnabled() const { return delayEnabled_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     std::int32_t OriginX() const { return originX_; }
@@ -128,7 +127,6 @@ public:
 
     // Long drawings (see the file comment).
     void SetHost(TurtleHost* host) { host_ = host; }
-    TurtleHost* Host() const { return host_; }
 
     // How many Move and Turn commands ran since construction (for tests and benchmarks).
     std::uint64_t MoveCount() const { return moveCount_; }

@@ -317,8 +317,9 @@ TEST(TurtleCanvas, WriteTextMovesThereWithoutALineAndCoversWhatIsUnder)
 }
 
 // After every command the pen is in copy mode with the turtle's pen colour, which plain lines
-// rely on.
-TEST(TurtleCanvas, EveryCommandLeavesACopyPenInThePenColour)
+// rely on, and the brush is as the command found it (the sprite, fills, circles and text only
+// borrow it).
+TEST(TurtleCanvas, EveryCommandLeavesPenAndBrushAsItFoundThem)
 {
     const std::vector<std::pair<const char*, std::function<void(TTurtle&)>>> commands = {
         {"Move", [](TTurtle& t) { t.Move(10); }},
@@ -337,6 +338,8 @@ TEST(TurtleCanvas, EveryCommandLeavesACopyPenInThePenColour)
     };
     for (bool visible : {false, true}) {
         Board b;
+        b.canvas.SetBrushColor(clPurple);
+        b.canvas.SetBrushStyle(TBrushStyle::Clear);
         if (visible)
             b.t.ShowTurtle();
         for (const auto& [name, command] : commands) {
@@ -344,6 +347,8 @@ TEST(TurtleCanvas, EveryCommandLeavesACopyPenInThePenColour)
             EXPECT_EQ(b.canvas.PenMode(), TPenMode::Copy) << name;
             EXPECT_EQ(b.canvas.PenColor(), b.t.GetPenColor()) << name;
             EXPECT_EQ(b.canvas.PenWidth(), 1) << name;
+            EXPECT_EQ(b.canvas.BrushColor(), clPurple) << name;
+            EXPECT_EQ(b.canvas.BrushStyle(), TBrushStyle::Clear) << name;
         }
     }
 }

@@ -64,7 +64,7 @@ void LineTo(benchmark::State& state, const Path& path)
 {
     Canvas canvas(kWidth, kHeight);
     for (auto _ : state) {
-        canvas.MoveTo(path.start.x, path.start.y);
+        canvas.SetCurrentPoint(path.start.x, path.start.y);
         for (const TPoint& p : path.ends)
             canvas.LineTo(p.x, p.y);
         benchmark::DoNotOptimize(canvas.Image().constBits());

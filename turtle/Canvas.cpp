@@ -199,9 +199,9 @@ void WalkEllipse(std::int64_t a, std::int64_t b, Emit&& emitRow)
 // of the walk share the factor a*a, which is divided out. With
 //   P(i,j): the walk steps outwards to the next row from (i,j),
 //   Q(i,j): the walk steps inwards to the next column from (i,j),
-// row j holds the columns t(j-1)+1 … t(j), t(j) = first i with P(i,j), and the column I(j) that
-// the walk stands in while it crosses row j where the outline is steep, I(j) = first i with
-// not Q(i,j-1). The tests compare this against the step-by-step walk.
+// row j holds the columns RowEnd(j-1)+1 … RowEnd(j), RowEnd(j) = first i with P(i,j), and the
+// column I(j) that the walk stands in while it crosses row j where the outline is steep,
+// I(j) = first i with not Q(i,j-1). The tests compare this against the step-by-step walk.
 class CircleRows {
 public:
     explicit CircleRows(std::int64_t a) : a_(a), imax_(a / 2) {}
@@ -209,8 +209,8 @@ public:
     // Columns first … last (inward steps) of row j; false when the row holds none.
     bool Run(std::int64_t j, std::int64_t& first, std::int64_t& last) const
     {
-        const std::int64_t lo = T(j - 1) + 1;
-        const std::int64_t hi = std::min(T(j), imax_);
+        const std::int64_t lo = RowEnd(j - 1) + 1;
+        const std::int64_t hi = std::min(RowEnd(j), imax_);
         const std::int64_t c = SteepColumn(j);
         if (lo > hi) {
             if (c < 0)
@@ -236,7 +236,7 @@ private:
     bool Q(i128 i, i128 j) const { return 2 * Err(i, j) >= 4 * (1 - a_) + 8 * i; }
 
     // P is monotone (false, then true) in i on 0 … imax; imax+1 when it never holds.
-    std::int64_t T(std::int64_t j) const
+    std::int64_t RowEnd(std::int64_t j) const
     {
         if (j < 0)
             return -1;
@@ -520,7 +520,7 @@ void Canvas::Polygon(const TPoint* points, int count)
             FillPolygonAlternate(points, count);
     }
     const std::int64_t savedX = curX_, savedY = curY_;
-    MoveTo(points[0].x, points[0].y);
+    SetCurrentPoint(points[0].x, points[0].y);
     for (int k = 1; k < count; ++k)
         LineTo(points[k].x, points[k].y);
     LineTo(points[0].x, points[0].y);

@@ -39,12 +39,6 @@ constexpr TColor clTeal = 0x008080;
 constexpr TColor clPurple = 0x800080;
 constexpr TColor clCream = 0xFFFBF0;
 
-// The classic colour value stores red in the lowest byte; 12707839 is (255, 231, 193).
-constexpr TColor ColorFromValue(std::uint32_t value)
-{
-    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
-}
-
 struct TPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -86,15 +80,12 @@ public:
     void SetFontSize(int points) { fontSize_ = points; }
     void SetFontName(const QString& face) { fontName_ = face; }
     void SetFontBold(bool bold) { fontBold_ = bold; }
-    TColor FontColor() const { return fontColor_; }
-    int FontSize() const { return fontSize_; }
-    QString FontName() const { return fontName_; }
-    bool FontBold() const { return fontBold_; }
 
     // Drawing operations.
     // The current point and line ends take 64-bit coordinates so that a turtle far outside
     // the 32-bit range still draws the visible part of the true line (nothing wraps).
-    void MoveTo(std::int64_t x, std::int64_t y) { curX_ = x; curY_ = y; }
+    // SetCurrentPoint only moves the current point; it draws nothing.
+    void SetCurrentPoint(std::int64_t x, std::int64_t y) { curX_ = x; curY_ = y; }
     void LineTo(std::int64_t x, std::int64_t y)
     {
         // Inline, as the turtle draws one line per Move: a line of no length (the turtle's

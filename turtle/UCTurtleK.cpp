@@ -1,15 +1,16 @@
 // UCTurtleK: the turtle engine (see the header for what it does).
 #include "UCTurtleK.h"
 
+#include "CanvasStyleSaver.h"
+#include "FarLine.h"
+#include "FastMath.h"
+#include "NearLimit.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -24,86 +25,8 @@ constexpr long double kPi = 3.1415926535897932385L;
 // remainder is the sound answer there.
 constexpr double kHeadingLoopLimit = 720.0;
 
-// Lines whose end points all lie within ±2^62 go to the canvas as they are: it clips 64-bit
-// end points exactly. Beyond that, or for non-finite ends, we clip first against a box this
-// far around the canvas, far enough that the truncated box crossings steer the visible part
-// of the line by well under a pixel.
-constexpr long double kNearLimit = 0x1p62L;
-constexpr long double kFarMargin = 0x1p40L;
-
-// Doubles are checked and truncated with SSE; only the rare far path works in long double
-// (whose truncation to an integer is slow on x87).
-bool IsNear(double v)
-{
-    return std::fabs(v) < static_cast<double>(kNearLimit);  // false for NaN
-}
-
-bool IsNear(long double v)
-{
-    return std::fabs(v) < kNearLimit;
-}
-
-// Truncation toward zero into the 64-bit range the canvas accepts; NaN counts as 0.
-std::int64_t ClampedTrunc(long double v)
-{
-    if (IsNear(v))
-        return static_cast<std::int64_t>(v);
-    if (v > 0)
-        return static_cast<std::int64_t>(kNearLimit);
-    if (v < 0)
-        return -static_cast<std::int64_t>(kNearLimit);
-    return 0;
-}
-
-// target = static_cast<double>(v), stored by the x87 unit itself (see Move).
-inline void StoreDouble(double& target, long double v)
-{
-#if defined(__GNUC__) && defined(__x86_64__)
-    asm("fstpl %0" : "=m"(target) : "t"(v) : "st");
-#else
-    target = static_cast<double>(v);
-#endif
-}
-
-// The truncation of o + c·d as Move computes it (in long double from c's extended value, then
-// rounded to double), found from doubles alone. The doubles' result lies within 2^-50·(|d|+|o|)
-// of Move's (|c| <= 1; each of the few roundings is at most 2^-53 of the magnitudes involved).
-// When both ends of a margin four times that wide truncate alike, so does every value between
-// them, Move's included: out is exact and the result true. Otherwise out is unset. A NaN or
-// huge estimate truncates to INT64_MIN at both ends, which the near test then rejects.
-inline bool TruncateEstimate(double c, double d, double o, std::int64_t& out)
-{
-#if defined(__SSE2__) && defined(__x86_64__)
-    const double e = c * d + o;
-    const double margin = (std::fabs(d) + std::fabs(o)) * 0x1p-48 + 0x1p-60;
-    const std::int64_t lo = _mm_cvttsd_si64(_mm_set_sd(e - margin));
-    const std::int64_t hi = _mm_cvttsd_si64(_mm_set_sd(e + margin));
-    out = lo;
-    return lo == hi;
-#else
-    (void)c, (void)d, (void)o, (void)out;
-    return false;
-#endif
-}
-
-// Truncation toward zero that also tells whether v is near (IsNear): |trunc(v)| < 2^62 exactly
-// when |v| < 2^62, and SSE's truncation gives INT64_MIN for NaN and from 2^63 on. The result
-// has its top bit clear when v is near; OR-ing the results of several coordinates and testing
-// that bit once replaces a comparison and a branch per coordinate on the path of every Move.
-inline std::uint64_t TruncateNear(double v, std::int64_t& out)
-{
-#if defined(__SSE2__) && defined(__x86_64__)
-    out = _mm_cvttsd_si64(_mm_set_sd(v));
-    return static_cast<std::uint64_t>(out) + (std::uint64_t{1} << 62);
-#else
-    if (!IsNear(v))
-        return std::uint64_t{1} << 63;
-    out = static_cast<std::int64_t>(v);
-    return 0;
-#endif
-}
-
-std::int64_t RoundToPixel(long double v)
+// Nearest whole number, ties to even, saturated at the ends of the 64-bit range.
+std::int64_t RoundToInt64Saturating(long double v)
 {
     const long double r = std::nearbyint(v);  // default rounding mode: ties to even
     if (r >= 0x1p63L)
@@ -191,8 +114,7 @@ TTurtle::TTurtle(Canvas& canvas)
 {
     originX_ = width_ / 2;
     originY_ = height_ / 2;
-    x_ = originX_;
-    y_ = originY_;
+    PlaceAt(originX_, originY_);
     for (TrigSet& set : trig_)
         for (TrigEntry& e : set.way)
             e = {~std::uint64_t{0}, 0.0L, 1.0L, 1.0, -0.0};  // a NaN key: no heading has it
@@ -204,14 +126,14 @@ std::int64_t TTurtle::ToCanvasX(double x) const
 {
     if (std::isnan(x))
         return originX_;
-    return RoundToPixel(static_cast<long double>(originX_) + x);
+    return RoundToInt64Saturating(static_cast<long double>(originX_) + x);
 }
 
 std::int64_t TTurtle::ToCanvasY(double y) const
 {
     if (std::isnan(y))
         return originY_;
-    return RoundToPixel(static_cast<long double>(originY_) - y);
+    return RoundToInt64Saturating(static_cast<long double>(originY_) - y);
 }
 
 double TTurtle::FromCanvasX(std::int32_t px) const
@@ -298,23 +220,41 @@ void TTurtle::DrawTurtle()
 {
     TPoint points[3];
     const bool touchesCanvas = SpriteTriangle(points);
-    SetXorMode(true);
-    canvas_.SetPenColor(penColor_);
-    canvas_.SetBrushColor(clRed);
-    canvas_.SetBrushStyle(TBrushStyle::Solid);
-    // Off the canvas the polygon would set no pixel; skipping it keeps far coordinates away
-    // from the rasteriser. Erasing skips it the same way, so the toggle stays balanced.
-    if (touchesCanvas)
-        canvas_.Polygon(points, 3);
-    SetXorMode(false);
+    {
+        CanvasStyleSaver keep(canvas_);
+        canvas_.SetPenMode(TPenMode::NotXor);
+        canvas_.SetPenColor(penColor_);
+        canvas_.SetBrushColor(clRed);
+        canvas_.SetBrushStyle(TBrushStyle::Solid);
+        // Off the canvas the polygon would set no pixel; skipping it keeps far coordinates away
+        // from the rasteriser. Erasing skips it the same way, so the toggle stays balanced.
+        if (touchesCanvas)
+            canvas_.Polygon(points, 3);
+    }
     if (delayEnabled_)
         Delay(delayMs_, host_);
 }
 
+template <class Act>
+inline void TTurtle::WithSpriteLifted(Act&& act)
+{
+    if (visible_)
+        DrawTurtle();
+    act();
+    if (visible_)
+        DrawTurtle();
+}
+
+template <class Act>
+inline void TTurtle::SpriteCommand(Act&& act, std::uint64_t* counter)
+{
+    BeginCommand(counter);
+    WithSpriteLifted(act);
+}
+
 void TTurtle::ShowTurtle()
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     if (!visible_)
         DrawTurtle();
     visible_ = true;
@@ -322,8 +262,7 @@ void TTurtle::ShowTurtle()
 
 void TTurtle::HideTurtle()
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     if (visible_)
         DrawTurtle();
     visible_ = false;
@@ -334,182 +273,92 @@ void TTurtle::HideTurtle()
 inline void TTurtle::Park(double x, double y)
 {
     std::int64_t cx, cy;
-    if (((TruncateNear(x, cx) | TruncateNear(y, cy)) >> 63) == 0)
-        canvas_.MoveTo(cx, cy);
+    if (!AnyFar(engine_math::TruncateNear(x, cx) | engine_math::TruncateNear(y, cy)))
+        canvas_.SetCurrentPoint(cx, cy);
     else
         ParkFar(x, y);
 }
 
 void TTurtle::ParkFar(double x, double y)
 {
-    canvas_.MoveTo(ClampedTrunc(x), ClampedTrunc(y));
+    canvas_.SetCurrentPoint(ClampedTrunc(x), ClampedTrunc(y));
 }
 
 inline void TTurtle::Stroke(double ax, double ay, double bx, double by)
 {
     if (IsNear(ax) && IsNear(ay) && IsNear(bx) && IsNear(by)) {
-        canvas_.MoveTo(static_cast<std::int64_t>(ax), static_cast<std::int64_t>(ay));
+        canvas_.SetCurrentPoint(static_cast<std::int64_t>(ax), static_cast<std::int64_t>(ay));
         canvas_.LineTo(static_cast<std::int64_t>(bx), static_cast<std::int64_t>(by));
         return;
     }
     StrokeFar(ax, ay, bx, by);
 }
 
-// A line with an end beyond ±2^62: clip it (Liang–Barsky) against the canvas grown by 2^40
-// on every side, then let the canvas draw the part inside. Each crossing point is computed
-// from the segment end nearer to it, so its error is relative to that distance and not to the
-// (possibly astronomical) length of the segment. A line with a non-finite end has no defined
-// visible part and draws nothing.
+// A line with a far end: the part of it inside the box around the canvas (FarLine.h) is drawn,
+// and the canvas's current point is left at the end, clamped.
 void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long double by)
 {
-    const auto park = [&] { canvas_.MoveTo(ClampedTrunc(bx), ClampedTrunc(by)); };
-    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) {
-        park();
-        return;
+    if (const auto visible = ClipFarLine(ax, ay, bx, by, FarClipBoxFor(width_, height_))) {
+        canvas_.SetCurrentPoint(visible->x0, visible->y0);
+        canvas_.LineTo(visible->x1, visible->y1);
     }
-    const long double lo[2] = {-kFarMargin, -kFarMargin};
-    const long double hi[2] = {width_ + kFarMargin, height_ + kFarMargin};
-    const long double a[2] = {ax, ay};
-    const long double b[2] = {bx, by};
-    const long double d[2] = {bx - ax, by - ay};
-
-    long double t0 = 0, t1 = 1;
-    int enterAxis = -1, exitAxis = -1;
-    long double enterAt = 0, exitAt = 0;
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0) {
-            if (a[axis] < lo[axis] || a[axis] > hi[axis]) {
-                park();
-                return;
-            }
-            continue;
-        }
-        // Parameters where the line crosses the low and the high boundary of this axis.
-        long double tLo = (lo[axis] - a[axis]) / d[axis];
-        long double tHi = (hi[axis] - a[axis]) / d[axis];
-        long double vEnter = lo[axis], vExit = hi[axis];
-        if (d[axis] < 0) {
-            std::swap(tLo, tHi);
-            std::swap(vEnter, vExit);
-        }
-        if (tLo > t0) {
-            t0 = tLo;
-            enterAxis = axis;
-            enterAt = vEnter;
-        }
-        if (tHi < t1) {
-            t1 = tHi;
-            exitAxis = axis;
-            exitAt = vExit;
-        }
-    }
-    if (t0 > t1) {
-        park();
-        return;
-    }
-
-    // Seen from an end astronomically far away (1e300), the box and an end just beyond it (a
-    // MoveTo saturated at 2^63) lie within rounding of each other: the exit parameter rounds to
-    // 1 and no exit is found. An end outside the box is clipped all the same, on the boundary
-    // it lies beyond; beyond two, on the one the line passes within the box's other range.
-    // (Entries need no such care: a parameter near 0 does not round away.)
-    if (exitAxis < 0) {
-        for (int axis = 0; axis < 2; ++axis) {
-            if (b[axis] >= lo[axis] && b[axis] <= hi[axis])
-                continue;
-            const long double v = b[axis] < lo[axis] ? lo[axis] : hi[axis];
-            const int other = 1 - axis;
-            const long double w = b[other] + (v - b[axis]) * (d[other] / d[axis]);
-            if (exitAxis < 0 || (w >= lo[other] && w <= hi[other])) {
-                exitAxis = axis;
-                exitAt = v;
-            }
-        }
-    }
-
-    // The point where the line meets the boundary value v on `axis`.
-    const auto crossing = [&](int axis, long double v, long double out[2]) {
-        const int other = 1 - axis;
-        const long double slope = d[other] / d[axis];
-        out[axis] = v;
-        if (std::fabs(v - a[axis]) <= std::fabs(v - b[axis]))
-            out[other] = a[other] + (v - a[axis]) * slope;
-        else
-            out[other] = b[other] + (v - b[axis]) * slope;
-        out[other] = std::clamp(out[other], lo[other], hi[other]);
-    };
-    long double p[2] = {ax, ay};
-    long double q[2] = {bx, by};
-    if (enterAxis >= 0)
-        crossing(enterAxis, enterAt, p);
-    if (exitAxis >= 0)
-        crossing(exitAxis, exitAt, q);
-    canvas_.MoveTo(static_cast<std::int64_t>(p[0]), static_cast<std::int64_t>(p[1]));
-    canvas_.LineTo(static_cast<std::int64_t>(q[0]), static_cast<std::int64_t>(q[1]));
-    if (exitAxis >= 0)
-        park();
+    canvas_.SetCurrentPoint(ClampedTrunc(bx), ClampedTrunc(by));
 }
 
 // ---- motion ------------------------------------------------------------------------------
 
 void TTurtle::Move(double distance)
 {
-    if (host_)
-        BeginCommand();
-    ++moveCount_;
-    if (visible_)
-        DrawTurtle();
-    const TrigEntry& t = Trig(heading_);
-    const double ox = x_;
-    const double oy = y_;
-    // Product and sum in long double; only the stored position is rounded to double. The
-    // position is a chain from Move to Move through the x87 unit: it is stored straight from
-    // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
-    // loads are forwarded from those stores.
-    StoreDouble(x_, t.cos * distance + ox);
-    StoreDouble(y_, oy - t.sin * distance);
-    // The end's pixel. Reading x_ and y_ back into SSE registers right after the x87 stored
-    // them stalls this processor for about as long as a whole Move takes, so the pixel comes
-    // from the estimate in doubles whenever that is certain, and from the stored values only
-    // near a pixel border (where whole-pixel figures like HilbertKurve always are).
-    // The start's pixel is kept from the previous Move for the same reason.
-    std::int64_t cx0, cy0, cx1, cy1;
-    std::uint64_t outside;
-    const bool sureX = TruncateEstimate(t.cosDouble, distance, ox, cx1);
-    const bool sureY = TruncateEstimate(t.negSinDouble, distance, oy, cy1);
-    if (sureX & sureY)
-        outside = (static_cast<std::uint64_t>(cx1) + (std::uint64_t{1} << 62)) |
-                  (static_cast<std::uint64_t>(cy1) + (std::uint64_t{1} << 62));
-    else
-        outside = TruncateNear(x_, cx1) | TruncateNear(y_, cy1);
-    std::uint64_t startOutside;
-    if (endKnown_) {
-        cx0 = endX_;
-        cy0 = endY_;
-        startOutside = endOutside_;
-    } else {
-        startOutside = TruncateNear(ox, cx0) | TruncateNear(oy, cy0);
-    }
-    endX_ = cx1;
-    endY_ = cy1;
-    endOutside_ = outside;
-    endKnown_ = true;
-    if (!penIsDown_) {
-        if ((outside >> 63) == 0)
-            canvas_.MoveTo(cx1, cy1);
+    SpriteCommand([&] {
+        const TrigEntry& t = Trig(heading_);
+        const double ox = x_;
+        const double oy = y_;
+        // Product and sum in long double; only the stored position is rounded to double. The
+        // position is a chain from Move to Move through the x87 unit: it is stored straight from
+        // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
+        // loads are forwarded from those stores.
+        engine_math::StoreDouble(x_, t.cos * distance + ox);
+        engine_math::StoreDouble(y_, oy - t.sin * distance);
+        // The end's pixel. Reading x_ and y_ back into SSE registers right after the x87 stored
+        // them stalls this processor for about as long as a whole Move takes, so the pixel comes
+        // from the estimate in doubles whenever that is certain, and from the stored values only
+        // near a pixel border (where whole-pixel figures like HilbertKurve always are).
+        // The start's pixel is kept from the previous Move for the same reason.
+        std::int64_t cx0, cy0, cx1, cy1;
+        std::uint64_t outside;
+        const bool sureX = engine_math::TruncateEstimate(t.cosDouble, distance, ox, cx1);
+        const bool sureY = engine_math::TruncateEstimate(t.negSinDouble, distance, oy, cy1);
+        if (sureX & sureY)
+            outside = FarBit(cx1) | FarBit(cy1);
         else
-            ParkFar(x_, y_);
-    } else if (((outside | startOutside) >> 63) == 0) {
-        canvas_.MoveTo(cx0, cy0);
-        canvas_.LineTo(cx1, cy1);
-    } else {
-        MoveFar(t, distance, ox, oy);
-    }
-    if (visible_)
-        DrawTurtle();
+            outside = engine_math::TruncateNear(x_, cx1) | engine_math::TruncateNear(y_, cy1);
+        std::uint64_t startOutside;
+        if (endKnown_) {
+            cx0 = endX_;
+            cy0 = endY_;
+            startOutside = endOutside_;
+        } else {
+            startOutside = engine_math::TruncateNear(ox, cx0) | engine_math::TruncateNear(oy, cy0);
+        }
+        endX_ = cx1;
+        endY_ = cy1;
+        endOutside_ = outside;
+        endKnown_ = true;
+        if (!penIsDown_) {
+            if (!AnyFar(outside))
+                canvas_.SetCurrentPoint(cx1, cy1);
+            else
+                ParkFar(x_, y_);
+        } else if (!AnyFar(outside | startOutside)) {
+            canvas_.SetCurrentPoint(cx0, cy0);
+            canvas_.LineTo(cx1, cy1);
+        } else {
+            MoveFar(t, distance, ox, oy);
+        }
+    }, &moveCount_);
 }
 
-// The line of a Move with an end beyond ±2^62 or not finite. Where the stored end overflowed
+// The line of a Move with a far end (NearLimit.h). Where the stored end overflowed
 // to infinity, the unrounded end (computed again, the same way) still gives the line its
 // direction. Out of line, so that Move need not keep the unrounded end at hand.
 void TTurtle::MoveFar(const TrigEntry& t, double distance, double ox, double oy)
@@ -521,54 +370,28 @@ void TTurtle::MoveFar(const TrigEntry& t, double distance, double ox, double oy)
 
 void TTurtle::Turn(double angle)
 {
-    if (host_)
-        BeginCommand();
-    ++turnCount_;
-    if (visible_)
-        DrawTurtle();
-    heading_ = Normalise(heading_ + angle);
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] { heading_ = Normalise(heading_ + angle); }, &turnCount_);
 }
 
 void TTurtle::TurnTo(double heading)
 {
-    if (host_)
-        BeginCommand();
-    TurnToHeading(heading);
-}
-
-void TTurtle::TurnToHeading(double heading)
-{
-    if (visible_)
-        DrawTurtle();
-    heading_ = Normalise(heading);
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] { heading_ = Normalise(heading); });
 }
 
 void TTurtle::MoveTo(double x, double y)
 {
-    if (host_)
-        BeginCommand();
-    MoveToPoint(x, y);
+    SpriteCommand([&] { MoveToPoint(x, y); });
 }
 
 void TTurtle::MoveToPoint(double x, double y)
 {
-    if (visible_)
-        DrawTurtle();
     const double ox = x_;
     const double oy = y_;
-    x_ = static_cast<double>(ToCanvasX(x));
-    y_ = static_cast<double>(ToCanvasY(y));
-    endKnown_ = false;
+    PlaceAt(static_cast<double>(ToCanvasX(x)), static_cast<double>(ToCanvasY(y)));
     if (penIsDown_)
         Stroke(ox, oy, x_, y_);
     else
         Park(ox, oy);
-    if (visible_)
-        DrawTurtle();
 }
 
 double TTurtle::HeadingTowards(double x, double y) const
@@ -595,35 +418,34 @@ double TTurtle::HeadingTowards(double x, double y) const
 
 void TTurtle::Towards(double x, double y)
 {
-    if (host_)
-        BeginCommand();
-    TurnToHeading(HeadingTowards(x, y));
+    SpriteCommand([&] { heading_ = Normalise(HeadingTowards(x, y)); });
 }
 
+// Two steps, each with the sprite lifted on its own: the line home, then the turn to 0.
 void TTurtle::Home()
 {
-    if (host_)
-        BeginCommand();
-    MoveToPoint(0, 0);
-    TurnToHeading(0);
+    BeginCommand();
+    WithSpriteLifted([&] { MoveToPoint(0, 0); });
+    WithSpriteLifted([&] { heading_ = 0; });
 }
 
 // ---- canvas commands ---------------------------------------------------------------------
 
 void TTurtle::Clear()
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     ClearCanvas();
 }
 
 void TTurtle::ClearCanvas()
 {
-    canvas_.SetPenColor(backColor_);
-    canvas_.SetBrushStyle(TBrushStyle::Solid);
-    canvas_.SetBrushColor(backColor_);
-    canvas_.Rectangle(0, 0, width_, height_);
-    canvas_.SetPenColor(penColor_);
+    {
+        CanvasStyleSaver keep(canvas_);
+        canvas_.SetPenColor(backColor_);
+        canvas_.SetBrushStyle(TBrushStyle::Solid);
+        canvas_.SetBrushColor(backColor_);
+        canvas_.Rectangle(0, 0, width_, height_);
+    }
     // The fill has covered the old sprite: draw it anew, no erase first.
     if (visible_)
         DrawTurtle();
@@ -631,65 +453,55 @@ void TTurtle::ClearCanvas()
 
 void TTurtle::SetBackground(TColor color)
 {
-    if (host_)
-        BeginCommand();
+    BeginCommand();
     backColor_ = color;
     ClearCanvas();
 }
 
 void TTurtle::WriteText(const QString& text, std::int32_t x, std::int32_t y)
 {
-    if (host_)
-        BeginCommand();
-    const std::int64_t cx = ToCanvasX(x);
-    const std::int64_t cy = ToCanvasY(y);
-    if (visible_)
-        DrawTurtle();
-    canvas_.SetFontColor(clBlue);
-    canvas_.SetFontSize(10);
-    canvas_.SetFontName(QStringLiteral("Arial"));
-    canvas_.SetFontBold(true);
-    canvas_.SetBrushStyle(TBrushStyle::Solid);
-    canvas_.SetBrushColor(backColor_);
-    // A corner beyond the 32-bit range lies right of or below the canvas (x, y are 32-bit,
-    // the origin is positive), so the cell is invisible and nothing needs drawing.
-    if (FitsInt32(cx) && FitsInt32(cy))
-        canvas_.TextOut(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), text);
-    x_ = static_cast<double>(cx);
-    y_ = static_cast<double>(cy);
-    endKnown_ = false;
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] {
+        const std::int64_t cx = ToCanvasX(x);
+        const std::int64_t cy = ToCanvasY(y);
+        {
+            CanvasStyleSaver keep(canvas_);
+            canvas_.SetFontColor(clBlue);
+            canvas_.SetFontSize(10);
+            canvas_.SetFontName(QStringLiteral("Arial"));
+            canvas_.SetFontBold(true);
+            canvas_.SetBrushStyle(TBrushStyle::Solid);
+            canvas_.SetBrushColor(backColor_);
+            // A corner beyond the 32-bit range lies right of or below the canvas (x, y are
+            // 32-bit, the origin is positive), so the cell is invisible and nothing needs drawing.
+            if (FitsInt32(cx) && FitsInt32(cy))
+                canvas_.TextOut(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy), text);
+        }
+        PlaceAt(static_cast<double>(cx), static_cast<double>(cy));
+    });
 }
 
 void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool filled)
 {
-    if (host_)
-        BeginCommand();
-    if (visible_)
-        DrawTurtle();
-    const std::int64_t cx = ToCanvasX(x);
-    const std::int64_t cy = ToCanvasY(y);
-    x_ = static_cast<double>(cx);
-    y_ = static_cast<double>(cy);
-    endKnown_ = false;
-    canvas_.SetBrushColor(fill);
-    canvas_.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
-    canvas_.SetPenColor(penColor_);
-    canvas_.SetPenWidth(1);
-    canvas_.SetPenSolid();
-    // The box in 64 bits (the centre may lie anywhere); it goes to the canvas when it fits its
-    // 32-bit coordinates. A box that does not fit and misses the canvas is invisible anyway.
-    // One that does not fit but reaches the canvas (a radius of more than about 2^30 near it)
-    // cannot be handed over and is not drawn.
-    constexpr std::int64_t kFar = std::int64_t{1} << 62;
-    if (cx > -kFar && cx < kFar && cy > -kFar && cy < kFar) {
-        const std::int64_t r = radius;
-        const std::int64_t x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
-        if (FitsInt32(x1) && FitsInt32(y1) && FitsInt32(x2) && FitsInt32(y2))
-            canvas_.Ellipse(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
-                            static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
-    }
-    if (visible_)
-        DrawTurtle();
+    SpriteCommand([&] {
+        const std::int64_t cx = ToCanvasX(x);
+        const std::int64_t cy = ToCanvasY(y);
+        PlaceAt(static_cast<double>(cx), static_cast<double>(cy));
+        CanvasStyleSaver keep(canvas_);
+        canvas_.SetBrushColor(fill);
+        canvas_.SetBrushStyle(filled ? TBrushStyle::Solid : TBrushStyle::Clear);
+        canvas_.SetPenColor(penColor_);
+        canvas_.SetPenWidth(1);
+        canvas_.SetPenSolid();
+        // The box in 64 bits (the centre may lie anywhere); it goes to the canvas when it fits
+        // its 32-bit coordinates. A box that does not fit and misses the canvas is invisible
+        // anyway. One that does not fit but reaches the canvas (a radius of more than about
+        // 2^30 near it) cannot be handed over and is not drawn.
+        if (cx > -kNearLimit && cx < kNearLimit && cy > -kNearLimit && cy < kNearLimit) {
+            const std::int64_t r = radius;
+            const std::int64_t x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
+            if (FitsInt32(x1) && FitsInt32(y1) && FitsInt32(x2) && FitsInt32(y2))
+                canvas_.Ellipse(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
+                                static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
+        }
+    });
 }

@@ -16,10 +16,11 @@
 //
 // Far away and out of range: positions are kept as doubles and may leave the 32-bit range of
 // canvas pixels (a Move of 1e300). Nothing wraps around: a line is handed to the canvas with
-// 64-bit end points, and beyond 2^62 it is first clipped (in long double) to a box reaching
-// 2^40 pixels beyond the canvas, so the visible part of the true line is still drawn. A
-// position that overflows to infinity or becomes NaN (Move(1e308) twice) draws nothing more
-// until MoveTo or Home puts the turtle back on a finite point; the sprite is not drawn there.
+// 64-bit end points, and beyond 2^62 (kNearLimit, NearLimit.h) it is first clipped (in long
+// double, FarLine.h) to a box reaching 2^40 pixels beyond the canvas, so the visible part of
+// the true line is still drawn. A position that overflows to infinity or becomes NaN
+// (Move(1e308) twice) draws nothing more until MoveTo or Home puts the turtle back on a finite
+// point; the sprite is not drawn there.
 // Headings of any size are brought into range (see TurnTo); a non-finite heading becomes 0.
 #pragma once
 
@@ -91,7 +92,6 @@ public:
     // Whether DrawTurtle waits the delay (default true). A driver without a screen switches
     // the waiting off; the delay value itself is still kept and reported by GetDelay.
     void SetDelayEnabled(bool on) { delayEnabled_ = on; }
-    bool DelayEnabled() const { return delayEnabled_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     std::int32_t OriginX() const { return originX_; }
@@ -127,7 +127,6 @@ public:
 
     // Long drawings (see the file comment).
     void SetHost(TurtleHost* host) { host_ = host; }
-    TurtleHost* Host() const { return host_; }
 
     // How many Move and Turn commands ran since construction (for tests and benchmarks).
     std::uint64_t MoveCount() const { return moveCount_; }
@@ -154,22 +153,42 @@ private:
     const TrigEntry& Trig(double heading) const;
     const TrigEntry& FillTrig(TrigSet& set, std::uint64_t key, double heading) const;
 
-    // Start of every command while a host is set: throws when a stop was requested and polls
-    // the host every kPollInterval commands.
-    void BeginCommand()
+    // The start of every command: with a host, throws when a stop was requested and polls the
+    // host every kPollInterval commands; then counts the command in *counter, if given.
+    void BeginCommand(std::uint64_t* counter = nullptr)
     {
-        if (host_->StopRequested())
-            throw TurtleStopped{};
-        if (--pollCountdown_ == 0) {
-            pollCountdown_ = kPollInterval;
-            host_->Poll(false);
+        if (host_) {
+            if (host_->StopRequested())
+                throw TurtleStopped{};
+            if (--pollCountdown_ == 0) {
+                pollCountdown_ = kPollInterval;
+                host_->Poll(false);
+            }
         }
+        if (counter)
+            ++*counter;
     }
+    // Runs act with the sprite lifted: erased before, drawn again after, at whatever position
+    // and heading act leaves (a no-op bracket while the sprite is hidden).
+    template <class Act>
+    void WithSpriteLifted(Act&& act);
+    // The bracket of every command that moves or turns the turtle or draws under it:
+    // BeginCommand, then act with the sprite lifted.
+    template <class Act>
+    void SpriteCommand(Act&& act, std::uint64_t* counter = nullptr);
 
-    // The commands' work without BeginCommand, for commands built from other commands.
-    void TurnToHeading(double heading);
+    // The commands' work without the bracket, for commands built from other commands.
     void MoveToPoint(double x, double y);
     void ClearCanvas();
+
+    // Sets the position for every command but Move (which keeps its end's pixel as it goes, see
+    // Move) and forgets the pixel the last Move kept: it belongs to the old position.
+    void PlaceAt(double x, double y)
+    {
+        x_ = x;
+        y_ = y;
+        endKnown_ = false;
+    }
 
     // Draws the line from (ax, ay) to (bx, by) (canvas pixels, truncated toward zero) and
     // leaves the canvas's current point at the end; StrokeFar clips far or non-finite ends.
@@ -184,8 +203,8 @@ private:
     double x_;
     double y_;
     // The pixel of (x_, y_) as Move found it, so that the next Move need not read x_ and y_
-    // back (see Move): TruncateNear's results for x_ and y_, valid while endKnown_. Every other
-    // command that sets the position clears endKnown_.
+    // back (see Move): TruncateNear's results for x_ and y_, valid while endKnown_. Only Move
+    // and PlaceAt write x_ and y_; PlaceAt clears endKnown_.
     std::int64_t endX_ = 0;
     std::int64_t endY_ = 0;
     std::uint64_t endOutside_ = 0;

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -98,6 +100,35 @@ TEST(MoveEndPixel, RandomWalkKeepsTheCanvasPointOnThePosition)
         }
         if (i % 50000 == 0)
             t.Home();
+    }
+}
+
+// Every command that sets the position without Move must make the next Move start from the
+// new position's pixel, not from the pixel the Move before it kept. Each command runs once on
+// a fresh turtle and once after a pen-up Move that leaves a kept pixel elsewhere; the line of
+// the pen-down Move that follows must come out the same.
+TEST(MoveEndPixel, CommandsThatSetThePositionForgetTheKeptPixel)
+{
+    const std::pair<const char*, std::function<void(TTurtle&)>> commands[] = {
+        {"MoveTo", [](TTurtle& t) { t.MoveTo(-100, 50); }},
+        {"Home", [](TTurtle& t) { t.Home(); }},
+        {"Circle", [](TTurtle& t) { t.Circle(10, clBlue, -100, 50, false); }},
+        {"WriteText", [](TTurtle& t) { t.WriteText(QStringLiteral("a"), -100, 50); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        Canvas fresh(801, 701), kept(801, 701);
+        TTurtle f(fresh), k(kept);
+        k.PenUp();
+        k.Move(37.25);  // keeps pixel (437, 350)
+        for (TTurtle* t : {&f, &k}) {
+            t->PenUp();
+            command(*t);
+            t->PenDown();
+            t->Move(20);
+        }
+        EXPECT_EQ(k.GetX(), f.GetX());
+        EXPECT_TRUE(kept.Image() == fresh.Image());
     }
 }
 

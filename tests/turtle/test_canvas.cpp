@@ -57,7 +57,7 @@ TEST(CanvasLines, EveryRecordedLineSetsExactlyItsPixels)
     for (const ReferenceLine& l : lines) {
         SCOPED_TRACE(testing::Message() << "line " << l.x0 << " " << l.y0 << " " << l.x1 << " " << l.y1);
         Wipe(canvas);
-        canvas.MoveTo(kOriginX + l.x0, kOriginY - l.y0);
+        canvas.SetCurrentPoint(kOriginX + l.x0, kOriginY - l.y0);
         canvas.LineTo(kOriginX + l.x1, kOriginY - l.y1);
         want.Set(l.pixels, clBlack);
         EXPECT_EQ(Differences(want, canvas), "");
@@ -85,7 +85,7 @@ TEST(CanvasLines, ExamplesOfTheTieRule)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "to " << c.x1 << "," << c.y1);
         Canvas canvas(kWidth, kHeight);
-        canvas.MoveTo(100, 100);
+        canvas.SetCurrentPoint(100, 100);
         canvas.LineTo(100 + c.x1, 100 + c.y1);
         std::vector<Point> shifted;
         for (const auto& [x, y] : c.pixels)
@@ -106,13 +106,13 @@ TEST(CanvasLines, DirectionOnlyMovesTheExcludedEnd)
         SCOPED_TRACE(testing::Message() << "line " << l.x0 << " " << l.y0 << " " << l.x1 << " " << l.y1);
         Wipe(forward);
         Wipe(backward);
-        forward.MoveTo(x0, y0);
+        forward.SetCurrentPoint(x0, y0);
         forward.LineTo(x1, y1);
-        forward.MoveTo(x1, y1);
+        forward.SetCurrentPoint(x1, y1);
         forward.LineTo(x1 + 1, y1);  // adds the end pixel
-        backward.MoveTo(x1, y1);
+        backward.SetCurrentPoint(x1, y1);
         backward.LineTo(x0, y0);
-        backward.MoveTo(x0, y0);
+        backward.SetCurrentPoint(x0, y0);
         backward.LineTo(x0 + 1, y0);  // adds the start pixel
         EXPECT_TRUE(SameImage(forward.Image(), backward.Image()));
     }
@@ -133,7 +133,7 @@ TEST(CanvasLines, ClippedLinesSetThePixelsOfTheWholeLine)
         const std::int64_t y1 = shortLine ? y0 + shortStep(random) : ys(random);
         SCOPED_TRACE(testing::Message() << x0 << "," << y0 << " -> " << x1 << "," << y1);
         canvas.SetPenMode(TPenMode::Copy);
-        canvas.MoveTo(x0, y0);
+        canvas.SetCurrentPoint(x0, y0);
         canvas.LineTo(x1, y1);
         const std::vector<Point> expected = ReferenceLinePixels(x0, y0, x1, y1);
         want.Set(expected, clBlack);
@@ -142,7 +142,7 @@ TEST(CanvasLines, ClippedLinesSetThePixelsOfTheWholeLine)
         ASSERT_EQ(canvas.TakeDirty(), BoundsOf(expected));
         // Not-xor with black turns the black pixels white again: the same pixels once more.
         canvas.SetPenMode(TPenMode::NotXor);
-        canvas.MoveTo(x0, y0);
+        canvas.SetCurrentPoint(x0, y0);
         canvas.LineTo(x1, y1);
         ASSERT_EQ(Differences(white, canvas), "");
         canvas.TakeDirty();
@@ -167,7 +167,7 @@ TEST(CanvasLines, FarEndsDrawTheVisiblePartOfTheExactLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
         Canvas canvas(kWidth, kHeight);
-        canvas.MoveTo(c.x0, c.y0);
+        canvas.SetCurrentPoint(c.x0, c.y0);
         canvas.LineTo(c.x1, c.y1);
         const std::vector<Point> expected = ReferenceLinePixels(c.x0, c.y0, c.x1, c.y1);
         EXPECT_EQ(Differences(WithPixels(expected, clBlack), canvas), "");
@@ -205,7 +205,7 @@ TEST(CanvasLines, EndsAtTheLimitsOfTheCoordinateRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
         Canvas canvas(kWidth, kHeight);
-        canvas.MoveTo(c.x0, c.y0);
+        canvas.SetCurrentPoint(c.x0, c.y0);
         canvas.LineTo(c.x1, c.y1);
         EXPECT_EQ(Differences(WithPixels(c.pixels, clBlack), canvas), "");
         EXPECT_EQ(canvas.TakeDirty(), BoundsOf(c.pixels));
@@ -228,7 +228,7 @@ TEST(CanvasPolygon, SpriteAtEveryHeadingMatchesTheRecording)
         canvas.SetPenColor(clBlack);
         canvas.SetBrushColor(clRed);
         canvas.SetBrushStyle(TBrushStyle::Solid);
-        canvas.MoveTo(-7, 9);
+        canvas.SetCurrentPoint(-7, 9);
         canvas.Polygon(triangle, 3);
         Picture want;
         want.Set(sprites.at(heading));
@@ -408,7 +408,7 @@ TEST(CanvasRectangle, OutlineWithPenInteriorWithBrush)
         canvas.SetPenColor(clPurple);
         canvas.SetBrushColor(clYellow);
         canvas.SetBrushStyle(c.brush);
-        canvas.MoveTo(0, 22);  // a line under the rectangles, kept by a clear brush
+        canvas.SetCurrentPoint(0, 22);  // a line under the rectangles, kept by a clear brush
         canvas.LineTo(kWidth, 22);
         Picture want(canvas);
         const int l = std::min(c.x1, c.x2), r = std::max(c.x1, c.x2) - 1;
@@ -431,7 +431,7 @@ TEST(CanvasRectangle, OutlineWithPenInteriorWithBrush)
 TEST(CanvasRectangle, ClearingTheWholeSurface)
 {
     Canvas canvas(kWidth, kHeight);
-    canvas.MoveTo(-5, -5);
+    canvas.SetCurrentPoint(-5, -5);
     canvas.LineTo(900, 800);
     canvas.SetPenColor(clCream);
     canvas.SetBrushColor(clCream);
@@ -451,7 +451,7 @@ TEST(CanvasNotXor, EveryFigureTwiceRestoresThePicture)
     const TColor colours[] = {clBlack, clRed, clTeal, clBlue, clYellow};
     for (int k = 0; k < 60; ++k) {  // a fan of lines under everything
         canvas.SetPenColor(colours[k % 5]);
-        canvas.MoveTo(400, 350);
+        canvas.SetCurrentPoint(400, 350);
         canvas.LineTo(400 + (k * 37) % 900 - 450, 350 + (k * 53) % 800 - 400);
     }
     const Picture before(canvas);
@@ -469,7 +469,7 @@ TEST(CanvasNotXor, EveryFigureTwiceRestoresThePicture)
         +[](Canvas& c, const TPoint*, const TPoint*, const TPoint*) { c.Rectangle(380, 330, 420, 371); },
         +[](Canvas& c, const TPoint*, const TPoint*, const TPoint*) { c.Rectangle(-1, -1, 801, 701); },
         +[](Canvas& c, const TPoint*, const TPoint*, const TPoint*) {
-            c.MoveTo(-3000, 1000);
+            c.SetCurrentPoint(-3000, 1000);
             c.LineTo(2000, -700);
             c.LineTo(401, 350);
             c.LineTo(401, 351);
@@ -501,15 +501,15 @@ TEST(CanvasDirty, GrowsWithEachOperationAndResetsWhenTaken)
     EXPECT_FALSE(canvas.IsDirty());
     EXPECT_EQ(canvas.TakeDirty(), QRect());
 
-    canvas.MoveTo(10, 10);
+    canvas.SetCurrentPoint(10, 10);
     canvas.LineTo(10, 10);  // zero length: nothing
-    canvas.MoveTo(-100, -100);
+    canvas.SetCurrentPoint(-100, -100);
     canvas.LineTo(-1, 5000);  // entirely off the surface
     EXPECT_FALSE(canvas.IsDirty());
 
-    canvas.MoveTo(10, 20);
+    canvas.SetCurrentPoint(10, 20);
     canvas.LineTo(30, 25);
-    canvas.MoveTo(700, 600);
+    canvas.SetCurrentPoint(700, 600);
     canvas.LineTo(2000, 600);
     EXPECT_TRUE(canvas.IsDirty());
     EXPECT_EQ(canvas.TakeDirty(), QRect(QPoint(10, 20), QPoint(800, 600)));
@@ -528,7 +528,7 @@ TEST(CanvasText, CellFilledWithTheBrushAndTextInTheFontColour)
 {
     Canvas canvas(kWidth, kHeight);
     for (int y = 90; y < 130; y += 3) {  // lines the cell is to hide
-        canvas.MoveTo(90, y);
+        canvas.SetCurrentPoint(90, y);
         canvas.LineTo(300, y);
     }
     const Picture before(canvas);
@@ -562,7 +562,7 @@ TEST(CanvasText, CellFilledWithTheBrushAndTextInTheFontColour)
 
     // With a clear brush the lines show between the letters; empty text draws nothing.
     Canvas clear(kWidth, kHeight);
-    clear.MoveTo(0, 105);
+    clear.SetCurrentPoint(0, 105);
     clear.LineTo(kWidth, 105);
     clear.SetBrushStyle(TBrushStyle::Clear);
     clear.SetFontColor(clRed);

@@ -317,8 +317,9 @@ TEST(TurtleCanvas, WriteTextMovesThereWithoutALineAndCoversWhatIsUnder)
 }
 
 // After every command the pen is in copy mode with the turtle's pen colour, which plain lines
-// rely on.
-TEST(TurtleCanvas, EveryCommandLeavesACopyPenInThePenColour)
+// rely on, and the brush is as the command found it (the sprite, fills, circles and text only
+// borrow it).
+TEST(TurtleCanvas, EveryCommandLeavesPenAndBrushAsItFoundThem)
 {
     const std::vector<std::pair<const char*, std::function<void(TTurtle&)>>> commands = {
         {"Move", [](TTurtle& t) { t.Move(10); }},
@@ -337,6 +338,8 @@ TEST(TurtleCanvas, EveryCommandLeavesACopyPenInThePenColour)
     };
     for (bool visible : {false, true}) {
         Board b;
+        b.canvas.SetBrushColor(clPurple);
+        b.canvas.SetBrushStyle(TBrushStyle::Clear);
         if (visible)
             b.t.ShowTurtle();
         for (const auto& [name, command] : commands) {
@@ -344,21 +347,81 @@ TEST(TurtleCanvas, EveryCommandLeavesACopyPenInThePenColour)
             EXPECT_EQ(b.canvas.PenMode(), TPenMode::Copy) << name;
             EXPECT_EQ(b.canvas.PenColor(), b.t.GetPenColor()) << name;
             EXPECT_EQ(b.canvas.PenWidth(), 1) << name;
+            EXPECT_EQ(b.canvas.BrushColor(), clPurple) << name;
+            EXPECT_EQ(b.canvas.BrushStyle(), TBrushStyle::Clear) << name;
         }
     }
 }
 
 // ---- far away ----------------------------------------------------------------------------------
 
-TEST(TurtleFarLines, AHugeMoveDrawsTheVisiblePartOfTheTrueLine)
+// Row 350 from column `from` to the right edge: heading 0 changes x alone (sin 0 is exactly 0).
+PixelMap Row350From(int from)
 {
-    Board b;
-    b.t.Move(1e12);
     PixelMap row;
-    for (int x = 400; x < 801; ++x)
+    for (int x = from; x < 801; ++x)
         row[{x, 350}] = clBlack;
-    EXPECT_EQ(Marked(b.canvas), row);
+    return row;
+}
 
+// Lines with far or non-finite ends draw exactly the visible part of the true line.
+TEST(TurtleFarLines, DrawTheVisiblePartOfTheTrueLine)
+{
+    PixelMap diagonal;
+    for (int k = 0; k <= 350; ++k)
+        diagonal[{400 + k, 350 + k}] = clBlack;
+    // From a turtle astronomically far away to a MoveTo end just beyond the near limit (MoveTo
+    // saturates at ±2^63): the action fuzzer found that the exit through the clip box was missed
+    // there and the line ran off to the wrong side.
+    const auto farToMoveTo = [](double away, double toX) {
+        return [=](TTurtle& t) {
+            t.PenUp();
+            t.Move(away);
+            t.PenDown();
+            t.MoveTo(toX, 0);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(TTurtle&)> draw;
+        PixelMap expected;
+    } cases[] = {
+        {"Move 1e12 from the centre", [](TTurtle& t) { t.Move(1e12); }, Row350From(400)},
+        {"both ends far: Move 2e300 from -1e300",
+         [](TTurtle& t) {
+             t.PenUp();
+             t.Move(-1e300);
+             t.PenDown();
+             t.Move(2e300);
+         },
+         Row350From(0)},
+        {"MoveTo saturated at 2^63 down the diagonal", [](TTurtle& t) { t.MoveTo(1e300, -1e300); }, diagonal},
+        {"far left to 2^63", farToMoveTo(-1e300, 1e300), Row350From(0)},
+        {"far right to -2^63", farToMoveTo(1e300, -1e300), Row350From(0)},
+        {"far left to 1e19", farToMoveTo(-1e300, 1e19), Row350From(0)},
+        {"far right to -5e18", farToMoveTo(1e300, -5e18), Row350From(0)},
+        // Once x overflows to infinity nothing more is drawn, not even the line home.
+        {"infinite position",
+         [](TTurtle& t) {
+             t.ShowTurtle();
+             t.Move(1e308);
+             t.Move(1e308);
+             t.Turn(90);
+             t.Move(10);
+             t.HideTurtle();
+             t.Home();
+         },
+         Row350From(400)},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        c.draw(b.t);
+        EXPECT_EQ(Marked(b.canvas), c.expected) << c.name;
+    }
+}
+
+TEST(TurtleFarLines, AHugeMoveAtAnAngleMatchesAMoveTheCanvasClips)
+{
     // From the centre at 30 degrees: 1e300 (clipped by the engine) and 1e9 (clipped by the
     // canvas) set the same pixels.
     Board huge, big;
@@ -369,43 +432,6 @@ TEST(TurtleFarLines, AHugeMoveDrawsTheVisiblePartOfTheTrueLine)
     EXPECT_TRUE(huge.canvas.Image() == big.canvas.Image());
     EXPECT_EQ(huge.canvas.Pixel(400, 350), clBlack);
     EXPECT_EQ(huge.canvas.Pixel(800, 119), clBlack);  // 350 - 400·tan 30° = 119.06
-}
-
-TEST(TurtleFarLines, LinesWhoseBothEndsAreFarAwayStillCrossTheCanvas)
-{
-    Board b;
-    b.t.PenUp();
-    b.t.Move(-1e300);
-    b.t.PenDown();
-    b.t.Move(2e300);  // heading 0: sin is exactly 0, the row stays 350
-    PixelMap row;
-    for (int x = 0; x < 801; ++x)
-        row[{x, 350}] = clBlack;
-    EXPECT_EQ(Marked(b.canvas), row);
-
-    // MoveTo saturates at 2^63: the line to it runs down the diagonal from the centre.
-    Board d;
-    d.t.MoveTo(1e300, -1e300);
-    PixelMap diagonal;
-    for (int k = 0; k <= 350; ++k)
-        diagonal[{400 + k, 350 + k}] = clBlack;
-    EXPECT_EQ(Marked(d.canvas), diagonal);
-}
-
-TEST(TurtleFarLines, InfinitePositionsDrawNothingMore)
-{
-    Board b;
-    b.t.ShowTurtle();
-    b.t.Move(1e308);
-    b.t.Move(1e308);  // x overflows to infinity
-    b.t.Turn(90);
-    b.t.Move(10);
-    b.t.HideTurtle();
-    b.t.Home();  // from infinity: no line
-    PixelMap row;
-    for (int x = 400; x < 801; ++x)
-        row[{x, 350}] = clBlack;
-    EXPECT_EQ(Marked(b.canvas), row);
 }
 
 TEST(TurtleFarLines, HugeCirclesAndTextsDoNotHang)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -73,12 +74,6 @@ inline double Normalise(double h)
     return NormaliseSlow(h);
 }
 
-std::int64_t NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 double DegToRad(double degrees)
@@ -93,19 +88,24 @@ double RadToDeg(double radians)
 
 void Delay(std::int32_t ms, TurtleHost* host)
 {
-    if (host && ms > 0) {
-        host->Poll(true);  // show what has been drawn before waiting on it
-        const std::int64_t start = NowMs();
-        while (!host->StopRequested() && NowMs() - start < ms)
-            host->Poll(false);
-        return;
-    }
     // No wait at all needs no clock: the sprite calls this twice per command, and two clock
     // reads cost more than the sprite's own drawing.
     if (ms <= 0)
         return;
-    const std::int64_t start = NowMs();
-    while (NowMs() - start < ms) {
+    if (host)
+        host->Poll(true);  // show what has been drawn before waiting on it
+    // The wait sleeps in short slices, so a long delay keeps no processor busy, and between
+    // them the host answers the system and may ask to stop.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kSlice = std::chrono::milliseconds(5);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!(host && host->StopRequested())) {
+        const Clock::duration left = end - Clock::now();
+        if (left <= Clock::duration::zero())
+            break;
+        std::this_thread::sleep_for(std::min<Clock::duration>(left, kSlice));
+        if (host)
+            host->Poll(false);
     }
 }
 

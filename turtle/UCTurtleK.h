@@ -34,8 +34,9 @@ double RadToDeg(double radians);
 
 class TurtleHost;
 
-// Busy wait of at least ms milliseconds on a monotonic millisecond clock; ms <= 0 returns at
-// once. With a host, the host is polled during the wait and a stop request ends the wait early.
+// Waits ms milliseconds on a monotonic clock, sleeping in slices of at most 5 ms rather than
+// keeping a processor busy; ms <= 0 returns at once. With a host, the host is polled after
+// every slice and a stop request ends the wait early.
 void Delay(std::int32_t ms, TurtleHost* host = nullptr);
 
 // Thrown by a turtle command that starts after a stop was requested.

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -425,4 +426,31 @@ TEST_F(FormTest, DrawingIsShownWhileItGrows)
     for (const std::uint64_t moves : watcher.movesAtPaint)
         partial += moves > before && moves < after;
     EXPECT_GE(partial, 2) << "paints during the drawing: " << partial;
+}
+
+// The delay sleeps instead of spinning: with the sprite shown a Move waits twice, 2 × 500 ms,
+// and the window's thread uses a small part of that time, while the wait keeps its length.
+TEST_F(FormTest, DelaySleepsAndKeepsItsLength)
+{
+    form->CheckBoxZeigeTurtle->click();
+    TypeInto(form->EditDelay, u"500"_s);
+    Tab();
+    ASSERT_EQ(form->Turtle().GetDelay(), 500);
+
+    const auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    QElapsedTimer wall;
+    const double cpuBefore = threadCpuMs();
+    wall.start();
+    Click(form->ButtonMove);
+    const double wallMs = static_cast<double>(wall.elapsed());
+    const double cpuMs = threadCpuMs() - cpuBefore;
+
+    EXPECT_GE(wallMs, 1000);
+    EXPECT_LT(wallMs, 1000 + 500) << "the wait ran long";
+    EXPECT_LT(cpuMs, 0.3 * wallMs) << "CPU " << cpuMs << " ms in " << wallMs << " ms";
+    EXPECT_TRUE(messages.isEmpty());
 }

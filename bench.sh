@@ -11,21 +11,19 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
+# The bench preset (CMakePresets.json): Release with the benchmark targets, in build/bench.
 build=build/bench
 results=$build/results
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELMO_BUILD_BENCH=ON -DQUELMO_BUILD_TESTS=OFF >/dev/null
+cmake --preset bench >/dev/null
 
-# Every benchmark program the configuration has (bench_window only once the window exists),
-# and quelmo-render when the driver exists.
-targets=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(bench_[a-z_]*\)$/\1/p' | grep -v '_autogen$' | sort)
-render_target=$(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(quelmo-render\)$/\1/p')
-# shellcheck disable=SC2086
-cmake --build "$build" -j"$(nproc)" --target $targets $render_target
+# The benchmark programs (bench/CMakeLists.txt) and quelmo-render for the peak memory.
+targets=(bench_lines bench_figures bench_window)
+cmake --build --preset bench -j"$(nproc)" --target "${targets[@]}" quelmo-render
 
 rm -rf "$results"
 mkdir -p "$results"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-for t in $targets; do
+for t in "${targets[@]}"; do
   echo "== $t"
   "$build/bench/$t" --benchmark_out="$results/$t.csv" --benchmark_out_format=csv "$@"
 done
@@ -35,9 +33,7 @@ done
 memory=$results/memory.txt
 : >"$memory"
 render=$build/tools/quelmo-render
-if [ -z "$render_target" ] || [ ! -x "$render" ]; then
-  echo "quelmo-render is not built here: peak memory skipped" | tee "$memory"
-elif [ ! -x /usr/bin/time ]; then
+if [ ! -x /usr/bin/time ]; then
   echo "/usr/bin/time is missing (package time): peak memory skipped" | tee "$memory"
 else
   scripts=$results/scripts

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUELMO_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release --target quelmo -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release --target quelmo -j"$(nproc)"
 exec ./build/release/workbench/quelmo "$@"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest:
 #  1. the regular build (RelWithDebInfo): unit, GUI (offscreen), driver and real-window (Xvfb) tests;
-#  2. the same suites built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#  3. the libFuzzer targets (clang), each for a bounded time (QUELMO_FUZZ_SECONDS, default 30).
+#  2. the engine and figure suites with the engine on its plain, portable arithmetic;
+#  3. the same suites as 1 built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#  4. the libFuzzer targets (clang), each for a bounded time (QUELMO_FUZZ_SECONDS, default 30).
 # Any failure stops the script with a non-zero exit status.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -10,23 +11,27 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 fuzz_seconds=${QUELMO_FUZZ_SECONDS:-30}
 
+# The builds come from CMakePresets.json (dev, portable, asan, fuzz), each in build/<preset>, with
+# compiler warnings as errors.
 echo "== regular build and tests"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELMO_BUILD_TESTS=ON >/dev/null
-cmake --build build/test -j"$jobs"
-ctest --test-dir build/test --output-on-failure -j"$jobs"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$jobs"
+ctest --preset dev -j"$jobs"
+
+echo "== engine on portable arithmetic: turtle, canvas and figure suites"
+cmake --preset portable >/dev/null
+cmake --build --preset portable -j"$jobs"
+QT_QPA_PLATFORM=offscreen build/portable/tests/test_turtle --gtest_brief=1
+QT_QPA_PLATFORM=offscreen build/portable/tests/test_workbench --gtest_brief=1
 
 echo "== sanitizer build (ASan + UBSan) and tests"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DQUELMO_BUILD_TESTS=ON -DQUELMO_SANITIZE=ON >/dev/null
-cmake --build build/asan -j"$jobs"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=$PWD/tests/support/asan.supp" \
-LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+# The asan test preset sets ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS (suppressions in
+# tests/support/).
+ctest --preset asan -j"$jobs"
 
-if [ -d fuzz ]; then
-  echo "== fuzz targets (libFuzzer, ${fuzz_seconds}s each)"
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUELMO_BUILD_TESTS=OFF -DQUELMO_FUZZ=ON >/dev/null
-  cmake --build build/fuzz -j"$jobs"
-  ./scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"
-fi
+echo "== fuzz targets (libFuzzer, ${fuzz_seconds}s each)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+./scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"

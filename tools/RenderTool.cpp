@@ -72,7 +72,8 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s},
                                            u"Zeigt die Version."_s);
     const QCommandLineOption pngOption(u"png"_s,
-                                       u"Schreibt die Zeichenfläche (801 × 701) als PNG nach <datei>."_s,
+                                       u"Schreibt die Zeichenfläche (801 × 701, mit --scale entsprechend mehr) "
+                                       u"als PNG nach <datei>."_s,
                                        u"datei"_s);
     const QCommandLineOption stateOption(
         u"state"_s, u"Gibt nach dem Lauf den Zustand von Turtle und Fenster aus."_s);
@@ -85,6 +86,13 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     parser.addOption(pngOption);
     parser.addOption(stateOption);
     parser.addOption(localeOption);
+    const QCommandLineOption scaleOption(
+        u"scale"_s,
+        u"Zeichnet auf der Zeichenfläche, die das Fenster bei diesem Geräte-Pixelverhältnis hätte "
+        u"(round(801·S) × round(701·S) Pixel, Ursprung in der Mitte), S von 0,5 bis 4 "
+        u"(Vorgabe: 1)."_s,
+        u"S"_s);
+    parser.addOption(scaleOption);
     parser.addPositionalArgument(u"SKRIPT"_s,
                                  u"Die Skriptdatei (UTF-8), oder - für die Standardeingabe."_s);
 
@@ -128,6 +136,16 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         separator = locale.decimalPoint().at(0);
     }
 
+    double scale = 1;
+    if (parser.isSet(scaleOption)) {
+        // A number as a user of either locale may write it.
+        const QString text = parser.value(scaleOption);
+        bool ok = false;
+        scale = QString(text).replace(u',', u'.').toDouble(&ok);
+        if (!ok || !(scale >= 0.5 && scale <= 4))
+            return fail(u"ungültiges Pixelverhältnis „"_s + text + u"“ (erlaubt: 0,5 bis 4)"_s + tryHelp);
+    }
+
     // Read and check the whole script before the window exists.
     const QString scriptName = positional.first();
     QByteArray bytes;
@@ -156,7 +174,7 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         return kExitError;
     }
 
-    TForm1 form;
+    TForm1 form(nullptr, scale);
     if (separator)
         form.SetDecimalSeparator(*separator);
     const int failures = RunScript(form, script.actions, [&err](const QString& line) {

@@ -13,13 +13,12 @@ namespace {
 using i128 = __int128;
 using u128 = unsigned __int128;
 
-constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 // The two raster operations. Copy stores the colour; not-xor stores NOT (pixel XOR colour),
 // which for an opaque pixel is pixel XOR (NOT colour) in the low 24 bits, alpha untouched.
 struct CopyOp {
     std::uint32_t value;
-    explicit CopyOp(TColor c) : value(c | kOpaque) {}
+    explicit CopyOp(TColor c) : value(ToQRgb(c)) {}
     void operator()(std::uint32_t* p) const { *p = value; }
     void Run(std::uint32_t* p, std::ptrdiff_t n) const { std::fill_n(p, n, value); }
 };
@@ -299,15 +298,14 @@ struct EdgeWalker {
     }
 };
 
-// "Arial" is drawn with Liberation Sans, which has the same metrics.
-QString FaceFor(const QString& name)
+}  // namespace
+
+QString FontFaceFor(const QString& name)
 {
     if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Sans");
     return name;
 }
-
-}  // namespace
 
 Canvas::Canvas(int width, int height)
     : width_(std::max(width, 0)),
@@ -315,7 +313,7 @@ Canvas::Canvas(int width, int height)
       image_(width_, height_, QImage::Format_RGB32),
       stride_(image_.isNull() ? 0 : image_.bytesPerLine() / 4)
 {
-    image_.fill(0xFFFFFFFFu);
+    image_.fill(ToQRgb(clWhite));
     bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
     ResetDirty();
 }
@@ -737,7 +735,7 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const QString& text)
 {
     if (text.isEmpty() || image_.isNull())
         return;
-    QFont font(FaceFor(fontName_));
+    QFont font(FontFaceFor(fontName_));
     // Points at 96 dots per inch give the character height in pixels (10 pt -> 13 px).
     const int points = fontSize_ < 0 ? -fontSize_ : fontSize_;
     font.setPixelSize(std::max(1, static_cast<int>(points * 96.0 / 72.0 + 0.5)));
@@ -760,9 +758,9 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const QString& text)
     QPainter painter(&image_);
     painter.setClipRect(cell);
     if (brushStyle_ == TBrushStyle::Solid)
-        painter.fillRect(cell, QColor::fromRgb(brushColor_ | kOpaque));
+        painter.fillRect(cell, ToQColor(brushColor_));
     painter.setFont(font);
-    painter.setPen(QColor::fromRgb(fontColor_ | kOpaque));
+    painter.setPen(ToQColor(fontColor_));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
     painter.end();
     bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());

@@ -17,6 +17,7 @@
 // line across the surface, and the pixels on the surface are those of the whole line.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -38,6 +39,20 @@ constexpr TColor clLime = 0x00FF00;
 constexpr TColor clTeal = 0x008080;
 constexpr TColor clPurple = 0x800080;
 constexpr TColor clCream = 0xFFFBF0;
+
+// The one conversion of a TColor to Qt's colour types, opaque.
+inline QRgb ToQRgb(TColor c)
+{
+    return 0xFF000000u | (c & 0xFFFFFFu);
+}
+inline QColor ToQColor(TColor c)
+{
+    return QColor::fromRgb(ToQRgb(c));
+}
+
+// The font face that draws a face named in the system's texts: "Arial" is drawn with
+// Liberation Sans, which has Arial's metrics; other names stay as they are.
+QString FontFaceFor(const QString& name);
 
 struct TPoint {
     std::int32_t x = 0;

@@ -1,5 +1,7 @@
 #include "ClipboardIcon.h"
 
+#include "Canvas.h"
+
 #include <QColor>
 
 namespace {
@@ -28,10 +30,10 @@ void Frame(QImage& image, int x1, int y1, int x2, int y2, QRgb colour)
 
 QImage ClipboardIconImage()
 {
-    const QRgb white = qRgb(255, 255, 255);
-    const QRgb blue = qRgb(0, 0, 255);
-    const QRgb black = qRgb(0, 0, 0);
-    const QRgb red = qRgb(255, 0, 0);
+    const QRgb white = ToQRgb(clWhite);
+    const QRgb blue = ToQRgb(clBlue);
+    const QRgb black = ToQRgb(clBlack);
+    const QRgb red = ToQRgb(clRed);
 
     QImage image(20, 20, QImage::Format_ARGB32);
     image.fill(Qt::transparent);

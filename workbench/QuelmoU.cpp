@@ -35,21 +35,20 @@ namespace {
 constexpr int kClientWidth = 1042;
 constexpr int kClientHeight = 701;
 
-const QColor kCream(255, 251, 240);
-const QColor kGroupColour(255, 231, 193);  // the colour value 12707839
+const QColor kCream = ToQColor(clCream);
+const QColor kGroupColour = ToQColor(0xFFE7C1);  // the colour value 12707839, stored as BGR
 // The system's inactive-caption gradient colour has no counterpart here; a light blue-grey
 // comes nearest to it.
 const QColor kInactiveCaptionGradient(215, 228, 242);
-const QColor kYellow(255, 255, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kRed(255, 0, 0);
-const QColor kTeal(0, 128, 128);
-const QColor kPurple(128, 0, 128);
+const QColor kYellow = ToQColor(clYellow);
+const QColor kBlue = ToQColor(clBlue);
+const QColor kRed = ToQColor(clRed);
+const QColor kTeal = ToQColor(clTeal);
+const QColor kPurple = ToQColor(clPurple);
 
-// "Arial" is drawn with Liberation Sans, which has Arial's metrics.
 QFont ArialFont(int pixelHeight, bool bold, bool italic = false)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(FontFaceFor(QStringLiteral("Arial")));
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     font.setItalic(italic);
@@ -175,8 +174,8 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& captio
 
 // round(v) of the start-point refresh and the circle: nearest whole number, ties to even, as a
 // 32-bit canvas coordinate. Far outside the 32-bit range only the low 32 bits are kept (fmod
-// is exact); a position that is not finite counts as 0.
-std::int32_t RoundToPixel(double v)
+// is exact): the value wraps; a position that is not finite counts as 0.
+std::int32_t RoundToInt32Wrapping(double v)
 {
     const double r = std::nearbyint(v);
     if (!std::isfinite(r))
@@ -456,8 +455,8 @@ void TForm1::FormCreate(QObject* Sender)
 
 void TForm1::SetzteStartpunktNeu(QObject*)
 {
-    EditxStart->setText(FloatToStr(turtle_->FromCanvasX(RoundToPixel(turtle_->GetX()))));
-    EdityStart->setText(FloatToStr(turtle_->FromCanvasY(RoundToPixel(turtle_->GetY()))));
+    EditxStart->setText(FloatToStr(turtle_->FromCanvasX(RoundToInt32Wrapping(turtle_->GetX()))));
+    EdityStart->setText(FloatToStr(turtle_->FromCanvasY(RoundToInt32Wrapping(turtle_->GetY()))));
 }
 
 void TForm1::TurtleStatus(QObject*)
@@ -608,8 +607,8 @@ void TForm1::ButtonClearClick(QObject*)
 
 void TForm1::ButtonKreisClick(QObject* Sender)
 {
-    const double x = turtle_->FromCanvasX(RoundToPixel(turtle_->GetX()));
-    const double y = turtle_->FromCanvasY(RoundToPixel(turtle_->GetY()));
+    const double x = turtle_->FromCanvasX(RoundToInt32Wrapping(turtle_->GetX()));
+    const double y = turtle_->FromCanvasY(RoundToInt32Wrapping(turtle_->GetY()));
     const bool filled = CheckBoxKreisGefuellt->isChecked();
     const std::int32_t r = StrToInt(EditRadius->text());
     Draw([&] { turtle_->Circle(r, clBlue, x, y, filled); });

@@ -101,6 +101,28 @@ TEST(RenderTool, WritesPngAndStateAndReportsFailuresOnStandardError)
     EXPECT_EQ(image.pixel(550, 350), 0xffffffff);
 }
 
+// --scale draws on the canvas the window has at that device pixel ratio: more pixels, the
+// origin at their centre, the same one-pixel line as at ratio 1 around it; "1,5" and "1.5"
+// both read.
+TEST(RenderTool, ScaleDrawsOnTheCanvasOfThatPixelRatio)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "linie.quelmo", "Move 100\nMaus 611 526\n");
+    for (const QString& scale : {u"1.5"_s, u"1,5"_s}) {
+        const QString png = dir.filePath(u"linie.png"_s);
+        const ToolRun run = RunInProcess({u"--scale"_s, scale, u"--png"_s, png, u"--state"_s, script});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        const QImage image(png);
+        ASSERT_EQ(image.size(), QSize(1202, 1052));
+        EXPECT_EQ(image.pixel(601, 526), 0xff000000);
+        EXPECT_EQ(image.pixel(700, 526), 0xff000000);
+        EXPECT_EQ(image.pixel(701, 526), 0xffffffff);
+        EXPECT_EQ(image.pixel(601, 527), 0xffffffff);
+        // The press on canvas pixel (611, 526) is 10 right of the origin.
+        EXPECT_TRUE(run.out.contains(u"\nEditxStart=10\nEdityStart=0\n"_s)) << run.out.toStdString();
+    }
+}
+
 TEST(RenderTool, ReadsTheScriptFromStandardInput)
 {
     const QByteArray script = "Beispiel Koch-Kurve 2 300 45\nText Koch\n";
@@ -150,6 +172,8 @@ TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
         {{u"--png"_s, dir.filePath(u"kein/ordner/bild.png"_s), script}, u"kein/ordner/bild.png"_s},
         {{u"--locale"_s, u"xx_YY_kaputt"_s, script}, u"xx_YY_kaputt"_s},
         {{u"--farbe"_s, script}, u"farbe"_s},
+        {{u"--scale"_s, u"0,4"_s, script}, u"0,4"_s},
+        {{u"--scale"_s, u"zwei"_s, script}, u"zwei"_s},
         {{}, u"kein Skript"_s},
     };
     for (const Case& c : cases) {

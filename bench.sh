@@ -48,6 +48,23 @@ else
   done
 fi
 
+# Wall time of the quelmo-render process, best of 15 runs: an empty script against
+# DrachenKurve depth 18; what the figure adds is compared with the bare figure below.
+walltimes=$results/walltime.txt
+: >"$walltimes"
+printf 'Beispiel Drachen-Kurve 18 300 45\n' >"$results/drachen18.quelmo"
+printf '# nothing to do\n' >"$results/empty18.quelmo"
+for s in empty18 drachen18; do
+  best=
+  for _ in $(seq 15); do
+    start=$(date +%s%N)
+    "$render" "$results/$s.quelmo" >/dev/null
+    t=$(( ($(date +%s%N) - start) / 1000 ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$s $best" >>"$walltimes"
+done
+
 # ---- the table --------------------------------------------------------------------------------
 # From each CSV: the _min row gives the best CPU time, the _max row the best rate (commands/s
 # for the shown sprite, else moves/s, else the first counter whose name ends in /s).
@@ -96,12 +113,18 @@ awk -F, '
       printf "Move+Turn / LineTo, 3-px segments: %.2f x, target <= 1.5\n", cpu["MoveTurn/3px"] / cpu["LineTo/3px"]
     for (k = 1; k <= n; k++) {
       b = order[k]
-      if (b ~ /^Window\//) {
+      if (b ~ /^Window\// && b !~ /\/progress$/) {
         f = b; sub(/^Window\//, "WindowBare/", f)
         if ((f in cpu) && unit[f] == unit[b])
-          printf "Live display / bare, %s: %.2f x, target <= 1.15\n", substr(b, 8), cpu[b] / cpu[f]
+          printf "Live display / bare, %s: %.2f x, target <= 1.10\n", substr(b, 8), cpu[b] / cpu[f]
       }
     }
+    if (("Window/Drachen20/L300/progress" in cpu) && ("Window/Drachen20/L300" in cpu))
+      printf "Progress in the title from the start / after 0.3 s, Drachen 20: %.3f x, target <= 1.01\n",
+        cpu["Window/Drachen20/L300/progress"] / cpu["Window/Drachen20/L300"]
+    if (("RenderTool/Drachen18" in cpu) && ("RenderTool/Empty" in cpu) && ("RenderBare/Drachen18" in cpu))
+      printf "quelmo-render in the process, Drachen 18 minus empty script / bare figure: %.2f x, target <= 1.3\n",
+        (cpu["RenderTool/Drachen18"] - cpu["RenderTool/Empty"]) / cpu["RenderBare/Drachen18"]
     slowest = ""
     for (k = 1; k <= n; k++) {
       b = order[k]
@@ -111,6 +134,16 @@ awk -F, '
       printf "Sprite shown, slowest figure (%s): %s commands/s, target >= 1 M\n", substr(slowest, 14), human(best[slowest])
   }
 ' "$results"/bench_*.csv
+
+bare18=$(awk -F, '$1 ~ /RenderBare\/Drachen18\/repeats:[0-9]+_min/ { print $3 }' "$results/bench_window.csv" 2>/dev/null || true)
+awk -v bare="$bare18" '
+  { us[$1] = $2 }
+  END {
+    added = (us["drachen18"] - us["empty18"]) / 1000
+    printf "quelmo-render process (best of 15, wall): empty %.1f ms, Drachen 18 %.1f ms, added %.1f ms", us["empty18"] / 1000, us["drachen18"] / 1000, added
+    if (bare != "") printf "; bare figure %.1f ms (wall): %.2f x, target <= 1.3", bare, added / bare
+    printf "\n"
+  }' "$walltimes"
 
 if [ -s "$memory" ] && ! grep -q skipped "$memory"; then
   awk '

@@ -1,5 +1,6 @@
 // Window: a figure drawn through the workbench window with its live display, beside the same
-// figure on a bare turtle (bench_figures), so the cost of showing progress is visible.
+// figure on a bare turtle (bench_figures), so the cost of showing progress is visible. The
+// "progress" case shows the title's progress and the busy pointer from the drawing's start.
 //
 // The window is shown on Qt's offscreen platform. Each iteration clicks "Start" with
 // "Drachen-Kurve", depth 20, the way a user does; the click's handler draws the figure, and the
@@ -15,6 +16,7 @@
 #include "BenchSupport.h"
 
 #include "Canvas.h"
+#include "DrawingSession.h"
 #include "Figures.h"
 #include "QuelmoU.h"
 #include "RenderTool.h"
@@ -38,6 +40,7 @@ struct WindowCase {
     std::int32_t startX;  // turtle coordinates; 0 0 is home
     std::int32_t startY;
     std::int32_t length;
+    bool progressAtOnce = false;  // the title's progress from the drawing's start, not after 0.3 s
 };
 
 // As in bench_figures: the window's default length 300 (segments round to 0 px) and 540
@@ -45,6 +48,7 @@ struct WindowCase {
 const WindowCase kCases[] = {
     {"Drachen20/L300", 0, 0, 300},
     {"Drachen20/L540", -298, -86, 540},
+    {"Drachen20/L300/progress", 0, 0, 300, true},
 };
 
 TForm1* form = nullptr;
@@ -54,6 +58,7 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
     form->ComboBoxBeispiele->setCurrentIndex(form->ComboBoxBeispiele->findText(QStringLiteral("Drachen-Kurve")));
     form->EditTiefe->setText(QStringLiteral("20"));
     form->EditLaenge->setText(QString::number(c.length));
+    form->Session().SetProgressAfterMs(c.progressAtOnce ? 0 : DrawingSession::kProgressAfterMs);
     std::uint64_t moves = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,6 +76,7 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
     }
     state.counters["moves/s"] = bench::Rate(double(moves));
     state.counters["moves"] = double(moves) / double(state.iterations());
+    form->Session().SetProgressAfterMs(DrawingSession::kProgressAfterMs);
 }
 
 void Bare(benchmark::State& state, const WindowCase& c)
@@ -139,6 +145,8 @@ int main(int argc, char** argv)
         const std::string name = std::string("Window/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(name.c_str(), LiveDisplay, c), 5)
             ->Unit(benchmark::kMillisecond);
+        if (c.progressAtOnce)
+            continue;
         const std::string bare = std::string("WindowBare/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(bare.c_str(), Bare, c), 5)->Unit(benchmark::kMillisecond);
     }

@@ -170,7 +170,7 @@ void DrawingSession::Poll(bool urgent)
     if (!urgent && sinceDisplay_.elapsed() < kDisplayIntervalMs)
         return;
     show_(true);
-    if (handlerDepth_ > 0 && sinceStart_.elapsed() >= kProgressAfterMs &&
+    if (handlerDepth_ > 0 && sinceStart_.elapsed() >= progressAfterMs_ &&
         (!showingProgress_ || sinceProgress_.elapsed() >= kProgressIntervalMs))
         ShowProgress();
     ProcessEventsDroppingInput();

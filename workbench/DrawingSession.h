@@ -51,6 +51,10 @@ public:
     // error report), and a close asked for meanwhile happens last.
     void Run(const std::function<void()>& handler, const std::function<void()>& afterRefresh);
 
+    // How long a drawing runs before it shows its progress (kProgressAfterMs unless set; the
+    // window benchmark sets 0 to measure what showing progress costs).
+    void SetProgressAfterMs(int ms) { progressAfterMs_ = ms; }
+
     // What the running handler draws, for the progress in the title, and how many moves it
     // will make (0: not known). A later call replaces an earlier one.
     void Describe(const QString& what, double expectedMoves = 0);
@@ -93,4 +97,5 @@ private:
     std::uint64_t movesAtStart_ = 0;
     std::uint64_t commandsAtStart_ = 0;
     bool showingProgress_ = false;
+    int progressAfterMs_ = kProgressAfterMs;
 };

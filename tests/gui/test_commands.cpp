@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 TEST_F(FormTest, StartStateShowsCentreAndDesignedCaptions)
@@ -346,5 +347,64 @@ TEST_F(FormTest, EnterInAFieldRunsItsCommand)
     TypeInto(form->EditDelay, u"7"_s);
     QTest::keyClick(form->EditDelay, Qt::Key_Return);
     EXPECT_EQ(form->Turtle().GetDelay(), 7);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u' ').toStdString();
+}
+
+// Every window action that places the turtle makes the next Move start at the new place. A
+// Move first leaves the turtle at (533.6, 200) on the canvas, its line ending before pixel
+// 533; after the action a Move of 17 to the east must start at the action's pixel. A Move
+// that kept the first Move's end pixel would start at (533, 200) instead.
+TEST_F(FormTest, ActionsThatPlaceTheTurtleMakeTheNextMoveStartThere)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        QPoint start;  // canvas pixel where the next Move begins
+    };
+    const Case cases[] = {
+        {"mouse press", [&] { PressCanvas(300, 300); }, {300, 300}},
+        {"start-point fields",
+         [&] {
+             form->EditxStart->setText(u"-100"_s);
+             form->EdityStart->setText(u"50"_s);
+             form->LeaveField(form->EditxStart);
+         },
+         {300, 300}},
+        {"MoveTo",
+         [&] {
+             form->EditMoveToX->setText(u"-100"_s);
+             form->EditMoveToY->setText(u"50"_s);
+             Click(form->ButtonMoveTo);
+         },
+         {300, 300}},
+        {"Home", [&] { Click(form->ButtonHome); }, {400, 350}},
+        {"Kreis", [&] { Click(form->ButtonKreis); }, {534, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(form->ButtonClear);
+        form->EditMoveToX->setText(u"100"_s);
+        form->EditMoveToY->setText(u"150"_s);
+        Click(form->ButtonPenUp);
+        Click(form->ButtonMoveTo);
+        Click(form->ButtonPenDown);
+        form->EditTurn->setText(u"0"_s);
+        Click(form->ButtonTurnTo);
+        form->EditMove->setText(u"33,6"_s);
+        Click(form->ButtonMove);
+        ASSERT_EQ(Pixel(532, 200), clBlack);
+        ASSERT_EQ(Pixel(533, 200), clWhite);
+
+        c.place();
+        form->EditMove->setText(u"17"_s);
+        Click(form->ButtonMove);
+        EXPECT_EQ(Pixel(c.start.x(), c.start.y()), clBlack);
+        EXPECT_EQ(Pixel(c.start.x() + 16, c.start.y()), clBlack);
+        if (c.start != QPoint(534, 200)) {
+            EXPECT_EQ(Pixel(540, 200), clWhite) << "the Move began at the earlier Move's end";
+        } else {
+            EXPECT_EQ(Pixel(533, 200), clWhite) << "the Move began at the earlier Move's end";
+        }
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u' ').toStdString();
 }

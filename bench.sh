@@ -48,7 +48,7 @@ else
   done
 fi
 
-# Wall time of the quelmo-render process, best of 15 runs: an empty script against
+# Wall time of the quelmo-render process, best of 30 runs: an empty script against
 # DrachenKurve depth 18; what the figure adds is compared with the bare figure below.
 walltimes=$results/walltime.txt
 : >"$walltimes"
@@ -56,7 +56,7 @@ printf 'Beispiel Drachen-Kurve 18 300 45\n' >"$results/drachen18.quelmo"
 printf '# nothing to do\n' >"$results/empty18.quelmo"
 for s in empty18 drachen18; do
   best=
-  for _ in $(seq 15); do
+  for _ in $(seq 30); do
     start=$(date +%s%N)
     "$render" "$results/$s.quelmo" >/dev/null
     t=$(( ($(date +%s%N) - start) / 1000 ))
@@ -140,7 +140,7 @@ awk -v bare="$bare18" '
   { us[$1] = $2 }
   END {
     added = (us["drachen18"] - us["empty18"]) / 1000
-    printf "quelmo-render process (best of 15, wall): empty %.1f ms, Drachen 18 %.1f ms, added %.1f ms", us["empty18"] / 1000, us["drachen18"] / 1000, added
+    printf "quelmo-render process (best of 30, wall): empty %.1f ms, Drachen 18 %.1f ms, added %.1f ms", us["empty18"] / 1000, us["drachen18"] / 1000, added
     if (bare != "") printf "; bare figure %.1f ms (wall): %.2f x, target <= 1.3", bare, added / bare
     printf "\n"
   }' "$walltimes"

@@ -410,8 +410,8 @@ void TForm1::ConnectHandlers()
     // Enter in a command's field clicks that command's button; in a start-point or the delay
     // field it applies the field as leaving it does; in the example list or its fields it
     // clicks Start.
-    const auto enter = [this](QLineEdit* field, QAbstractButton* button) {
-        connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
+    const auto enter = [](QLineEdit* field, QAbstractButton* button) {
+        QObject::connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
     };
     enter(EditMove, ButtonMove);
     enter(EditTurn, ButtonTurn);

@@ -323,12 +323,34 @@ TColor Canvas::Pixel(int x, int y) const
     return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y))[x] & 0xFFFFFFu;
 }
 
+QRect Canvas::Changes() const
+{
+    if (!IsDirty())
+        return changes_;
+    return changes_ | QRect(QPoint(dirtyX1_, dirtyY1_), QPoint(dirtyX2_, dirtyY2_));
+}
+
+void Canvas::PutPixels(const QRect& at, const QImage& pixels)
+{
+    const QRect r = at & image_.rect();
+    if (r.isEmpty() || pixels.size() != at.size())
+        return;
+    std::uint32_t* bits = Bits();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y - at.top())) +
+                           (r.left() - at.left());
+        std::copy_n(from, r.width(), bits + static_cast<std::ptrdiff_t>(y) * stride_ + r.left());
+    }
+    MarkDirty(r.left(), r.top(), r.right(), r.bottom());
+}
+
 QRect Canvas::TakeDirty()
 {
     if (!IsDirty())
         return {};
     const QRect r(QPoint(dirtyX1_, dirtyY1_), QPoint(dirtyX2_, dirtyY2_));
     ResetDirty();
+    changes_ |= r;
     // The rasterisers write through a kept pointer; this lets the image note the change (its
     // cacheKey moves on) before whoever shows it paints from it.
     if (!image_.isNull())

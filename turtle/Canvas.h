@@ -144,6 +144,15 @@ public:
     QRect TakeDirty();
     bool IsDirty() const { return dirtyX1_ <= dirtyX2_; }
 
+    // A second account of changed pixels, for undoing an action: StartChanges begins it, and
+    // Changes is the bounding rectangle of every pixel written since, whether or not the
+    // display has taken it in the meantime.
+    void StartChanges() { changes_ = {}; }
+    QRect Changes() const;
+    // Puts pixels (an image of the rectangle's size, taken from this canvas) back at the
+    // rectangle's place, and marks them changed.
+    void PutPixels(const QRect& at, const QImage& pixels);
+
 private:
     // The pixels, ready to write. The pointer is kept: asking the image for it on every line
     // costs more than a short line itself. Only when someone holds a copy of the image (a
@@ -209,6 +218,7 @@ private:
     std::int64_t curX_ = 0;
     std::int64_t curY_ = 0;
 
+    QRect changes_;  // what TakeDirty handed out since StartChanges
     int dirtyX1_;
     int dirtyY1_;
     int dirtyX2_;

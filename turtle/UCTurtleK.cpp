@@ -109,6 +109,54 @@ void Delay(std::int32_t ms, TurtleHost* host)
     }
 }
 
+bool TurtleState::SameAs(const TurtleState& o) const
+{
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    return same(x, o.x) && same(y, o.y) && endX == o.endX && endY == o.endY && endOutside == o.endOutside &&
+           endKnown == o.endKnown && same(heading, o.heading) && penColor == o.penColor &&
+           backColor == o.backColor && penIsDown == o.penIsDown && visible == o.visible && delayMs == o.delayMs &&
+           pollCountdown == o.pollCountdown && canvasX == o.canvasX && canvasY == o.canvasY;
+}
+
+TurtleState TTurtle::State() const
+{
+    TurtleState s;
+    s.x = x_;
+    s.y = y_;
+    s.endX = endX_;
+    s.endY = endY_;
+    s.endOutside = endOutside_;
+    s.endKnown = endKnown_;
+    s.heading = heading_;
+    s.penColor = penColor_;
+    s.backColor = backColor_;
+    s.penIsDown = penIsDown_;
+    s.visible = visible_;
+    s.delayMs = delayMs_;
+    s.pollCountdown = pollCountdown_;
+    s.canvasX = canvas_.CurrentX();
+    s.canvasY = canvas_.CurrentY();
+    return s;
+}
+
+void TTurtle::Restore(const TurtleState& s)
+{
+    x_ = s.x;
+    y_ = s.y;
+    endX_ = s.endX;
+    endY_ = s.endY;
+    endOutside_ = s.endOutside;
+    endKnown_ = s.endKnown;
+    heading_ = s.heading;
+    penColor_ = s.penColor;
+    backColor_ = s.backColor;
+    penIsDown_ = s.penIsDown;
+    visible_ = s.visible;
+    delayMs_ = s.delayMs;
+    pollCountdown_ = s.pollCountdown;
+    canvas_.SetCurrentPoint(s.canvasX, s.canvasY);
+}
+
 TTurtle::TTurtle(Canvas& canvas)
     : canvas_(canvas), width_(canvas.Width()), height_(canvas.Height())
 {

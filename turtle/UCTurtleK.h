@@ -61,6 +61,31 @@ private:
     bool stopRequested_ = false;
 };
 
+// Everything that makes the turtle's next command do what it does, bit for bit: position (as
+// stored, with the pixel the last Move kept), heading, pen, colours, visibility, delay, the
+// canvas's current point and where the turtle stands in its count of commands between polls.
+// The pixels are the canvas's; the command counters are statistics and not part of it.
+struct TurtleState {
+    double x = 0;
+    double y = 0;
+    std::int64_t endX = 0;
+    std::int64_t endY = 0;
+    std::uint64_t endOutside = 0;
+    bool endKnown = false;
+    double heading = 0;
+    TColor penColor = clBlack;
+    TColor backColor = clWhite;
+    bool penIsDown = true;
+    bool visible = false;
+    std::int32_t delayMs = 0;
+    std::uint32_t pollCountdown = 0;
+    std::int64_t canvasX = 0;
+    std::int64_t canvasY = 0;
+
+    // Bitwise: a NaN position equals itself, -0 differs from +0.
+    bool SameAs(const TurtleState& other) const;
+};
+
 class TTurtle {
 public:
     // Binds the turtle to the canvas and captures its size; the turtle starts at home
@@ -128,6 +153,10 @@ public:
 
     // Long drawings (see the file comment).
     void SetHost(TurtleHost* host) { host_ = host; }
+
+    // The state between commands, and back to one saved before (the pixels are not touched).
+    TurtleState State() const;
+    void Restore(const TurtleState& state);
 
     // How many Move and Turn commands ran since construction (for tests and benchmarks).
     std::uint64_t MoveCount() const { return moveCount_; }

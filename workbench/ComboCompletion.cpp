@@ -22,6 +22,18 @@ ComboCompletion::ComboCompletion(QComboBox* combo, std::function<void()> onChang
     connect(combo, &QComboBox::editTextChanged, this, &ComboCompletion::TextChanged);
 }
 
+void ComboCompletion::ShowQuietly(int index, const QString& text)
+{
+    syncing_ = true;
+    combo_->setCurrentIndex(index);
+    if (index < 0 || combo_->currentText() != text)
+        combo_->setEditText(text);
+    syncing_ = false;
+    shownIndex_ = combo_->currentIndex();
+    lastText_ = combo_->currentText();
+    typed_ = lastText_;
+}
+
 bool ComboCompletion::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == combo_ && event->type() == QEvent::Wheel) {

@@ -25,6 +25,10 @@ public:
     // Attaches to an editable combo box (and lives as its child).
     ComboCompletion(QComboBox* combo, std::function<void()> onChange);
 
+    // Shows an entry (or, with index -1, a text) as the list's state, without a change: for
+    // putting the list back as it was.
+    void ShowQuietly(int index, const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

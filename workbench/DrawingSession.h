@@ -58,6 +58,8 @@ public:
     // What the running handler draws, for the progress in the title, and how many moves it
     // will make (0: not known). A later call replaces an earlier one.
     void Describe(const QString& what, double expectedMoves = 0);
+    // What the running (or last) handler said it draws.
+    QString What() const { return what_; }
 
     // True while a handler runs or events are processed for a drawing.
     bool Busy() const { return handlerDepth_ > 0 || eventDepth_ > 0; }

@@ -5,6 +5,7 @@
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "Examples.h"
+#include "History.h"
 #include "PaintBox.h"
 
 #include <QApplication>
@@ -20,9 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -219,10 +222,12 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
 
     decimalSeparator_ = LocaleDecimalSeparator();
     SetReporter(nullptr);
+    history_ = std::make_unique<History>();
     CreateControls();
     SetTabOrders();
     FormCreate(this);
     ConnectHandlers();
+    shown_ = std::make_unique<WindowSide>(Side());
 }
 
 TForm1::~TForm1()
@@ -401,11 +406,28 @@ void TForm1::ConnectHandlers()
     click(ButtonStart, &TForm1::ButtonStartClick);
 
     // The box's click event follows its state, whoever changes it.
-    connect(CheckBoxZeigeTurtle, &QCheckBox::toggled, this,
-            [this] { Guarded([&] { CheckBoxZeigeTurtleClick(CheckBoxZeigeTurtle); }); });
+    connect(CheckBoxZeigeTurtle, &QCheckBox::toggled, this, [this] {
+        Guarded([&] {
+            session_->Describe(CheckBoxZeigeTurtle->text());
+            CheckBoxZeigeTurtleClick(CheckBoxZeigeTurtle);
+        });
+    });
 
-    new ComboCompletion(ComboBoxBgFarben, [this] { Guarded([&] { ComboBoxBgFarbenChange(ComboBoxBgFarben); }); });
+    backgroundCompletion_ = new ComboCompletion(ComboBoxBgFarben, [this] {
+        Guarded([&] {
+            session_->Describe(QStringLiteral("Hintergrund"));
+            ComboBoxBgFarbenChange(ComboBoxBgFarben);
+        });
+    });
     new ComboCompletion(ComboBoxBeispiele, nullptr);
+
+    // Undo and redo: the usual keys, and the panel's context menu (the drawing area's buttons
+    // all set the start point, so it has none).
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::Undo);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TForm1::Redo);
+    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Panel1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPanelMenu);
 
     // Enter in a command's field clicks that command's button; in a start-point or the delay
     // field it applies the field as leaving it does; in the example list or its fields it
@@ -426,7 +448,10 @@ void TForm1::ConnectHandlers()
         connect(field, &QLineEdit::returnPressed, this, [this, field] { LeaveField(field); });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-        Guarded([&] { PaintBox1MouseDown(PaintBox1, button, shift, x, y); });
+        Guarded([&] {
+            session_->Describe(QStringLiteral("Mausklick"));
+            PaintBox1MouseDown(PaintBox1, button, shift, x, y);
+        });
     };
     PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) {
         Guarded([&] { PaintBox1MouseMove(PaintBox1, shift, x, y); });
@@ -669,6 +694,10 @@ void TForm1::ButtonStartClick(QObject* Sender)
 
 void TForm1::Guarded(const std::function<void()>& action)
 {
+    // The outermost handler is one step of the history; one it starts belongs to it.
+    const bool outermost = !session_->Busy();
+    if (outermost)
+        history_->Begin(*canvas_, {turtle_->State(), shown_->texts});
     QString failure;
     session_->Run(
         [&] {
@@ -681,19 +710,90 @@ void TForm1::Guarded(const std::function<void()>& action)
             }
         },
         [&] {
+            if (outermost) {
+                *shown_ = Side();
+                history_->End(session_->What(), *canvas_, *shown_);
+            }
             if (!failure.isNull())
                 reporter_(failure);
         });
 }
 
+WindowSide TForm1::Side() const
+{
+    return {turtle_->State(),
+            {EditxStart->text(), EdityStart->text(), LabelTurtleWinkel->text(), LabelTurtleSichtbar->text(),
+             LabelTurtleStift->text(), EditEingabeText->text(), CheckBoxZeigeTurtle->isChecked(),
+             ComboBoxBgFarben->currentIndex(), ComboBoxBgFarben->currentText()}};
+}
+
+void TForm1::ShowSide(const WindowSide& side)
+{
+    turtle_->Restore(side.turtle);
+    const WindowTexts& t = side.texts;
+    EditxStart->setText(t.xStart);
+    EdityStart->setText(t.yStart);
+    SetCaption(LabelTurtleWinkel, t.heading);
+    SetCaption(LabelTurtleSichtbar, t.visibility);
+    SetCaption(LabelTurtleStift, t.pen);
+    EditEingabeText->setText(t.caption);
+    {
+        const QSignalBlocker quiet(CheckBoxZeigeTurtle);
+        CheckBoxZeigeTurtle->setChecked(t.showTurtle);
+    }
+    backgroundCompletion_->ShowQuietly(t.background, t.backgroundText);
+    *shown_ = side;
+    ShowDrawing(false);
+}
+
+void TForm1::Undo()
+{
+    if (session_->Busy())
+        return;
+    if (const std::optional<WindowSide> side = history_->Undo(*canvas_))
+        ShowSide(*side);
+}
+
+void TForm1::Redo()
+{
+    if (session_->Busy())
+        return;
+    if (const std::optional<WindowSide> side = history_->Redo(*canvas_))
+        ShowSide(*side);
+}
+
+void TForm1::ShowPanelMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    QAction* undo = menu.addAction(history_->CanUndo() ? QStringLiteral("Rückgängig: ") + history_->UndoName()
+                                                       : QStringLiteral("Rückgängig"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setEnabled(history_->CanUndo());
+    connect(undo, &QAction::triggered, this, &TForm1::Undo);
+    QAction* redo = menu.addAction(history_->CanRedo() ? QStringLiteral("Wiederherstellen: ") + history_->RedoName()
+                                                       : QStringLiteral("Wiederherstellen"));
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setEnabled(history_->CanRedo());
+    connect(redo, &QAction::triggered, this, &TForm1::Redo);
+    menu.exec(Panel1->mapToGlobal(at));
+}
+
 void TForm1::LeaveField(QLineEdit* field)
 {
-    if (field == EditxStart)
-        Guarded([&] { EditxStartExit(EditxStart); });
-    else if (field == EdityStart)
-        Guarded([&] { EdityStartExit(EdityStart); });
-    else if (field == EditDelay)
-        Guarded([&] { EditDelayExit(EditDelay); });
+    if (field == EditxStart || field == EdityStart) {
+        Guarded([&] {
+            session_->Describe(QStringLiteral("Startpunkt"));
+            if (field == EditxStart)
+                EditxStartExit(EditxStart);
+            else
+                EdityStartExit(EdityStart);
+        });
+    } else if (field == EditDelay) {
+        Guarded([&] {
+            session_->Describe(QStringLiteral("Verzögerung"));
+            EditDelayExit(EditDelay);
+        });
+    }
 }
 
 void TForm1::ChooseInList(QComboBox* list, const QString& text)

@@ -36,7 +36,10 @@ class QPushButton;
 class QToolButton;
 class TPaintBox;
 
+class ComboCompletion;
 class DrawingSession;
+class History;
+struct WindowSide;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -146,6 +149,13 @@ public:
     // was shown already.
     void ChooseInList(QComboBox* list, const QString& text);
 
+    // Undo and redo of the window's actions (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z; the panel's
+    // context menu). Each handler run that changed anything is one step; undoing it puts back
+    // the pixels, the turtle's state and the window's texts exactly as they were before it.
+    void Undo();
+    void Redo();
+    const History& UndoHistory() const { return *history_; }
+
     // The decimal separator of the number fields.
     QChar DecimalSeparator() const { return decimalSeparator_; }
     void SetDecimalSeparator(QChar separator) { decimalSeparator_ = separator; }
@@ -176,6 +186,11 @@ private:
     // its drawing part.
     void Guarded(const std::function<void()>& action);
 
+    // The window's side of an undo step, and putting it back.
+    WindowSide Side() const;
+    void ShowSide(const WindowSide& side);
+    void ShowPanelMenu(const QPoint& at);
+
     // The conversions with the form's decimal separator.
     double StrToFloat(const QString& text) const;
     QString FloatToStr(double value) const;
@@ -193,6 +208,12 @@ private:
     std::unique_ptr<Canvas> canvas_;
     std::unique_ptr<TTurtle> turtle_;
     std::unique_ptr<DrawingSession> session_;
+    std::unique_ptr<History> history_;
+    ComboCompletion* backgroundCompletion_ = nullptr;
+    // The window's texts as the last action (or undo, or redo) left them: what an undo of the
+    // next action goes back to. The box and the list have changed already when their handlers
+    // run, and typing into a field is no action.
+    std::unique_ptr<WindowSide> shown_;
     std::function<void(const QString&)> reporter_;
     QChar decimalSeparator_;
     double canvasScale_ = 1;

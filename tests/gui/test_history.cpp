@@ -1,0 +1,169 @@
+// Undo and redo: every action of the window is one step; undoing steps gives back the canvas,
+// the turtle's state and the window's texts exactly as they were, redoing gives the end again.
+#include "FormFixture.h"
+
+#include "History.h"
+#include "ScriptReader.h"
+#include "ScriptRunner.h"
+
+#include <QTimer>
+#include <QToolButton>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Snapshot {
+    QImage image;
+    TurtleState turtle;
+    QStringList texts;
+};
+
+Snapshot Take(TForm1& form)
+{
+    return {form.DrawingCanvas().Image().copy(), form.Turtle().State(),
+            {form.EditxStart->text(), form.EdityStart->text(), form.LabelTurtleWinkel->text(),
+             form.LabelTurtleSichtbar->text(), form.LabelTurtleStift->text(), form.EditEingabeText->text(),
+             form.CheckBoxZeigeTurtle->isChecked() ? u"1"_s : u"0"_s, form.ComboBoxBgFarben->currentText()}};
+}
+
+::testing::AssertionResult Same(const Snapshot& a, const Snapshot& b)
+{
+    if (a.image != b.image)
+        return ::testing::AssertionFailure() << "pixels differ";
+    if (!a.turtle.SameAs(b.turtle))
+        return ::testing::AssertionFailure() << "turtle state differs";
+    if (a.texts != b.texts)
+        return ::testing::AssertionFailure() << "texts differ: " << a.texts.join(u" | ").toStdString() << " vs "
+                                             << b.texts.join(u" | ").toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A random action as a script line: every kind of action, with fields that fail to convert.
+QString RandomLine(std::mt19937& random)
+{
+    const auto number = [&](int low, int high) { return QString::number(std::uniform_int_distribution(low, high)(random)); };
+    const QString bad = u"x"_s;
+    switch (std::uniform_int_distribution(0, 19)(random)) {
+    case 0: return u"Move "_s + number(-150, 150);
+    case 1: return u"Turn "_s + number(-180, 180);
+    case 2: return u"TurnTo "_s + number(0, 359);
+    case 3: return u"Repeat "_s + number(0, 6);
+    case 4: return u"MoveTo "_s + number(-300, 300) + u' ' + number(-300, 300);
+    case 5: return u"Towards "_s + number(-300, 300) + u' ' + number(-300, 300);
+    case 6: return u"PenUp"_s;
+    case 7: return u"PenDown"_s;
+    case 8: return u"Home"_s;
+    case 9: return u"Kreis "_s + number(1, 80) + (random() % 2 ? u" gefüllt"_s : QString());
+    case 10: return u"Text Wort"_s + number(0, 99);
+    case 11: return u"Startpunkt "_s + number(-300, 300) + u' ' + number(-300, 300);
+    case 12: return u"Maus "_s + number(0, 800) + u' ' + number(0, 700);
+    case 13: return random() % 2 ? u"Zeigen"_s : u"Verbergen"_s;
+    case 14: return u"Delay "_s + (random() % 3 ? u"0"_s : bad);
+    case 15: {
+        const char* colours[] = {"weiß", "aqua", "gelb", "lindgrün"};
+        return u"Hintergrund "_s + QString::fromUtf8(colours[random() % 4]);
+    }
+    case 16: return u"Löschen"_s;
+    case 17: return u"Beispiel Koch-Kurve "_s + number(0, 4) + u" 200 45"_s;
+    case 18: return u"Move "_s + bad;
+    default: return u"Beispiel Binärbaum 5 "_s + bad + u" 30"_s;  // turns, then fails
+    }
+}
+
+void RunLine(TForm1& form, const QString& line)
+{
+    const ScriptReadResult read = ReadScript(line.toUtf8());
+    ASSERT_TRUE(read.Ok()) << line.toStdString();
+    RunScript(form, read.actions, [](const QString&) {});
+}
+
+// A figure stopped while it draws, as Esc stops it.
+void RunStopped(TForm1& form)
+{
+    QTimer::singleShot(20, &form, [&] { form.Session().RequestStop(); });
+    RunLine(form, u"Beispiel Koch-Kurve 12 300 45"_s);
+}
+
+}  // namespace
+
+TEST_F(FormTest, UndoingStepsGivesBackEveryEarlierStateExactly)
+{
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
+        form->show();
+        std::mt19937 random(seed);
+        std::vector<Snapshot> snapshots{Take(*form)};
+        for (int i = 0; i < 40; ++i) {
+            const int steps = form->UndoHistory().Steps();
+            if (i == 20)
+                RunStopped(*form);
+            else
+                RunLine(*form, RandomLine(random));
+            const Snapshot now = Take(*form);
+            if (form->UndoHistory().Steps() == steps)
+                ASSERT_TRUE(Same(now, snapshots.back())) << "an action that changed something made no step";
+            else
+                snapshots.push_back(now);
+        }
+        const int n = static_cast<int>(snapshots.size()) - 1;
+        ASSERT_EQ(form->UndoHistory().Steps(), n);
+        for (int k = 1; k <= n; ++k) {
+            form->Undo();
+            ASSERT_TRUE(Same(Take(*form), snapshots[n - k])) << "after undoing " << k << " of " << n;
+        }
+        EXPECT_FALSE(form->UndoHistory().CanUndo());
+        for (int k = 1; k <= n; ++k)
+            form->Redo();
+        EXPECT_TRUE(Same(Take(*form), snapshots[n]));
+
+        // A new action after undo drops what was undone.
+        form->Undo();
+        form->Undo();
+        ASSERT_TRUE(form->UndoHistory().CanRedo());
+        RunLine(*form, u"Move 10"_s);
+        EXPECT_FALSE(form->UndoHistory().CanRedo());
+    }
+}
+
+TEST_F(FormTest, UndoStepIsNamedAfterItsAction)
+{
+    Click(form->ButtonStart);
+    EXPECT_EQ(form->UndoHistory().UndoName(), u"Koch-Kurve"_s);
+    Click(form->ButtonClear);
+    EXPECT_EQ(form->UndoHistory().UndoName(), u"gesamte Grafik löschen"_s);
+    form->Undo();
+    EXPECT_EQ(form->UndoHistory().RedoName(), u"gesamte Grafik löschen"_s);
+    EXPECT_EQ(form->UndoHistory().UndoName(), u"Koch-Kurve"_s);
+    const int steps = form->UndoHistory().Steps();
+    Click(form->ButtonPenDown);  // the pen is down already: nothing changes, no step
+    Click(form->SpeedButtonForm1InClipboard);
+    EXPECT_EQ(form->UndoHistory().Steps(), steps);
+}
+
+// Hundreds of steps that each change the whole canvas keep the history within its bound, and
+// the steps kept still undo exactly.
+TEST_F(FormTest, HistoryStaysWithinItsMemoryBound)
+{
+    const char* colours[] = {"aqua", "gelb", "lindgrün", "weiß"};
+    std::vector<Snapshot> snapshots;
+    for (int i = 0; i < 300; ++i) {
+        RunLine(*form, u"Hintergrund "_s + QString::fromUtf8(colours[i % 4]));
+        if (i % 3 == 0)
+            RunLine(*form, u"Kreis 300 gefüllt"_s);
+        snapshots.push_back(Take(*form));
+        snapshots.erase(snapshots.begin(), snapshots.end() - std::min<std::ptrdiff_t>(snapshots.size(), 4));
+    }
+    const History& history = form->UndoHistory();
+    EXPECT_LE(history.Bytes(), History::kMaxBytes);
+    EXPECT_LT(history.Steps(), 300);
+    EXPECT_GT(history.Steps(), 50);
+    // The last three actions were: background, (circle), background ... undo back through them.
+    form->Undo();
+    if (form->Turtle().State().SameAs(snapshots[3].turtle) && form->DrawingCanvas().Image() == snapshots[3].image)
+        form->Undo();  // the last round drew a circle after its background
+    EXPECT_TRUE(Same(Take(*form), snapshots[2]));
+}

@@ -1,0 +1,87 @@
+// History: undo and redo of the window's actions.
+//
+// Each action of the window (one handler run that changed anything) is one step. A step keeps
+// what the action changed, not a copy of everything: the pixels of the rectangle it drew in
+// (the old ones while it can be undone, the new ones once undone), and the turtle's state and
+// the window's texts before and after. Undo puts back the old pixels exactly and hands back
+// the state before; redo the reverse. A new step drops the steps that were undone.
+//
+// Memory is bounded: at most kMaxSteps steps and kMaxBytes of pixels; the oldest steps go
+// first.
+#pragma once
+
+#include "UCTurtleK.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <deque>
+#include <optional>
+
+class Canvas;
+
+// What the window shows besides the drawing: the start-point fields, the status labels, the
+// caption field, the turtle box and the background list's entry.
+struct WindowTexts {
+    QString xStart;
+    QString yStart;
+    QString heading;
+    QString visibility;
+    QString pen;
+    QString caption;
+    bool showTurtle = false;
+    int background = 0;
+    QString backgroundText;
+
+    bool operator==(const WindowTexts&) const = default;
+};
+
+// One side of a step: the state the window returns to.
+struct WindowSide {
+    TurtleState turtle;
+    WindowTexts texts;
+};
+
+class History {
+public:
+    static constexpr qsizetype kMaxBytes = qsizetype{256} * 1024 * 1024;
+    static constexpr int kMaxSteps = 1000;
+
+    // Before an action: notes the picture (a shallow copy; the canvas copies its pixels only
+    // if the action draws) and the state.
+    void Begin(Canvas& canvas, const WindowSide& before);
+    // After it: keeps a step named `name` if anything changed.
+    void End(const QString& name, Canvas& canvas, const WindowSide& after);
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    QString UndoName() const { return CanUndo() ? undo_.back().name : QString(); }
+    QString RedoName() const { return CanRedo() ? redo_.back().name : QString(); }
+
+    // Puts the canvas back and returns the state to show; nothing when there is no step.
+    std::optional<WindowSide> Undo(Canvas& canvas);
+    std::optional<WindowSide> Redo(Canvas& canvas);
+
+    int Steps() const { return static_cast<int>(undo_.size() + redo_.size()); }
+    qsizetype Bytes() const { return bytes_; }
+
+private:
+    struct Step {
+        QString name;
+        QRect rect;
+        QImage pixels;  // the other side's pixels of rect
+        WindowSide before;
+        WindowSide after;
+    };
+
+    void Swap(Canvas& canvas, Step& step);
+    void Trim();
+
+    std::deque<Step> undo_;
+    std::deque<Step> redo_;
+    qsizetype bytes_ = 0;
+    QImage picture_;  // the picture before the running action
+    WindowSide before_;
+    bool recording_ = false;
+};

@@ -113,7 +113,7 @@ awk -F, '
       printf "Move+Turn / LineTo, 3-px segments: %.2f x, target <= 1.5\n", cpu["MoveTurn/3px"] / cpu["LineTo/3px"]
     for (k = 1; k <= n; k++) {
       b = order[k]
-      if (b ~ /^Window\// && b !~ /\/progress$/) {
+      if (b ~ /^Window\// && b !~ /\/(progress|nohistory)$/) {
         f = b; sub(/^Window\//, "WindowBare/", f)
         if ((f in cpu) && unit[f] == unit[b])
           printf "Live display / bare, %s: %.2f x, target <= 1.10\n", substr(b, 8), cpu[b] / cpu[f]
@@ -122,6 +122,13 @@ awk -F, '
     if (("Window/Drachen20/L300/progress" in cpu) && ("Window/Drachen20/L300" in cpu))
       printf "Progress in the title from the start / after 0.3 s, Drachen 20: %.3f x, target <= 1.01\n",
         cpu["Window/Drachen20/L300/progress"] / cpu["Window/Drachen20/L300"]
+    if (("Window/Drachen20/L300/nohistory" in cpu) && ("Window/Drachen20/L300" in cpu))
+      printf "Undo step recorded / not recorded, Drachen 20 through the window: %.3f x, target <= 1.05\n",
+        cpu["Window/Drachen20/L300"] / cpu["Window/Drachen20/L300/nohistory"]
+    if ("History/MoveClick" in cpu)
+      printf "One Move click with its undo step: %.3g %s, target < 1 ms\n", cpu["History/MoveClick"], unit["History/MoveClick"]
+    if ("History/UndoRedoFullCanvas" in cpu)
+      printf "Undo + redo of a full-canvas step: %.3g %s, target well under 50 ms each\n", cpu["History/UndoRedoFullCanvas"], unit["History/UndoRedoFullCanvas"]
     if (("RenderTool/Drachen18" in cpu) && ("RenderTool/Empty" in cpu) && ("RenderBare/Drachen18" in cpu))
       printf "quelmo-render in the process, Drachen 18 minus empty script / bare figure: %.2f x, target <= 1.3\n",
         (cpu["RenderTool/Drachen18"] - cpu["RenderTool/Empty"]) / cpu["RenderBare/Drachen18"]

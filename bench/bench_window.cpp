@@ -1,6 +1,8 @@
 // Window: a figure drawn through the workbench window with its live display, beside the same
 // figure on a bare turtle (bench_figures), so the cost of showing progress is visible. The
-// "progress" case shows the title's progress and the busy pointer from the drawing's start.
+// "progress" case shows the title's progress and the busy pointer from the drawing's start;
+// the "nohistory" case records no undo step, to show what recording costs. History measures
+// one recorded Move click and the undo and redo of a step that changed the whole canvas.
 //
 // The window is shown on Qt's offscreen platform. Each iteration clicks "Start" with
 // "Drachen-Kurve", depth 20, the way a user does; the click's handler draws the figure, and the
@@ -17,6 +19,7 @@
 
 #include "Canvas.h"
 #include "DrawingSession.h"
+#include "History.h"
 #include "Figures.h"
 #include "QuelmoU.h"
 #include "RenderTool.h"
@@ -41,6 +44,7 @@ struct WindowCase {
     std::int32_t startY;
     std::int32_t length;
     bool progressAtOnce = false;  // the title's progress from the drawing's start, not after 0.3 s
+    bool history = true;          // each click recorded as an undo step
 };
 
 // As in bench_figures: the window's default length 300 (segments round to 0 px) and 540
@@ -49,6 +53,7 @@ const WindowCase kCases[] = {
     {"Drachen20/L300", 0, 0, 300},
     {"Drachen20/L540", -298, -86, 540},
     {"Drachen20/L300/progress", 0, 0, 300, true},
+    {"Drachen20/L300/nohistory", 0, 0, 300, false, false},
 };
 
 TForm1* form = nullptr;
@@ -59,6 +64,7 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
     form->EditTiefe->setText(QStringLiteral("20"));
     form->EditLaenge->setText(QString::number(c.length));
     form->Session().SetProgressAfterMs(c.progressAtOnce ? 0 : DrawingSession::kProgressAfterMs);
+    form->UndoHistory().SetRecording(c.history);
     std::uint64_t moves = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,6 +83,32 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
     state.counters["moves/s"] = bench::Rate(double(moves));
     state.counters["moves"] = double(moves) / double(state.iterations());
     form->Session().SetProgressAfterMs(DrawingSession::kProgressAfterMs);
+    form->UndoHistory().SetRecording(true);
+}
+
+// One click on Move with the default 70 pixels from home, recorded as an undo step (the
+// first pixel written after the step began copies the picture the step keeps from).
+void MoveClick(benchmark::State& state)
+{
+    form->ButtonClear->click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->ButtonHome->click();
+        state.ResumeTiming();
+        form->ButtonMove->click();
+    }
+    QCoreApplication::processEvents();
+}
+
+// Undo and redo of a step that changed the whole drawing area (a background change).
+void UndoRedoFullCanvas(benchmark::State& state)
+{
+    form->ComboBoxBgFarben->setCurrentIndex(form->ComboBoxBgFarben->currentIndex() == 1 ? 2 : 1);
+    for (auto _ : state) {
+        form->Undo();
+        form->Redo();
+    }
+    QCoreApplication::processEvents();
 }
 
 void Bare(benchmark::State& state, const WindowCase& c)
@@ -145,11 +177,14 @@ int main(int argc, char** argv)
         const std::string name = std::string("Window/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(name.c_str(), LiveDisplay, c), 5)
             ->Unit(benchmark::kMillisecond);
-        if (c.progressAtOnce)
+        if (c.progressAtOnce || !c.history)
             continue;
         const std::string bare = std::string("WindowBare/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(bare.c_str(), Bare, c), 5)->Unit(benchmark::kMillisecond);
     }
+    bench::WithBestOf(benchmark::RegisterBenchmark("History/MoveClick", MoveClick), 5)->Unit(benchmark::kMicrosecond);
+    bench::WithBestOf(benchmark::RegisterBenchmark("History/UndoRedoFullCanvas", UndoRedoFullCanvas), 5)
+        ->Unit(benchmark::kMillisecond);
     bench::WithBestOf(benchmark::RegisterBenchmark("RenderTool/Empty", RenderTool, "# nothing to do\n"), 5)
         ->Unit(benchmark::kMillisecond);
     bench::WithBestOf(

@@ -115,7 +115,7 @@ bool TurtleState::SameAs(const TurtleState& o) const
     return same(x, o.x) && same(y, o.y) && endX == o.endX && endY == o.endY && endOutside == o.endOutside &&
            endKnown == o.endKnown && same(heading, o.heading) && penColor == o.penColor &&
            backColor == o.backColor && penIsDown == o.penIsDown && visible == o.visible && delayMs == o.delayMs &&
-           pollCountdown == o.pollCountdown && canvasX == o.canvasX && canvasY == o.canvasY;
+           canvasX == o.canvasX && canvasY == o.canvasY;
 }
 
 TurtleState TTurtle::State() const

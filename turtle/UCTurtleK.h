@@ -82,7 +82,8 @@ struct TurtleState {
     std::int64_t canvasX = 0;
     std::int64_t canvasY = 0;
 
-    // Bitwise: a NaN position equals itself, -0 differs from +0.
+    // Bitwise: a NaN position equals itself, -0 differs from +0. The count between polls is
+    // left out: every command moves it on, and it changes nothing a user can see.
     bool SameAs(const TurtleState& other) const;
 };
 

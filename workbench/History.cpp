@@ -4,6 +4,8 @@
 
 void History::Begin(Canvas& canvas, const WindowSide& before)
 {
+    if (!enabled_)
+        return;
     picture_ = canvas.Image();
     canvas.StartChanges();
     before_ = before;

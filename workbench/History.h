@@ -48,6 +48,9 @@ public:
     static constexpr qsizetype kMaxBytes = qsizetype{256} * 1024 * 1024;
     static constexpr int kMaxSteps = 1000;
 
+    // Recording on (the default) or off (for measuring what it costs).
+    void SetRecording(bool on) { enabled_ = on; }
+
     // Before an action: notes the picture (a shallow copy; the canvas copies its pixels only
     // if the action draws) and the state.
     void Begin(Canvas& canvas, const WindowSide& before);
@@ -84,4 +87,5 @@ private:
     QImage picture_;  // the picture before the running action
     WindowSide before_;
     bool recording_ = false;
+    bool enabled_ = true;
 };

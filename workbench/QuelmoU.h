@@ -155,6 +155,7 @@ public:
     void Undo();
     void Redo();
     const History& UndoHistory() const { return *history_; }
+    History& UndoHistory() { return *history_; }
 
     // The decimal separator of the number fields.
     QChar DecimalSeparator() const { return decimalSeparator_; }

@@ -6,6 +6,7 @@
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
@@ -135,13 +136,28 @@ TEST_F(FormTest, UndoStepIsNamedAfterItsAction)
     EXPECT_EQ(form->UndoHistory().UndoName(), u"Koch-Kurve"_s);
     Click(form->ButtonClear);
     EXPECT_EQ(form->UndoHistory().UndoName(), u"gesamte Grafik löschen"_s);
-    form->Undo();
-    EXPECT_EQ(form->UndoHistory().RedoName(), u"gesamte Grafik löschen"_s);
-    EXPECT_EQ(form->UndoHistory().UndoName(), u"Koch-Kurve"_s);
     const int steps = form->UndoHistory().Steps();
     Click(form->ButtonPenDown);  // the pen is down already: nothing changes, no step
     Click(form->SpeedButtonForm1InClipboard);
+    Click(form->ButtonClear);  // a clear drawing area cleared again
     EXPECT_EQ(form->UndoHistory().Steps(), steps);
+    form->Undo();
+    EXPECT_EQ(form->UndoHistory().RedoName(), u"gesamte Grafik löschen"_s);
+    EXPECT_EQ(form->UndoHistory().UndoName(), u"Koch-Kurve"_s);
+    // The panel's context menu names both steps; choosing its first entry undoes.
+    QStringList entries;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            entries << action->text() + (action->isEnabled() ? u""_s : u" (aus)"_s);
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+    EXPECT_EQ(entries, (QStringList{u"Rückgängig: Koch-Kurve"_s, u"Wiederherstellen: gesamte Grafik löschen"_s}));
+    EXPECT_FALSE(form->UndoHistory().CanUndo());
+
 }
 
 // Hundreds of steps that each change the whole canvas keep the history within its bound, and

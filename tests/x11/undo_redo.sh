@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Undo and redo in the real program on a virtual X display: Start draws the Koch curve,
+# Ctrl+Z gives back the empty drawing area, Ctrl+Y the curve, "gesamte Grafik löschen" wipes
+# it and Ctrl+Z brings it back. Each state is checked on a screenshot against quelmo-render's
+# picture of the same state.
+# Usage: undo_redo.sh path/to/quelmo path/to/quelmo-render
+set -euo pipefail
+
+app=$1
+render=$2
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh" 1280x1024
+
+printf 'Beispiel Koch-Kurve 3 300 45\n' >"$work/koch.quelmo"
+printf '# nichts\n' >"$work/empty.quelmo"
+QT_QPA_PLATFORM=offscreen "$render" --png "$work/koch.png" "$work/koch.quelmo"
+QT_QPA_PLATFORM=offscreen "$render" --png "$work/empty.png" "$work/empty.quelmo"
+
+QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
+[ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+X= Y= WIDTH= HEIGHT=
+for _ in $(seq 50); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "${WIDTH:-0}" = 1042 ] && break
+    sleep 0.1
+done
+
+# Waits until the drawing area (801 x 701 from x = 241 of the client area) equals a picture.
+expect() {
+    local want=$1 what=$2 differing=
+    for _ in $(seq 50); do
+        import -window root "$work/shot.png"
+        convert "$work/shot.png" -crop "801x701+$((X + 241))+$Y" +repage "$work/canvas.png"
+        differing=$(compare -metric AE "$want" "$work/canvas.png" null: 2>&1 || true)
+        [ "$differing" = 0 ] && { echo "$what: as expected"; return 0; }
+        sleep 0.2
+    done
+    echo "$what: the drawing area differs in $differing pixels" >&2
+    exit 1
+}
+
+expect "$work/empty.png" "at start"
+# ButtonStart: at (174, 20), 43 x 22, in GroupBoxBeispiele at (8, 208).
+xdotool mousemove $((X + 8 + 174 + 21)) $((Y + 208 + 20 + 11)) click 1
+expect "$work/koch.png" "Start"
+xdotool key ctrl+z
+expect "$work/empty.png" "Ctrl+Z"
+xdotool key ctrl+y
+expect "$work/koch.png" "Ctrl+Y"
+# ButtonClear: at (54, 8), 179 x 25, in Panel1.
+xdotool mousemove $((X + 54 + 89)) $((Y + 8 + 12)) click 1
+expect "$work/empty.png" "gesamte Grafik löschen"
+xdotool key ctrl+z
+expect "$work/koch.png" "Ctrl+Z after the wipe"

@@ -16,6 +16,7 @@
 // as a line: ReadScript reads the line back to the same action. Sanitizers catch the rest.
 #include "Conversions.h"
 #include "DrawingSession.h"
+#include "History.h"
 #include "QuelmoU.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
@@ -277,6 +278,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Bench& bench = TheBench();
     bench.form = new TForm1;
     bench.form->show();
+    // No undo steps: keeping each action's old pixels costs more than most actions here, and a
+    // history that fills up to its bound over the run would slow every input down. The history
+    // has its own randomised test against snapshots.
+    bench.form->UndoHistory().SetRecording(false);
     bench.host = new BudgetHost(*bench.form);
     return 0;
 }

@@ -2,6 +2,22 @@
 
 #include "Canvas.h"
 
+#include <cstring>
+
+namespace {
+
+// Whether two pictures of the same format agree inside rect, compared row by row in place.
+bool SamePixels(const QImage& a, const QImage& b, const QRect& rect)
+{
+    const auto bytes = static_cast<std::size_t>(rect.width()) * 4;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        if (std::memcmp(a.constScanLine(y) + rect.left() * 4, b.constScanLine(y) + rect.left() * 4, bytes) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void History::Begin(Canvas& canvas, const WindowSide& before)
 {
     if (!enabled_)
@@ -21,7 +37,7 @@ void History::End(const QString& name, Canvas& canvas, const WindowSide& after)
     if (before_.turtle.SameAs(after.turtle) && before_.texts == after.texts) {
         // Only pixels can tell whether the action changed anything (clearing a clear canvas
         // does not); they are compared only then, as a drawing always changes the state.
-        if (rect.isEmpty() || picture_.copy(rect) == canvas.Image().copy(rect)) {
+        if (rect.isEmpty() || SamePixels(picture_, canvas.Image(), rect)) {
             picture_ = QImage();
             return;
         }
@@ -50,28 +66,26 @@ void History::Swap(Canvas& canvas, Step& step)
     step.pixels = std::move(current);
 }
 
+std::optional<WindowSide> History::Take(Canvas& canvas, std::deque<Step>& from, std::deque<Step>& to, bool undo)
+{
+    if (from.empty())
+        return std::nullopt;
+    Step step = std::move(from.back());
+    from.pop_back();
+    Swap(canvas, step);
+    const WindowSide side = undo ? step.before : step.after;
+    to.push_back(std::move(step));
+    return side;
+}
+
 std::optional<WindowSide> History::Undo(Canvas& canvas)
 {
-    if (undo_.empty())
-        return std::nullopt;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    Swap(canvas, step);
-    const WindowSide side = step.before;
-    redo_.push_back(std::move(step));
-    return side;
+    return Take(canvas, undo_, redo_, true);
 }
 
 std::optional<WindowSide> History::Redo(Canvas& canvas)
 {
-    if (redo_.empty())
-        return std::nullopt;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    Swap(canvas, step);
-    const WindowSide side = step.after;
-    undo_.push_back(std::move(step));
-    return side;
+    return Take(canvas, redo_, undo_, false);
 }
 
 void History::Trim()

@@ -79,6 +79,9 @@ private:
     };
 
     void Swap(Canvas& canvas, Step& step);
+    // Moves the newest step of `from` to `to`, swapping its pixels with the canvas's; returns
+    // the side to show (before the step for undo, after it for redo).
+    std::optional<WindowSide> Take(Canvas& canvas, std::deque<Step>& from, std::deque<Step>& to, bool undo);
     void Trim();
 
     std::deque<Step> undo_;

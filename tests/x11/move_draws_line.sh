@@ -8,21 +8,7 @@ app=$1
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh" 1280x1024
 
-QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
-[ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
-
-# Where the client area is on the screen.
-X= Y= WIDTH= HEIGHT=
-for _ in $(seq 50); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "${WIDTH:-0}" = 1042 ] && [ "${HEIGHT:-0}" = 701 ] && break
-    sleep 0.1
-done
-echo "window $window at $X,$Y size ${WIDTH}x${HEIGHT}"
-[ "$WIDTH" = 1042 ] && [ "$HEIGHT" = 701 ] || { echo "client area is not 1042 x 701" >&2; exit 1; }
+start_app "$app" 1042 701
 
 pixel() {  # pixel X Y of the current screenshot as "r,g,b"
     convert "$work/shot.png" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' \

@@ -18,22 +18,9 @@ QT_QPA_PLATFORM=offscreen "$render" --png "$work/reference.png" "$work/koch.quel
 round() { printf '%.0f' "$(echo "$1" | bc -l)"; }  # halves away from zero, as the program rounds
 
 for scale in 2 1.5; do
-    QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
-    app_pid=$!
-    window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
-    [ -n "$window" ] || { echo "the window did not appear at $scale" >&2; cat "$work/app.log" >&2; exit 1; }
-
     want_width=$(round "1042 * $scale + 0.0001")
     want_height=$(round "701 * $scale + 0.0001")
-    X= Y= WIDTH= HEIGHT=
-    for _ in $(seq 50); do
-        eval "$(xdotool getwindowgeometry --shell "$window")"
-        [ "${WIDTH:-0}" = "$want_width" ] && [ "${HEIGHT:-0}" = "$want_height" ] && break
-        sleep 0.1
-    done
-    echo "scale $scale: window at $X,$Y, ${WIDTH} x ${HEIGHT} device pixels"
-    [ "$WIDTH" = "$want_width" ] && [ "$HEIGHT" = "$want_height" ] ||
-        { echo "window is not $want_width x $want_height" >&2; exit 1; }
+    QT_SCALE_FACTOR=$scale start_app "$app" "$want_width" "$want_height"
 
     # ButtonStart: at (174, 20), 43 x 22, in GroupBoxBeispiele at (8, 208).
     xdotool mousemove "$(round "$X + (8 + 174 + 21) * $scale")" "$(round "$Y + (208 + 20 + 11) * $scale")" click 1

@@ -16,16 +16,7 @@ printf '# nichts\n' >"$work/empty.quelmo"
 QT_QPA_PLATFORM=offscreen "$render" --png "$work/koch.png" "$work/koch.quelmo"
 QT_QPA_PLATFORM=offscreen "$render" --png "$work/empty.png" "$work/empty.quelmo"
 
-QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
-[ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
-X= Y= WIDTH= HEIGHT=
-for _ in $(seq 50); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "${WIDTH:-0}" = 1042 ] && break
-    sleep 0.1
-done
+start_app "$app" 1042 701
 
 # Waits until the drawing area (801 x 701 from x = 241 of the client area) equals a picture.
 expect() {

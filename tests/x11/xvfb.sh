@@ -1,6 +1,6 @@
 # Sourced by the real-window tests: a scratch folder $work, a virtual X display of the size
-# given as $1 (e.g. 1280x1024) exported as DISPLAY, and a clean-up on exit that ends the
-# display and the program started with its pid in $app_pid.
+# given as $1 (e.g. 1280x1024) exported as DISPLAY, start_app to start the program, and a
+# clean-up on exit that ends the display and the program.
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
@@ -26,3 +26,21 @@ for _ in $(seq 50); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
 done
+
+# start_app PROGRAM WIDTH HEIGHT: starts the program (its pid in $app_pid, any environment
+# set by the caller), waits for its window and sets X, Y, WIDTH and HEIGHT to its client area;
+# fails unless the client area has the size given.
+start_app() {
+    QT_QPA_PLATFORM=xcb "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
+    [ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+    X= Y= WIDTH= HEIGHT=
+    for _ in $(seq 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "${WIDTH:-0}" = "$2" ] && [ "${HEIGHT:-0}" = "$3" ] && break
+        sleep 0.1
+    done
+    echo "window $window at $X,$Y, client area ${WIDTH} x ${HEIGHT}"
+    [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] || { echo "the client area is not $2 x $3" >&2; exit 1; }
+}

@@ -11,6 +11,8 @@ packages=(
   fonts-liberation
   xvfb xauth xdotool x11-utils imagemagick bc
   time
+  librsvg2-bin poppler-utils
+  desktop-file-utils appstream libxml2-utils man-db groff-base dpkg-dev file
 )
 
 missing=()

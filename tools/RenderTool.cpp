@@ -1,6 +1,7 @@
 #include "RenderTool.h"
 
 #include "QuelmoU.h"
+#include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 
@@ -16,23 +17,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A script larger than this is not a hand-written list of actions; refusing it keeps a wrong
-// file (or an endless stream on standard input) from eating the memory.
-constexpr qint64 kMaxScriptBytes = 16 * 1024 * 1024;
-
-// Reads to the end of the device; false when it holds more than kMaxScriptBytes.
-bool ReadAllLimited(QIODevice& device, QByteArray& bytes)
-{
-    bytes.clear();
-    while (bytes.size() <= kMaxScriptBytes) {
-        const QByteArray chunk = device.read(kMaxScriptBytes + 1 - bytes.size());
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    return bytes.size() <= kMaxScriptBytes;
-}
 
 bool WritePng(const QImage& image, const QString& path, QString& error)
 {
@@ -152,16 +136,10 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     if (scriptName == u"-") {
         if (!ReadAllLimited(in, bytes))
             return fail(u"das Skript auf der Standardeingabe ist größer als 16 MiB"_s);
-    } else {
-        QFile file(scriptName);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(u"Skriptdatei „"_s + scriptName + u"“ kann nicht gelesen werden: "_s +
-                        file.errorString());
-        if (!ReadAllLimited(file, bytes))
-            return fail(u"Skriptdatei „"_s + scriptName + u"“ ist größer als 16 MiB"_s);
-        if (file.error() != QFileDevice::NoError)
-            return fail(u"Skriptdatei „"_s + scriptName + u"“ kann nicht gelesen werden: "_s +
-                        file.errorString());
+        if (const std::optional<QString> notText = NotScriptText(bytes))
+            return fail(u"das Skript auf der Standardeingabe "_s + *notText);
+    } else if (const std::optional<QString> unread = ReadScriptFile(scriptName, bytes)) {
+        return fail(u"Skriptdatei „"_s + scriptName + u"“ "_s + *unread);
     }
     const ScriptReadResult script = ReadScript(bytes);
     if (!script.Ok()) {

@@ -14,67 +14,61 @@
 const QString DrawingSession::kIdleTitle = QStringLiteral("Quelmo");
 const QString DrawingSession::kStoppedTitle = QStringLiteral("Quelmo – Zeichnung abgebrochen");
 
-namespace {
-
-// Installed on the application while a handler draws and lets events through: what the user
-// does meanwhile is dropped, so nothing of it runs once the handler ends, except that Esc asks
-// the drawing to stop. (Closing the window is no input event; the window hands it to the
+// What the user does meanwhile is dropped, so nothing of it runs once the work ends, except that
+// Esc asks it to stop. (Closing the window is no input event; the window hands it to the
 // session.)
 //
 // A mouse release passes. Qt hands a release only to the widget that took the press, and
-// presses are dropped here, so a release can only end a press made before the drawing began
-// (the press in the drawing area that started it); letting it through keeps Qt's record of the
-// pressed widget right, and a release alone triggers nothing.
-class DrawingInputFilter : public QObject {
-public:
-    explicit DrawingInputFilter(TurtleHost& host)
-        : host_(host)
-    {
-    }
+// presses are dropped here, so a release can only end a press made before the work began (the
+// press in the drawing area that started a drawing); letting it through keeps Qt's record of
+// the pressed widget right, and a release alone triggers nothing.
+InputDropper::InputDropper(std::function<void()> onEscape)
+    : onEscape_(std::move(onEscape))
+{
+}
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                host_.RequestStop();
-            return true;
-        case QEvent::ShortcutOverride:
-            // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
-            event->accept();
-            return true;
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::NativeGesture:
-        case QEvent::Gesture:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
+bool InputDropper::eventFilter(QObject*, QEvent* event)
+{
+    if (passing_)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            onEscape_();
+        return true;
+    case QEvent::ShortcutOverride:
+        // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
+        event->accept();
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
     }
+}
 
-private:
-    TurtleHost& host_;
-};
+namespace {
 
 // Counts a nesting level up for as long as it lives, also when a handler throws.
 class DepthScope {
@@ -98,7 +92,7 @@ DrawingSession::DrawingSession(QWidget& window, const TTurtle& turtle, std::func
     : window_(window)
     , turtle_(turtle)
     , show_(std::move(show))
-    , inputFilter_(std::make_unique<DrawingInputFilter>(*this))
+    , inputFilter_(std::make_unique<InputDropper>([this] { RequestStop(); }))
 {
     sinceDisplay_.start();
 }
@@ -148,6 +142,12 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         afterRefresh();
     if (outermost)
         CloseIfAsked();
+}
+
+void DrawingSession::ShowStopped(const QString& title)
+{
+    titleSaysStopped_ = true;
+    window_.setWindowTitle(title);
 }
 
 void DrawingSession::Describe(const QString& what, double expectedMoves)

@@ -27,6 +27,23 @@
 
 class QWidget;
 
+// An application-wide event filter, installed while the program works on something the user
+// waits for: it drops user input (keys, shortcuts, mouse presses and moves, wheel, context
+// menus, drags and drops) and calls `onEscape` for the Esc key. While `passing` is set it lets
+// everything through: events the program sends itself on the user's behalf.
+class InputDropper : public QObject {
+public:
+    explicit InputDropper(std::function<void()> onEscape);
+    void SetPassing(bool passing) { passing_ = passing; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> onEscape_;
+    bool passing_ = false;
+};
+
 class DrawingSession : public QObject, public TurtleHost {
 public:
     // How often a growing drawing is shown: about once per frame of a 60 Hz screen.
@@ -61,6 +78,10 @@ public:
     // What the running (or last) handler said it draws.
     QString What() const { return what_; }
 
+    // Puts a stopped title into the window (work that is no single handler, such as a script,
+    // was stopped); the next action of any kind puts back kIdleTitle, as after a stopped drawing.
+    void ShowStopped(const QString& title);
+
     // True while a handler runs or events are processed for a drawing.
     bool Busy() const { return handlerDepth_ > 0 || eventDepth_ > 0; }
 
@@ -83,7 +104,7 @@ private:
     QWidget& window_;
     const TTurtle& turtle_;
     std::function<void(bool)> show_;
-    std::unique_ptr<QObject> inputFilter_;
+    std::unique_ptr<InputDropper> inputFilter_;
     QElapsedTimer sinceDisplay_;
     int handlerDepth_ = 0;  // Run calls under way (a handler may start another one)
     int eventDepth_ = 0;  // ProcessEventsDroppingInput calls under way

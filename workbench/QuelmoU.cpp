@@ -5,14 +5,19 @@
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "Examples.h"
+#include "FileActions.h"
+#include "HelpWindow.h"
 #include "History.h"
 #include "PaintBox.h"
+#include "ScriptPlayer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
@@ -23,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -222,6 +228,11 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
 
     decimalSeparator_ = LocaleDecimalSeparator();
     SetReporter(nullptr);
+    SetMessenger(nullptr);
+    const auto message = [this](const QString& text) { messenger_(text); };
+    files_ = std::make_unique<FileActions>(*this, message);
+    player_ = std::make_unique<ScriptPlayer>(*this, message);
+    setAcceptDrops(true);
     history_ = std::make_unique<History>();
     CreateControls();
     SetTabOrders();
@@ -426,6 +437,15 @@ void TForm1::ConnectHandlers()
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::Undo);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &TForm1::Redo);
+    // Files, printer and help: the standard keys, and the panel's menu too.
+    const auto key = [this](const QKeySequence& keys, const std::function<void()>& action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    key(QKeySequence::Save, [this] { files_->SaveImage(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { files_->SaveSession(); });
+    key(QKeySequence::Open, [this] { files_->OpenScript(); });
+    key(QKeySequence::Print, [this] { files_->Print(); });
+    key(QKeySequence::HelpContents, [this] { ShowHelp(); });
     Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Panel1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPanelMenu);
 
@@ -775,6 +795,21 @@ void TForm1::ShowPanelMenu(const QPoint& at)
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     redo->setEnabled(history_->CanRedo());
     connect(redo, &QAction::triggered, this, &TForm1::Redo);
+    menu.addSeparator();
+    const auto entry = [&menu, this](const QString& text, const QKeySequence& keys, void (FileActions::*action)()) {
+        QAction* item = menu.addAction(text);
+        item->setShortcut(keys);
+        connect(item, &QAction::triggered, this, [this, action] { (files_.get()->*action)(); });
+    };
+    entry(QStringLiteral("Bild speichern …"), QKeySequence::Save, &FileActions::SaveImage);
+    entry(QStringLiteral("Sitzung als Skript speichern …"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+          &FileActions::SaveSession);
+    entry(QStringLiteral("Skript öffnen …"), QKeySequence::Open, &FileActions::OpenScript);
+    entry(QStringLiteral("Drucken …"), QKeySequence::Print, &FileActions::Print);
+    menu.addSeparator();
+    QAction* help = menu.addAction(QStringLiteral("Hilfe"));
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, &TForm1::ShowHelp);
     menu.exec(Panel1->mapToGlobal(at));
 }
 
@@ -842,6 +877,31 @@ void TForm1::SetReporter(std::function<void(const QString&)> reporter)
     };
 }
 
+void TForm1::SetMessenger(std::function<void(const QString&)> messenger)
+{
+    if (messenger) {
+        messenger_ = std::move(messenger);
+        return;
+    }
+    // Not blocking, for the same reasons as the reporter's box: a message may come from a
+    // dropped file or from the end of a script the event loop plays.
+    messenger_ = [this](const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Warning, ApplicationTitle(), message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    };
+}
+
+void TForm1::ShowHelp()
+{
+    if (!help_)
+        help_ = new HelpWindow(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
 QString TForm1::ApplicationTitle()
 {
     if (!QCoreApplication::instance())
@@ -904,6 +964,23 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+}
+
+// A script file dragged onto the window is played, as Ctrl+O plays one.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() && !session_->Busy() && !player_->Playing())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    player_->PlayFile(urls.first().toLocalFile());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

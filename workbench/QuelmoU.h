@@ -38,7 +38,10 @@ class TPaintBox;
 
 class ComboCompletion;
 class DrawingSession;
+class FileActions;
+class HelpWindow;
 class History;
+class ScriptPlayer;
 struct WindowSide;
 
 class TForm1 : public QWidget {
@@ -163,6 +166,18 @@ public:
 
     // Where conversion messages go. Default: a modal error box titled ApplicationTitle().
     void SetReporter(std::function<void(const QString&)> reporter);
+    const std::function<void(const QString&)>& Reporter() const { return reporter_; }
+
+    // Where the messages of the file actions and of a played script go (a failed save, a faulty
+    // script, the lines of a script that failed). Default: a message box titled
+    // ApplicationTitle(); null puts the default back.
+    void SetMessenger(std::function<void(const QString&)> messenger);
+
+    // Files and the printer (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+P, the panel's menu), the
+    // script player (Ctrl+O, a file dropped on the window, the command line), the help (F1).
+    FileActions& Files() { return *files_; }
+    ScriptPlayer& Player() { return *player_; }
+    void ShowHelp();
 
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();
@@ -175,6 +190,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -216,6 +233,10 @@ private:
     // run, and typing into a field is no action.
     std::unique_ptr<WindowSide> shown_;
     std::function<void(const QString&)> reporter_;
+    std::function<void(const QString&)> messenger_;
+    std::unique_ptr<FileActions> files_;
+    std::unique_ptr<ScriptPlayer> player_;
+    HelpWindow* help_ = nullptr;
     QChar decimalSeparator_;
     double canvasScale_ = 1;
     bool centred_ = false;

@@ -27,20 +27,23 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# start_app PROGRAM WIDTH HEIGHT: starts the program (its pid in $app_pid, any environment
-# set by the caller), waits for its window and sets X, Y, WIDTH and HEIGHT to its client area;
-# fails unless the client area has the size given.
+# start_app PROGRAM WIDTH HEIGHT [ARGUMENT...]: starts the program with the arguments (its pid in
+# $app_pid, any environment set by the caller), waits for its window (whose title starts with
+# "Quelmo") and sets X, Y, WIDTH and HEIGHT to its client area; fails unless the client area has
+# the size given.
 start_app() {
-    QT_QPA_PLATFORM=xcb "$1" >"$work/app.log" 2>&1 &
+    local program=$1 width=$2 height=$3
+    shift 3
+    QT_QPA_PLATFORM=xcb "$program" "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --name '^Quelmo$' | head -n 1)
+    window=$(timeout 30 xdotool search --sync --name '^Quelmo' | head -n 1)
     [ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
     X= Y= WIDTH= HEIGHT=
     for _ in $(seq 50); do
         eval "$(xdotool getwindowgeometry --shell "$window")"
-        [ "${WIDTH:-0}" = "$2" ] && [ "${HEIGHT:-0}" = "$3" ] && break
+        [ "${WIDTH:-0}" = "$width" ] && [ "${HEIGHT:-0}" = "$height" ] && break
         sleep 0.1
     done
     echo "window $window at $X,$Y, client area ${WIDTH} x ${HEIGHT}"
-    [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] || { echo "the client area is not $2 x $3" >&2; exit 1; }
+    [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ] || { echo "the client area is not $width x $height" >&2; exit 1; }
 }

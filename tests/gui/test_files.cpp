@@ -1,0 +1,299 @@
+// Saving, printing, playing scripts in the window and its help: the picture and session files
+// are written whole or not at all, a played script draws what the headless runner draws, and
+// bad files get one message while nothing runs.
+#include "FormFixture.h"
+
+#include "FileActions.h"
+#include "HelpWindow.h"
+#include "Examples.h"
+#include "ScriptCommands.h"
+#include "ScriptFile.h"
+#include "ScriptPlayer.h"
+#include "ScriptReader.h"
+#include "ScriptRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A folder the test process cannot write into. Permissions do not hold for root, so as root the
+// process takes an unprivileged user's identity (effective id only) while it lives.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path)
+        : path_(path)
+    {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther |
+                                         QFile::ReadGroup | QFile::ExeGroup);
+        if (geteuid() == 0) {
+            // The folder above must let the other user through (who is still in root's group).
+            QFile::setPermissions(QFileInfo(path_).absolutePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                       QFile::ExeOwner | QFile::ExeGroup |
+                                                                       QFile::ExeOther);
+            asRoot_ = seteuid(65534) == 0;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (asRoot_)
+            (void)seteuid(0);
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    QString path_;
+    bool asRoot_ = false;
+};
+
+class FilesTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        FormTest::SetUp();
+        form->SetMessenger([this](const QString& text) { notes.append(text); });
+    }
+
+    // Plays a script in the window and waits until it has ended.
+    void Play(const QByteArray& script, const QString& name = u"test.quelmo"_s)
+    {
+        bool done = false;
+        form->Player().SetFinished([&done] { done = true; });
+        form->Player().Play(script, name);
+        if (form->Player().Playing()) {
+            ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 30000));
+        }
+        form->Player().SetFinished(nullptr);
+    }
+
+    QStringList notes;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(FilesTest, SavesThePictureAsPngWithExactlyTheCanvasPixels)
+{
+    Play("Beispiel Drachen-Kurve 8 200 45\nKreis 40 gefüllt\nText Hallo\n");
+    const QString path = dir.filePath(u"bild"_s + u".png"_s);
+    EXPECT_EQ(form->Files().SaveImageTo(path), std::nullopt);
+    const QImage saved(path);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), form->DrawingCanvas().Image());
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+}
+
+// A failed save says why, and an existing file stays as it was, with no partial file beside it.
+TEST_F(FilesTest, AFailedSaveLeavesTheOldFileAndNoPartialFile)
+{
+    const QString folder = dir.filePath(u"nur-lesen"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString picture = folder + u"/bild.png"_s;
+    const QString session = folder + u"/sitzung.quelmo"_s;
+    Write(picture, "old picture");
+    Write(session, "Move 10\n");
+    Play("Move 100\n");
+    {
+        const ReadOnlyFolder readOnly(folder);
+        const std::optional<QString> image = form->Files().SaveImageTo(picture);
+        const std::optional<QString> script = form->Files().SaveSessionTo(session);
+        ASSERT_TRUE(image && script);
+        EXPECT_TRUE(image->startsWith(u"Das Bild kann nicht gespeichert werden."_s)) << image->toStdString();
+        EXPECT_TRUE(image->contains(u"kann keine Datei angelegt werden"_s)) << image->toStdString();
+        EXPECT_TRUE(script->startsWith(u"Die Sitzung kann nicht gespeichert werden."_s)) << script->toStdString();
+    }
+    EXPECT_EQ(Contents(picture), "old picture");
+    EXPECT_EQ(Contents(session), "Move 10\n");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{u"bild.png"_s, u"sitzung.quelmo"_s}));
+
+    // A folder where the file should be, and a folder that does not exist.
+    const std::optional<QString> onFolder = form->Files().SaveImageTo(folder);
+    ASSERT_TRUE(onFolder);
+    EXPECT_TRUE(onFolder->contains(u"ist ein Ordner"_s)) << onFolder->toStdString();
+    const std::optional<QString> nowhere = form->Files().SaveImageTo(dir.filePath(u"fehlt/bild.png"_s));
+    ASSERT_TRUE(nowhere);
+    EXPECT_TRUE(nowhere->contains(u"gibt es nicht"_s)) << nowhere->toStdString();
+}
+
+// The window plays a script as the headless runner does: the same pixels and state, conversion
+// failures collected into one message at the end.
+TEST_F(FilesTest, APlayedScriptDrawsWhatTheRunnerDraws)
+{
+    const QByteArray script = "Delay 1\nBeispiel Koch-Kurve 3 300 45\nMove abc\nMaus 100 120\nKreis 30\n"
+                              "Turn 30\nRepeat 5\nTurnTo x\nText Ende\nHintergrund gelb\nMove 50\n";
+    Play(script);
+    ASSERT_EQ(notes.size(), 1);
+    // Repeat runs Move with the text its field still holds.
+    EXPECT_TRUE(notes[0].startsWith(u"Im Skript „test.quelmo“ konnten 3 Zeilen nicht ausgeführt werden:"_s))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(u"\nZeile 3: "_s) && notes[0].contains(u"\nZeile 7: "_s) &&
+                notes[0].contains(u"\nZeile 8: "_s)) << notes[0].toStdString();
+    EXPECT_EQ(form->windowTitle(), DrawingSession::kIdleTitle);
+
+    TForm1 headless;
+    headless.SetDecimalSeparator(form->DecimalSeparator());
+    const int failures = RunScript(headless, ReadScript(script).actions, [](const QString&) {});
+    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(form->DrawingCanvas().Image(), headless.DrawingCanvas().Image());
+    EXPECT_EQ(StateText(*form), StateText(headless));
+    // The window's own reporter is back once the script has ended.
+    TypeInto(form->EditMove, u"x"_s);
+    Click(form->ButtonMove);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+// Files that are no script, and scripts with faulty lines: one message, nothing runs.
+TEST_F(FilesTest, RefusesBadFilesAndFaultyScriptsWithOneMessage)
+{
+    const QImage before = form->DrawingCanvas().Image();
+    const QString state = StateText(*form);
+    const QString binary = dir.filePath(u"bild.png"_s);
+    EXPECT_EQ(form->Files().SaveImageTo(binary), std::nullopt);
+    const QString latin1 = dir.filePath(u"latin1.quelmo"_s);
+    Write(latin1, "Text Gr\xFC\xDF" "e\n");
+    const QString huge = dir.filePath(u"riesig.quelmo"_s);
+    Write(huge, QByteArray(kMaxScriptBytes + 1, '#'));
+    struct Case {
+        QString path;
+        QString says;
+    } cases[] = {
+        {binary, u"ist keine Textdatei"_s},
+        {latin1, u"ist kein UTF-8-Text"_s},
+        {huge, u"ist größer als 16 MiB"_s},
+        {dir.filePath(u"fehlt.quelmo"_s), u"kann nicht gelesen werden"_s},
+        {dir.path(), u"ist ein Ordner"_s},
+    };
+    for (const Case& c : cases) {
+        notes.clear();
+        form->Player().PlayFile(c.path);
+        EXPECT_FALSE(form->Player().Playing());
+        ASSERT_EQ(notes.size(), 1) << c.path.toStdString();
+        EXPECT_TRUE(notes[0].contains(c.says)) << notes[0].toStdString();
+    }
+
+    notes.clear();
+    Play("Move 100\nBewege 3\nKreis 10 leer\nMove 5\n", u"fehler.quelmo"_s);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(u"Das Skript „fehler.quelmo“ enthält 2 Zeilen mit Fehlern; es wurde nichts "
+                                    u"ausgeführt.\n\nZeile 2: "_s))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(u"\nZeile 3: "_s));
+    EXPECT_EQ(form->DrawingCanvas().Image(), before);
+    EXPECT_EQ(StateText(*form), state);
+}
+
+// Esc stops a playing script, also between lines; the user's clicks meanwhile are dropped.
+TEST_F(FilesTest, EscStopsAPlayingScriptAndInputIsDroppedMeanwhile)
+{
+    QByteArray script = "Zeigen\nDelay 20\n";  // the turtle waits where it is shown
+    for (int i = 0; i < 200; ++i)
+        script += "Move 1\n";
+    bool done = false;
+    form->Player().SetFinished([&done] { done = true; });
+    form->Player().Play(script, u"lang.quelmo"_s);
+    ASSERT_TRUE(form->Player().Playing());
+    QTest::qWait(150);
+    EXPECT_TRUE(form->windowTitle().startsWith(u"Quelmo – Skript „lang.quelmo“: Zeile "_s))
+        << form->windowTitle().toStdString();
+    QTest::mouseClick(form->ButtonClear, Qt::LeftButton);  // dropped
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+    const double moved = form->Turtle().GetX() - 400;
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, 100);
+    EXPECT_EQ(form->windowTitle(), ScriptPlayer::kStoppedTitle);
+    EXPECT_TRUE(notes.isEmpty());
+    // The drawing stays (the click on "clear" did not run), and the next action clears the title.
+    EXPECT_FALSE(CanvasIs(clWhite));
+    Click(form->ButtonPenUp);
+    EXPECT_EQ(form->windowTitle(), DrawingSession::kIdleTitle);
+}
+
+TEST_F(FilesTest, PrintsTheDrawingToAPdfPage)
+{
+    if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    Play("Hintergrund gelb\nKreis 300 gefüllt\n");
+    const QString pdf = dir.filePath(u"druck.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(form->Files().PrintTo(printer));
+    QProcess convert;
+    convert.start(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"20"_s, u"-singlefile"_s, pdf, dir.filePath(u"seite"_s)});
+    ASSERT_TRUE(convert.waitForFinished(30000));
+    const QImage page(dir.filePath(u"seite.png"_s));
+    ASSERT_FALSE(page.isNull());
+    // The page's centre is inside the circle (black), its corners are the paper's margin (white),
+    // and the yellow background lies between.
+    const QPoint centre(page.width() / 2, page.height() / 2);
+    EXPECT_LT(qGray(page.pixel(centre)), 60);
+    EXPECT_GT(qGray(page.pixel(1, 1)), 240);
+    bool yellow = false;
+    for (int x = 0; x < centre.x() && !yellow; ++x) {
+        const QColor c = page.pixelColor(x, centre.y());
+        yellow = c.red() > 200 && c.green() > 200 && c.blue() < 100;
+    }
+    EXPECT_TRUE(yellow);
+}
+
+TEST_F(FilesTest, RemembersTheLastFolderBetweenRuns)
+{
+    FileActions::RememberFolderOf(dir.filePath(u"x.png"_s));
+    EXPECT_EQ(FileActions::LastFolder(), QDir(dir.path()).absolutePath());
+    QSettings().remove(u"Dateien"_s);
+    EXPECT_EQ(FileActions::LastFolder(), QDir::homePath());
+}
+
+// The help lists every script command and example figure (it is built from their tables) and
+// says which version this is; the panel's menu offers the file actions and the help.
+TEST_F(FilesTest, HelpAndPanelMenuOfferEverything)
+{
+    const QString help = HelpWindow::Html();
+    for (const CommandShape& shape : ScriptCommands())
+        EXPECT_TRUE(help.contains(QString::fromUtf16(shape.usage).toHtmlEscaped())) << QString::fromUtf16(shape.usage).toStdString();
+    for (const Example& example : Examples())
+        EXPECT_TRUE(help.contains(QString::fromUtf16(example.caption))) << QString::fromUtf16(example.caption).toStdString();
+    EXPECT_TRUE(help.contains(u"Über Quelmo</h3><p>Quelmo "_s + QStringLiteral(QUELMO_VERSION)));
+
+    QStringList entries;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        menu->actions().back()->trigger();  // Hilfe
+        menu->close();
+    });
+    emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+    EXPECT_EQ(entries, (QStringList{u"Rückgängig"_s, u"Wiederherstellen"_s, u"Bild speichern …"_s,
+                                    u"Sitzung als Skript speichern …"_s, u"Skript öffnen …"_s, u"Drucken …"_s,
+                                    u"Hilfe"_s}));
+    auto* window = form->findChild<HelpWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), u"Quelmo – Hilfe"_s);
+}

@@ -1,0 +1,126 @@
+#include "HelpWindow.h"
+
+#include "Examples.h"
+#include "ScriptCommands.h"
+
+#include <QKeySequence>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString HelpWindow::kLicence = u"MIT-Lizenz"_s;
+
+namespace {
+
+QString Escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString Keys(const QKeySequence& keys)
+{
+    return Escaped(keys.toString(QKeySequence::NativeText));
+}
+
+QString Row(const QString& keys, const QString& what)
+{
+    return u"<tr><td style='padding-right:16px'><b>"_s + keys + u"</b></td><td>"_s + what + u"</td></tr>"_s;
+}
+
+// What a script command does, in the window's words.
+QString Meaning(ScriptCommand command)
+{
+    switch (command) {
+    case ScriptCommand::Move: return u"Vorwärts um T (Move)"_s;
+    case ScriptCommand::Turn: return u"Drehen um T Grad (Turn)"_s;
+    case ScriptCommand::TurnTo: return u"Richtung T Grad setzen (TurnTo)"_s;
+    case ScriptCommand::Repeat: return u"N-mal Move und Turn mit den Werten ihrer Felder (Repeat)"_s;
+    case ScriptCommand::MoveTo: return u"Zum Punkt X, Y gehen (MoveTo)"_s;
+    case ScriptCommand::Towards: return u"Zum Punkt X, Y ausrichten (Towards)"_s;
+    case ScriptCommand::PenUp: return u"Stift heben"_s;
+    case ScriptCommand::PenDown: return u"Stift senken"_s;
+    case ScriptCommand::Home: return u"Zurück zum Ursprung (Home)"_s;
+    case ScriptCommand::Kreis: return u"Kreis mit Radius R, mit <tt>gefüllt</tt> gefüllt"_s;
+    case ScriptCommand::Text: return u"Den Rest der Zeile als Text schreiben"_s;
+    case ScriptCommand::Startpunkt: return u"Startpunkt-Felder X und Y setzen"_s;
+    case ScriptCommand::Maus: return u"Mausklick auf das Pixel X, Y der Zeichenfläche"_s;
+    case ScriptCommand::Zeigen: return u"Turtle zeigen"_s;
+    case ScriptCommand::Verbergen: return u"Turtle verbergen"_s;
+    case ScriptCommand::Delay: return u"Verzögerung T Millisekunden"_s;
+    case ScriptCommand::Hintergrund: return u"Hintergrundfarbe E wählen"_s;
+    case ScriptCommand::Loeschen: return u"Gesamte Grafik löschen"_s;
+    case ScriptCommand::Beispiel: return u"Beispielfigur E mit Tiefe N, Länge L und Winkel W zeichnen"_s;
+    }
+    return {};
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(u"Quelmo – Hilfe"_s);
+    auto* browser = new QTextBrowser(this);
+    browser->setOpenExternalLinks(false);
+    browser->setHtml(Html());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    resize(640, 620);
+}
+
+QString HelpWindow::Html()
+{
+    QString html = u"<h2>Quelmo</h2>"_s
+                   u"<p>Eine Werkbank für Turtle-Grafik: Die Knöpfe links steuern die Turtle, die Zeichenfläche "
+                   u"rechts zeigt, was sie zeichnet. Ein Mausklick in die Zeichenfläche setzt den Startpunkt.</p>"_s;
+
+    html += u"<h3>Tastenkürzel</h3><table>"_s;
+    html += Row(Keys(QKeySequence::Save), u"Bild speichern … (PNG oder SVG)"_s);
+    html += Row(Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)), u"Sitzung als Skript speichern …"_s);
+    html += Row(Keys(QKeySequence::Open), u"Skript öffnen … und abspielen"_s);
+    html += Row(Keys(QKeySequence::Print), u"Drucken …"_s);
+    html += Row(Keys(QKeySequence(Qt::CTRL | Qt::Key_Z)), u"Rückgängig"_s);
+    html += Row(Keys(QKeySequence(Qt::CTRL | Qt::Key_Y)) + u", "_s + Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
+                u"Wiederherstellen"_s);
+    html += Row(Keys(QKeySequence::HelpContents), u"Diese Hilfe"_s);
+    html += Row(u"Esc"_s, u"Bricht eine laufende Zeichnung oder ein laufendes Skript ab"_s);
+    html += Row(u"Eingabetaste"_s, u"Führt in einem Eingabefeld den zugehörigen Befehl aus"_s);
+    html += u"</table><p>Dieselben Befehle bietet das Kontextmenü des Bedienfelds (rechte Maustaste auf eine "
+            u"freie Stelle links).</p>"_s;
+
+    html += u"<h3>Speichern und Drucken</h3>"_s
+            u"<p><b>PNG</b> speichert genau die Pixel der Zeichenfläche. <b>SVG</b> speichert die Zeichnung als "
+            u"Vektorgrafik, die in jeder Vergrößerung scharf bleibt; die Turtle selbst (das Dreieck) gehört "
+            u"nicht dazu. Eine sehr detailreiche Zeichnung lässt sich nur als PNG speichern. Gedruckt wird die "
+            u"Zeichnung seitenfüllend und zentriert; im Druckdialog lässt sie sich auch als PDF-Datei "
+            u"speichern.</p>"_s;
+
+    html += u"<h3>Skripte</h3>"_s
+            u"<p>Jede Aktion im Fenster wird als eine Zeile eines Skripts mitgeschrieben; <i>Sitzung als Skript "
+            u"speichern</i> legt sie als <tt>.quelmo</tt>-Datei ab. <i>Skript öffnen</i>, das Ziehen einer "
+            u"Skriptdatei auf das Fenster oder der Aufruf <tt>quelmo DATEI.quelmo</tt> spielen ein Skript im "
+            u"Fenster ab, Zeile für Zeile wie von Hand, mit der eingestellten Verzögerung; Esc bricht ab. "
+            u"<tt>quelmo-render</tt> führt dasselbe Skript ohne Fenster aus und schreibt PNG, SVG und den "
+            u"Zustand.</p>"_s
+            u"<p>Ein Skript ist UTF-8-Text mit einer Aktion je Zeile. Leere Zeilen und Zeilen, die mit "
+            u"<tt>#</tt> beginnen, zählen nicht. Die Argumente sind die Texte, die man in die Felder "
+            u"tippen würde; ein Text mit Leerzeichen oder ein leerer Text steht in Anführungszeichen "
+            u"(<tt>\"…\"</tt>, darin <tt>\\\"</tt> und <tt>\\\\</tt>).</p><table>"_s;
+    for (const CommandShape& shape : ScriptCommands())
+        html += Row(u"<tt>"_s + Escaped(QString::fromUtf16(shape.usage)) + u"</tt>"_s, Meaning(shape.command));
+    html += u"</table>"_s;
+
+    html += u"<h3>Beispielfiguren</h3><p>"_s;
+    QStringList captions;
+    for (const Example& example : Examples())
+        captions << Escaped(QString::fromUtf16(example.caption));
+    html += captions.join(u", "_s) +
+            u".</p><p>Gewählt in der Liste „Beispiele“, gezeichnet mit Start in der angegebenen Tiefe, Länge und "
+            u"mit dem angegebenen Winkel.</p>"_s;
+
+    html += u"<h3>Über Quelmo</h3><p>Quelmo "_s + QStringLiteral(QUELMO_VERSION) +
+            u"<br>Lizenz: "_s + Escaped(kLicence) + u"<br>Schrift der Texte: Liberation Sans</p>"_s;
+    return html;
+}

@@ -162,6 +162,7 @@ TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"gibt-es-nicht.quelmo"_s);
     const QString script = WriteScript(dir, "ok.quelmo", "Move 10\n");
+    const QString picture = WriteScript(dir, "bild.quelmo", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     struct Case {
         QStringList arguments;
         QString mentioned;  // the message names it
@@ -169,6 +170,7 @@ TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
     const Case cases[] = {
         {{missing}, missing},
         {{dir.path()}, dir.path()},
+        {{picture}, u"bild.quelmo“ ist keine Textdatei"_s},
         {{u"--png"_s, dir.filePath(u"kein/ordner/bild.png"_s), script}, u"kein/ordner/bild.png"_s},
         {{u"--locale"_s, u"xx_YY_kaputt"_s, script}, u"xx_YY_kaputt"_s},
         {{u"--farbe"_s, script}, u"farbe"_s},

@@ -4,11 +4,13 @@
 #include "QuelmoU.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);  // the application's name comes from the program file
     LoadGermanQtTexts(application);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("de.quelmo.Quelmo")));  // data/icons
     TForm1 Form1;
     Form1.show();
     return application.exec();

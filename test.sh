@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest:
 #  1. the regular build (RelWithDebInfo): unit, GUI (offscreen), driver and real-window (Xvfb) tests;
-#  2. the engine and figure suites with the engine on its plain, portable arithmetic;
-#  3. the same suites as 1 built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#  4. the libFuzzer targets (clang), each for a bounded time (QUELMO_FUZZ_SECONDS, default 30).
+#  2. what the regular build installs (menu entry, metadata, file type, manual pages) and its
+#     Debian package, validated and the packaged quelmo-render compared with the build's;
+#  3. the engine and figure suites with the engine on its plain, portable arithmetic;
+#  4. the same suites as 1 built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#  5. the libFuzzer targets (clang), each for a bounded time (QUELMO_FUZZ_SECONDS, default 30).
 # Any failure stops the script with a non-zero exit status.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,6 +19,9 @@ echo "== regular build and tests"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
+
+echo "== install and Debian package of the regular build"
+./scripts/check-install.sh build/dev
 
 echo "== engine on portable arithmetic: turtle, canvas and figure suites"
 cmake --preset portable >/dev/null

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick bc
   time
   librsvg2-bin poppler-utils
-  desktop-file-utils appstream libxml2-utils man-db groff-base dpkg-dev file
+  desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base dpkg-dev file
 )
 
 missing=()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(u"Quelmo"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUELMO_VERSION));
     LoadGermanQtTexts(application);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("de.quelmo.Quelmo")));  // data/icons
+    QGuiApplication::setDesktopFileName(u"de.quelmo.Quelmo"_s);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Quelmo – Werkbank für Turtle-Grafik."_s);

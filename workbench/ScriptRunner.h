@@ -28,7 +28,9 @@ QCheckBox* BoxOf(TForm1& form, ScriptControl role);
 QPushButton* ButtonOf(TForm1& form, ScriptControl role);
 
 // Performs one action on `form`: its arguments go into their controls in the order of the line,
-// then the command's effect follows (a click, the focus leaving a field, a mouse press).
+// then the command's effect follows (a click, the focus leaving a field, a mouse press, a
+// pointer move, an undo or redo). An optional argument left out leaves its field as it is,
+// except that a Flag left out unchecks its box.
 void Perform(TForm1& form, const ScriptAction& action);
 
 // Runs the actions in order on `form`. A conversion failure is handed to `report` as

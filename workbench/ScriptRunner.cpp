@@ -199,6 +199,36 @@ void Perform(TForm1& form, const ScriptAction& action)
     }
 }
 
+ScriptAction WindowAction(TForm1& form, ScriptCommand command)
+{
+    ScriptAction action;
+    action.command = command;
+    const CommandShape& shape = ShapeOf(command);
+    for (const ArgumentShape& argument : shape.Arguments()) {
+        switch (argument.kind) {
+        case ArgumentKind::Word:
+        case ArgumentKind::Rest: {
+            const QLineEdit* field = FieldOf(form, argument.control);
+            action.args << (field ? field->text() : QString());
+            break;
+        }
+        case ArgumentKind::Choice:
+            action.args << ListOf(form, argument.control)->currentText();
+            break;
+        case ArgumentKind::Flag:
+            if (BoxOf(form, argument.control)->isChecked()) {
+                action.args << QString::fromUtf16(argument.keyword);
+                action.filled = true;
+            }
+            break;
+        case ArgumentKind::Pixel:
+        case ArgumentKind::Field:
+            break;
+        }
+    }
+    return action;
+}
+
 int RunScript(TForm1& form, const std::vector<ScriptAction>& actions,
               std::function<void(const QString&)> report)
 {

@@ -33,6 +33,11 @@ QPushButton* ButtonOf(TForm1& form, ScriptControl role);
 // except that a Flag left out unchecks its box.
 void Perform(TForm1& form, const ScriptAction& action);
 
+// The action a user does on `form` now with `command`: the texts of the controls its row
+// names as they are (a list's shown text, the keyword where a Flag's box is checked). Pixel
+// arguments are left to the caller.
+ScriptAction WindowAction(TForm1& form, ScriptCommand command);
+
 // Runs the actions in order on `form`. A conversion failure is handed to `report` as
 // "Zeile K: MESSAGE" (MESSAGE as the window words it, with its full stop) and the script goes
 // on with the next line, as the window goes on after its message box. Drawing delays are kept

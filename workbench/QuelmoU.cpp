@@ -719,14 +719,16 @@ void TForm1::ButtonStartClick(QObject* Sender)
 
 void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* line)
 {
-    // The outermost handler is one step of the history and one line of the session; one it
-    // starts belongs to it.
+    // The outermost handler of an action is one step of the history and one line of the
+    // session; one it starts belongs to it. A pointer move or the clipboard's copy is no action:
+    // it changes nothing an undo puts back, and texts typed before it stay typing, not what an
+    // undo returns to.
     const bool outermost = !session_->Busy();
     const bool recorded = outermost && line;
-    if (recorded)
+    if (recorded) {
         recorder_->BeginAction(*line);
-    if (outermost)
         history_->Begin(*canvas_, {turtle_->State(), shown_->texts});
+    }
     QString failure;
     session_->Run(
         [&] {
@@ -739,12 +741,11 @@ void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* li
             }
         },
         [&] {
-            if (outermost) {
+            if (recorded) {
                 *shown_ = Side();
                 history_->End(session_->What(), *canvas_, *shown_);
-            }
-            if (recorded)
                 recorder_->EndAction(session_->StopRequested());
+            }
             if (!failure.isNull())
                 reporter_(failure);
         });

@@ -66,9 +66,12 @@ Replay RunRendered(const QString& script)
     QTextStream outStream(&out);
     QTextStream errStream(&err);
     Replay replay;
-    // The header names the options for the window's separator.
-    EXPECT_TRUE(script.contains(u"# Wiedergabe: quelmo-render --locale de_DE --png BILD.png DATEI\n"_s));
-    replay.status = RunRenderTool({u"quelmo-render"_s, u"--locale"_s, u"de_DE"_s, u"--png"_s, png, u"--state"_s, path},
+    // With the options the header names for the window's separator and pixel ratio.
+    static const QRegularExpression hint(u"\n# Wiedergabe: quelmo-render (.*) --png BILD.png DATEI\n"_s);
+    const QRegularExpressionMatch options = hint.match(script);
+    EXPECT_TRUE(options.hasMatch());
+    replay.status = RunRenderTool(QStringList{u"quelmo-render"_s} + options.captured(1).split(u' ') +
+                                      QStringList{u"--png"_s, png, u"--state"_s, path},
                                   in, outStream, errStream);
     replay.image = QImage(png).convertToFormat(QImage::Format_RGB32);
     replay.state = out;
@@ -466,6 +469,22 @@ TEST_F(SessionTest, AScriptRunInTheWindowIsRecorded)
     EXPECT_EQ(messages, QStringList{u"'' ist kein gültiger Gleitkommawert."_s});
     EXPECT_EQ(form->SessionLines(), 9);
     ExpectReplayIsTheSame();
+}
+
+// The header names the replay's options: here the decimal point and a canvas of twice the pixels,
+// whose pixels the presses name.
+TEST(Session, AWindowOfAnotherPixelRatioAndSeparatorIsReplayedWithTheHeadersOptions)
+{
+    TForm1 form(nullptr, 2);
+    form.SetDecimalSeparator(u'.');
+    QStringList messages;
+    const ScriptReadResult read = ReadScript("Maus 1201 301\nMove 50.5\nZeiger 3 1401\nMove 1,5\n");
+    ASSERT_TRUE(read.Ok());
+    RunScript(form, read.actions, [&](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
+    ASSERT_EQ(form.DrawingCanvas().Width(), 1602);
+    const QString script = form.SessionScript();
+    EXPECT_TRUE(script.contains(u"# Wiedergabe: quelmo-render --locale en_US --scale 2 --png BILD.png DATEI\n"_s));
+    EXPECT_TRUE(SameAsWindow(form, messages, RunRendered(script))) << script.toStdString();
 }
 
 // A drawing stopped with Esc cannot be replayed to the same point; the script says so.

@@ -1,11 +1,12 @@
 // ScriptRunner: performs script actions on the workbench window, as a user would.
 //
 // The runner sets field texts, clicks buttons and check boxes, chooses list entries, lets the
-// focus leave a field and presses the mouse on the drawing area, all as the command table
-// (ScriptCommands) says for each command. Everything else (reading the fields, converting
-// numbers, drawing, refreshing labels, reporting a conversion failure) is the window's own code.
-// The table names the window's controls by role; this is the one place that maps a role to
-// its widget.
+// focus leave a field, moves the pointer and presses the mouse on the drawing area, and undoes
+// and redoes, all as the command table (ScriptCommands) says for each command. Everything else
+// (reading the fields, converting numbers, drawing, refreshing labels, reporting a conversion
+// failure) is the window's own code. The table names the window's controls by role; this is the
+// one place that maps a role to its widget, in both directions: the window records its actions
+// (WindowAction) through the same map.
 #pragma once
 
 #include "ScriptAction.h"

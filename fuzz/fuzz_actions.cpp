@@ -12,8 +12,8 @@
 //
 // Checked after every action: the canvas keeps its size, the heading is a finite angle in
 // 0 … 360, every reported failure is a "Zeile K: …" line ending in a full stop; after the
-// input, the driver's state text has its lines. Checked for every action the writer can say
-// as a line: ReadScript reads the line back to the same action. Sanitizers catch the rest.
+// input, the driver's state text has its lines. Checked for every action: the writer writes it
+// and ReadScript reads the line back to the same action. Sanitizers catch the rest.
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "History.h"
@@ -174,6 +174,9 @@ ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
             a.filled = true;
             a.args << QString::fromUtf16(argument.keyword);
             break;
+        case ArgumentKind::Field:
+            a.args << FieldName(TextFields()[in.ConsumeIntegralInRange<std::size_t>(0, TextFields().size() - 1)]);
+            break;
         }
     }
     return a;
@@ -182,8 +185,7 @@ ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
 void CheckReadsBack(const ScriptAction& a)
 {
     const std::optional<QString> line = WriteScriptLine(a);
-    if (!line)
-        return;
+    Check(line.has_value());
     const ScriptReadResult read = ReadScript(line->toUtf8());
     Check(read.Ok() && read.actions.size() == 1);
     ScriptAction expected = a;
@@ -255,17 +257,13 @@ void Reset(TForm1& form, BudgetHost& host)
 }
 
 // With QUELMO_FUZZ_TRACE set, each action is written to standard error before it runs, as
-// the script line (or, where no script can say it, its field texts quoted), so a crashing
-// input can be turned into a test.
+// its script line, so a crashing input can be turned into a test.
 void Trace(const ScriptAction& a)
 {
     static const bool on = !qEnvironmentVariableIsEmpty("QUELMO_FUZZ_TRACE");
     if (!on)
         return;
-    QString text = CommandWord(a.command);
-    for (const QString& arg : a.args)
-        text += QStringLiteral(" \"") + arg + u'"';
-    std::fprintf(stderr, "line %d: %s\n", a.line, text.toUtf8().constData());
+    std::fprintf(stderr, "line %d: %s\n", a.line, WriteScriptLine(a).value_or(QString()).toUtf8().constData());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Any bytes as a script: the reader returns actions or one error per faulty line, never both,
 // never throws, crashes or hangs. Every action it returns has the shape its row of the command
 // table gives (what the runner reads from it), so a script that reads as sound cannot make the
-// runner index past its arguments. Every action read goes back through the writer: either the
-// line written reads back to the same action, or the action is one no line can say (its last
-// text ends in a carriage return, which the reader drops with the line break).
+// runner index past its arguments. Every action read goes back through the writer, which writes
+// a line that reads back to the same action.
 #include "ScriptReader.h"
 #include "ScriptWriter.h"
 
@@ -32,6 +31,8 @@ void CheckShape(const ScriptAction& action)
             flagGiven = IsKeyword(argument, action.args[i]);
         if (argument.kind == ArgumentKind::Pixel)
             Check(ReadPixel(action.args[i]) == (i == 0 ? action.x : action.y));
+        if (argument.kind == ArgumentKind::Field)
+            Check(FindField(action.args[i]).has_value());
     }
     Check(action.filled == flagGiven);
     Check(!CommandWord(action.command).isEmpty());
@@ -40,10 +41,7 @@ void CheckShape(const ScriptAction& action)
 void CheckWritesBack(ScriptAction action)
 {
     const std::optional<QString> line = WriteScriptLine(action);
-    if (!line) {
-        Check(!action.args.isEmpty() && action.args.last().endsWith(u'\r'));
-        return;
-    }
+    Check(line.has_value());
     const ScriptReadResult read = ReadScript(line->toUtf8());
     Check(read.Ok() && read.actions.size() == 1);
     action.line = 1;

@@ -30,7 +30,12 @@ constexpr ArgumentShape Flag(ScriptControl box, const char16_t* keyword)
     return {ArgumentKind::Flag, box, keyword};
 }
 
-constexpr std::array<CommandShape, 19> kCommands{{
+constexpr ArgumentShape FieldNamed()
+{
+    return {ArgumentKind::Field, C::None, nullptr};
+}
+
+constexpr std::array<CommandShape, 23> kCommands{{
     {ScriptCommand::Move, u"Move", u"Move T", 1, 1, {Word(C::MoveField)}, E::Click, C::MoveButton},
     {ScriptCommand::Turn, u"Turn", u"Turn T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnButton},
     {ScriptCommand::TurnTo, u"TurnTo", u"TurnTo T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnToButton},
@@ -59,6 +64,12 @@ constexpr std::array<CommandShape, 19> kCommands{{
     {ScriptCommand::Beispiel, u"Beispiel", u"Beispiel E N L W", 4, 4,
      {Choice(C::ExampleList), Word(C::DepthField), Word(C::LengthField), Word(C::AngleField)}, E::Click,
      C::StartButton},
+    {ScriptCommand::Rueckgaengig, u"Rückgängig", u"Rückgängig", 0, 0, {}, E::Undo, C::None},
+    {ScriptCommand::Wiederherstellen, u"Wiederherstellen", u"Wiederherstellen", 0, 0, {}, E::Redo, C::None},
+    // The pointer passes over the drawing area: the mouse position label follows it.
+    {ScriptCommand::Zeiger, u"Zeiger", u"Zeiger X Y", 2, 2, {Pixel(), Pixel()}, E::Point, C::DrawingArea},
+    // Typing into a field without any action: the field named keeps the text.
+    {ScriptCommand::Feld, u"Feld", u"Feld NAME T", 2, 2, {FieldNamed(), Word(C::None)}, E::None, C::None},
 }};
 
 constexpr bool InCommandOrder()
@@ -69,7 +80,30 @@ constexpr bool InCommandOrder()
     return true;
 }
 static_assert(InCommandOrder(), "ShapeOf indexes the table by command");
-static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Beispiel) + 1);
+static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Feld) + 1);
+
+struct NamedField {
+    ScriptControl field;
+    const char16_t* name;
+};
+
+constexpr NamedField kFieldNames[] = {
+    {C::MoveField, u"EditMove"},       {C::TurnField, u"EditTurn"},        {C::RepeatField, u"EditRepeat"},
+    {C::MoveToXField, u"EditMoveToX"}, {C::MoveToYField, u"EditMoveToY"},  {C::RadiusField, u"EditRadius"},
+    {C::TextField, u"EditEingabeText"}, {C::StartXField, u"EditxStart"},   {C::StartYField, u"EdityStart"},
+    {C::DelayField, u"EditDelay"},     {C::DepthField, u"EditTiefe"},      {C::LengthField, u"EditLaenge"},
+    {C::AngleField, u"EditWinkel"},
+};
+
+constexpr std::array<ScriptControl, std::size(kFieldNames)> FieldsOf()
+{
+    std::array<ScriptControl, std::size(kFieldNames)> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i] = kFieldNames[i].field;
+    return fields;
+}
+
+constexpr std::array<ScriptControl, std::size(kFieldNames)> kTextFields = FieldsOf();
 
 }  // namespace
 
@@ -117,4 +151,25 @@ std::optional<int> ReadPixel(const QString& word)
 bool IsKeyword(const ArgumentShape& argument, const QString& word)
 {
     return argument.keyword && word.normalized(QString::NormalizationForm_C) == QStringView(argument.keyword);
+}
+
+std::span<const ScriptControl> TextFields()
+{
+    return kTextFields;
+}
+
+QString FieldName(ScriptControl field)
+{
+    for (const NamedField& named : kFieldNames)
+        if (named.field == field)
+            return QString::fromUtf16(named.name);
+    return {};
+}
+
+std::optional<ScriptControl> FindField(const QString& name)
+{
+    for (const NamedField& named : kFieldNames)
+        if (name == QStringView(named.name))
+            return named.field;
+    return std::nullopt;
 }

@@ -34,6 +34,10 @@ enum class ScriptCommand : std::uint8_t {
     Hintergrund,
     Loeschen,
     Beispiel,
+    Rueckgaengig,
+    Wiederherstellen,
+    Zeiger,
+    Feld,
 };
 
 // The window's controls a script acts on, by role.
@@ -83,6 +87,7 @@ enum class ArgumentKind : std::uint8_t {
     Rest,    // the rest of the line as typed, spaces included, into a text field
     Pixel,   // a whole number: a pointer coordinate on the drawing area (x, then y)
     Flag,    // an optional keyword: the check box is checked when it is given, unchecked when not
+    Field,   // the name of a text field (FieldName); a following Word without a control goes there
 };
 
 struct ArgumentShape {
@@ -98,7 +103,10 @@ enum class CommandEffect : std::uint8_t {
     Check,       // the box `target` ends up checked, by a click where it is not
     Uncheck,     // the box `target` ends up unchecked, by a click where it is not
     Press,       // the left button goes down and up on `target` at the pixel arguments
-    None,        // nothing more: a list choice runs the list's own handler
+    Point,       // the pointer moves over `target` to the pixel arguments, no button pressed
+    Undo,        // the window's last action is undone (Ctrl+Z)
+    Redo,        // the last undone action is done again (Ctrl+Y)
+    None,        // nothing more: a list choice runs the list's own handler, a typed text stays
 };
 
 struct CommandShape {
@@ -112,6 +120,8 @@ struct CommandShape {
     ScriptControl target;
 
     std::span<const ArgumentShape> Arguments() const { return {arguments.data(), std::size_t(maxArgs)}; }
+    // In the plain form the one argument is the rest of the line; in the quoted form it is one
+    // word like any other.
     bool TakesRestOfLine() const { return maxArgs == 1 && arguments[0].kind == ArgumentKind::Rest; }
 };
 
@@ -132,3 +142,9 @@ std::optional<int> ReadPixel(const QString& word);
 
 // Whether `word` is the keyword of a Flag argument, in composed or decomposed form.
 bool IsKeyword(const ArgumentShape& argument, const QString& word);
+
+// The text fields by the names a script gives them (a Field argument): the names of the
+// window's controls, as `quelmo-render --state` prints them (EditMove, EditxStart, ...).
+std::span<const ScriptControl> TextFields();
+QString FieldName(ScriptControl field);  // empty for a control that is no text field
+std::optional<ScriptControl> FindField(const QString& name);

@@ -33,6 +33,98 @@ bool IsBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+bool IsHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+QString Column(qsizetype index)
+{
+    return u" (Spalte "_s + QString::number(index + 1) + u')';
+}
+
+// Reads the arguments of a line in the quoted form, from `from` on: words separated by spaces,
+// where a word beginning with '"' is a quoted text (ScriptReader.h). Returns the error reason,
+// or an empty string and fills `words`.
+QString SplitQuoted(const QString& line, qsizetype from, QStringList& words)
+{
+    qsizetype i = from;
+    for (;;) {
+        while (i < line.size() && line[i] == u' ')
+            ++i;
+        if (i == line.size())
+            return {};
+        if (line[i] != u'"') {
+            const qsizetype end = line.indexOf(u' ', i);
+            words << line.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0)
+                return {};
+            i = end;
+            continue;
+        }
+        const qsizetype open = i++;
+        QString text;
+        for (;;) {
+            if (i == line.size())
+                return u"das Anführungszeichen"_s + Column(open) + u" wird nicht geschlossen"_s;
+            const QChar c = line[i];
+            if (c == u'"') {
+                ++i;
+                break;
+            }
+            if (c != u'\\') {
+                text += c;
+                ++i;
+                continue;
+            }
+            const qsizetype escape = i;
+            if (i + 1 == line.size())
+                return u"das Anführungszeichen"_s + Column(open) + u" wird nicht geschlossen"_s;
+            const QChar next = line[i + 1];
+            i += 2;
+            switch (next.unicode()) {
+            case u'"':
+            case u'\\':
+                text += next;
+                continue;
+            case u'n':
+                text += u'\n';
+                continue;
+            case u'r':
+                text += u'\r';
+                continue;
+            case u't':
+                text += u'\t';
+                continue;
+            case u'u': {
+                // Backslash, u, then one to six hexadecimal digits in braces: a code point up to
+                // 10FFFF; a value up to FFFF is one UTF-16 unit, a lone surrogate included.
+                const qsizetype close = line.indexOf(u'}', i);
+                bool ok = i < line.size() && line[i] == u'{' && close > i + 1 && close - i - 1 <= 6;
+                for (qsizetype k = i + 1; ok && k < close; ++k)
+                    ok = IsHexDigit(line[k]);
+                const char32_t value = ok ? char32_t(line.mid(i + 1, close - i - 1).toUInt(&ok, 16)) : 0;
+                if (!ok || value > 0x10FFFF)
+                    return u"ungültige Escape-Sequenz „\\u“"_s + Column(escape) +
+                           u", erwartet: \\u{…} mit 1 bis 6 Hexadezimalziffern bis 10FFFF"_s;
+                if (value > 0xFFFF)
+                    text += QString::fromUcs4(&value, 1);
+                else
+                    text += QChar(char16_t(value));
+                i = close + 1;
+                continue;
+            }
+            default:
+                return u"unbekannte Escape-Sequenz „\\"_s + next + u"“"_s + Column(escape) +
+                       u", erlaubt sind \\\" \\\\ \\n \\r \\t \\u{…}"_s;
+            }
+        }
+        if (i < line.size() && line[i] != u' ')
+            return u"nach dem schließenden Anführungszeichen"_s + Column(i - 1) + u" fehlt ein Leerzeichen"_s;
+        words << text;
+    }
+}
+
 // Reads one line that is neither blank nor a comment. Returns the error reason, or an empty
 // string and fills `action`.
 QString ReadLine(const QString& line, ScriptAction& action)
@@ -53,8 +145,19 @@ QString ReadLine(const QString& line, ScriptAction& action)
         }
     }
 
-    const QStringList words = body.split(u' ', Qt::SkipEmptyParts);
+    QStringList words = body.split(u' ', Qt::SkipEmptyParts);
     const CommandShape* shape = FindCommand(words.first());
+    if (!shape && words.first().endsWith(u':')) {
+        // The quoted form: the command word with a colon. No line of the plain form starts so,
+        // so every plain line keeps its meaning.
+        shape = FindCommand(words.first().chopped(1));
+        if (shape) {
+            words = QStringList{words.first()};
+            const QString reason = SplitQuoted(line, start + words.first().size(), words);
+            if (!reason.isEmpty())
+                return QString::fromUtf16(shape->word) + u": "_s + reason;
+        }
+    }
     if (!shape)
         return u"unbekannter Befehl "_s + Quoted(words.first());
 
@@ -90,6 +193,8 @@ QString ReadLine(const QString& line, ScriptAction& action)
             else
                 (pixels == 0 ? action.x : action.y) = *value;
             ++pixels;
+        } else if (argument.kind == ArgumentKind::Field && !FindField(text)) {
+            return word + u": kein Feld namens "_s + Quoted(text);
         }
     }
     if (!badPixels.isEmpty())

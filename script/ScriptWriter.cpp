@@ -1,12 +1,76 @@
 #include "ScriptWriter.h"
 
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Whether the plain form carries the action: every argument a word (the rest of a Text line
+// aside), no line break, no carriage return where the reader drops it, only valid UTF-16.
+bool FitsPlainForm(const CommandShape& shape, const QStringList& args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& text = args[i];
+        if (!QStringView(text).isValidUtf16() || text.contains(u'\n'))
+            return false;
+        if (shape.arguments[i].kind != ArgumentKind::Rest && (text.isEmpty() || text.contains(u' ')))
+            return false;
+    }
+    return args.isEmpty() || !args.last().endsWith(u'\r');
+}
+
+// Whether a word of a quoted-form line can stand without quotes.
+bool IsBareWord(const QString& text)
+{
+    return !text.isEmpty() && !text.startsWith(u'"') && !text.contains(u' ') && !text.contains(u'\n') &&
+           !text.contains(u'\r') && QStringView(text).isValidUtf16();
+}
+
+QString QuotedText(const QString& text)
+{
+    QString out = u"\""_s;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\""_s;
+            break;
+        case u'\\':
+            out += u"\\\\"_s;
+            break;
+        case u'\n':
+            out += u"\\n"_s;
+            break;
+        case u'\r':
+            out += u"\\r"_s;
+            break;
+        case u'\t':
+            out += u"\\t"_s;
+            break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else if (c.isSurrogate()) {
+                // A lone surrogate has no UTF-8 form; its number does.
+                out += u"\\u{"_s + QString::number(c.unicode(), 16).toUpper() + u'}';
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + u'"';
+}
+
+}  // namespace
+
 std::optional<QString> WriteScriptLine(const ScriptAction& action)
 {
     const CommandShape& shape = ShapeOf(action.command);
     if (action.args.size() < shape.minArgs || action.args.size() > shape.maxArgs)
         return std::nullopt;
 
-    QString line = QString::fromUtf16(shape.word);
+    // The action must be one the reader can return: keywords, pixels and field names as its
+    // row says, `filled`, `x` and `y` agreeing with the texts.
     bool filled = false;
     int x = 0;
     int y = 0;
@@ -14,37 +78,32 @@ std::optional<QString> WriteScriptLine(const ScriptAction& action)
     for (qsizetype i = 0; i < action.args.size(); ++i) {
         const ArgumentShape& argument = shape.arguments[i];
         const QString& text = action.args[i];
-        if (!QStringView(text).isValidUtf16() || text.contains(u'\n'))
-            return std::nullopt;
-        switch (argument.kind) {
-        case ArgumentKind::Rest:
-            // "Text" alone reads as an empty text, as "Text " does.
-            if (!text.isEmpty())
-                line += u' ' + text;
-            continue;
-        case ArgumentKind::Word:
-        case ArgumentKind::Choice:
-            if (text.isEmpty() || text.contains(u' '))
+        if (argument.kind == ArgumentKind::Flag) {
+            if (!IsKeyword(argument, text))
                 return std::nullopt;
-            break;
-        case ArgumentKind::Pixel: {
+            filled = true;
+        } else if (argument.kind == ArgumentKind::Pixel) {
             const std::optional<int> value = ReadPixel(text);
             if (!value)
                 return std::nullopt;
             (pixels++ == 0 ? x : y) = *value;
-            break;
+        } else if (argument.kind == ArgumentKind::Field && !FindField(text)) {
+            return std::nullopt;
         }
-        case ArgumentKind::Flag:
-            if (!IsKeyword(argument, text))
-                return std::nullopt;
-            filled = true;
-            break;
-        }
-        line += u' ' + text;
     }
     if (action.filled != filled || action.x != x || action.y != y)
         return std::nullopt;
-    if (line.endsWith(u'\r'))
-        return std::nullopt;
+
+    QString line = QString::fromUtf16(shape.word);
+    if (FitsPlainForm(shape, action.args)) {
+        for (const QString& text : action.args)
+            // "Text" alone reads as an empty text, as "Text " does.
+            if (!(shape.TakesRestOfLine() && text.isEmpty()))
+                line += u' ' + text;
+        return line;
+    }
+    line += u':';
+    for (const QString& text : action.args)
+        line += u' ' + (IsBareWord(text) ? text : QuotedText(text));
     return line;
 }

@@ -47,7 +47,6 @@ QString WithSuffix(QString path, const QString& suffix)
 bool RecordComplete(const Canvas& canvas);
 QByteArray SvgOf(const Canvas& canvas);
 void PaintOf(QPainter& painter, const Canvas& canvas, const QRectF& target);
-QString SessionText(const TForm1& form);
 
 }  // namespace
 
@@ -132,7 +131,7 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
 
 std::optional<QString> FileActions::SaveSessionTo(const QString& path) const
 {
-    const QByteArray script = SessionText(form_).toUtf8();
+    const QByteArray script = form_.SessionScript().toUtf8();
     if (const std::optional<QString> failure =
             WriteFileAtomically(path, [&script](QIODevice& device, QString& error) {
                 if (device.write(script) == script.size())
@@ -221,11 +220,6 @@ void FileActions::Print()
 // The canvas's vector record (placeholder until the record exists: no SVG, prints the pixels).
 
 namespace {
-
-QString SessionText(const TForm1&)
-{
-    return u"# Quelmo-Sitzung\n"_s;
-}
 
 bool RecordComplete(const Canvas&)
 {

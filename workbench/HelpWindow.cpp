@@ -51,6 +51,10 @@ QString Meaning(ScriptCommand command)
     case ScriptCommand::Hintergrund: return u"Hintergrundfarbe E wählen"_s;
     case ScriptCommand::Loeschen: return u"Gesamte Grafik löschen"_s;
     case ScriptCommand::Beispiel: return u"Beispielfigur E mit Tiefe N, Länge L und Winkel W zeichnen"_s;
+    case ScriptCommand::Rueckgaengig: return u"Die letzte Aktion rückgängig machen (Strg+Z)"_s;
+    case ScriptCommand::Wiederherstellen: return u"Die zuletzt rückgängig gemachte Aktion wiederherstellen"_s;
+    case ScriptCommand::Zeiger: return u"Mauszeiger auf das Pixel X, Y bewegen, ohne zu klicken"_s;
+    case ScriptCommand::Feld: return u"Text T in das Feld NAME tippen, ohne ihn anzuwenden"_s;
     }
     return {};
 }
@@ -106,8 +110,12 @@ QString HelpWindow::Html()
             u"Zustand.</p>"_s
             u"<p>Ein Skript ist UTF-8-Text mit einer Aktion je Zeile. Leere Zeilen und Zeilen, die mit "
             u"<tt>#</tt> beginnen, zählen nicht. Die Argumente sind die Texte, die man in die Felder "
-            u"tippen würde; ein Text mit Leerzeichen oder ein leerer Text steht in Anführungszeichen "
-            u"(<tt>\"…\"</tt>, darin <tt>\\\"</tt> und <tt>\\\\</tt>).</p><table>"_s;
+            u"tippen würde. Einen Text, den diese Form nicht fassen kann (ein leeres Feld, Leerzeichen in "
+            u"einem Ein-Wort-Argument, einen Zeilenumbruch), schreibt die Zitierform: ein Doppelpunkt direkt "
+            u"nach dem Befehlswort, dann Texte in Anführungszeichen, etwa <tt>Move: \"\"</tt> oder "
+            u"<tt>Text: \"zwei\\nZeilen\"</tt>; darin stehen <tt>\\\"</tt>, <tt>\\\\</tt>, "
+            u"<tt>\\n</tt>, <tt>\\r</tt>, <tt>\\t</tt> und <tt>\\u{HEX}</tt> für die Zeichen selbst."
+            u"</p><table>"_s;
     for (const CommandShape& shape : ScriptCommands())
         html += Row(u"<tt>"_s + Escaped(QString::fromUtf16(shape.usage)) + u"</tt>"_s, Meaning(shape.command));
     html += u"</table>"_s;

@@ -10,6 +10,8 @@
 #include "History.h"
 #include "PaintBox.h"
 #include "ScriptPlayer.h"
+#include "ScriptRunner.h"
+#include "SessionRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -234,6 +236,8 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     player_ = std::make_unique<ScriptPlayer>(*this, message);
     setAcceptDrops(true);
     history_ = std::make_unique<History>();
+    recorder_ = std::make_unique<SessionRecorder>(
+        [this](ScriptControl field) { return FieldOf(*this, field)->text(); });
     CreateControls();
     SetTabOrders();
     FormCreate(this);
@@ -393,12 +397,21 @@ void TForm1::SetTabOrders()
 
 void TForm1::ConnectHandlers()
 {
+    // Each click is recorded as the line of the command whose button it is (the clipboard's
+    // has none: it changes nothing a replay could show).
     const auto click = [this](QAbstractButton* button, void (TForm1::*handler)(QObject*)) {
-        connect(button, &QAbstractButton::clicked, this, [this, button, handler] {
-            Guarded([&] {
-                session_->Describe(button->text());
-                (this->*handler)(button);
-            });
+        std::optional<ScriptCommand> command;
+        for (const CommandShape& shape : ScriptCommands())
+            if (shape.effect == CommandEffect::Click && ButtonOf(*this, shape.target) == button)
+                command = shape.command;
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler, command] {
+            const ScriptAction line = command ? WindowAction(*this, *command) : ScriptAction();
+            Guarded(
+                [&] {
+                    session_->Describe(button->text());
+                    (this->*handler)(button);
+                },
+                command ? &line : nullptr);
         });
     };
     click(ButtonMove, &TForm1::ButtonMoveClick);
@@ -418,19 +431,23 @@ void TForm1::ConnectHandlers()
 
     // The box's click event follows its state, whoever changes it.
     connect(CheckBoxZeigeTurtle, &QCheckBox::toggled, this, [this] {
-        Guarded([&] {
-            session_->Describe(CheckBoxZeigeTurtle->text());
-            CheckBoxZeigeTurtleClick(CheckBoxZeigeTurtle);
-        });
+        const ScriptAction line =
+            WindowAction(*this, CheckBoxZeigeTurtle->isChecked() ? ScriptCommand::Zeigen : ScriptCommand::Verbergen);
+        Guarded(
+            [&] {
+                session_->Describe(CheckBoxZeigeTurtle->text());
+                CheckBoxZeigeTurtleClick(CheckBoxZeigeTurtle);
+            },
+            &line);
     });
 
-    backgroundCompletion_ = new ComboCompletion(ComboBoxBgFarben, [this] {
-        Guarded([&] {
-            session_->Describe(QStringLiteral("Hintergrund"));
-            ComboBoxBgFarbenChange(ComboBoxBgFarben);
-        });
-    });
+    backgroundCompletion_ = new ComboCompletion(ComboBoxBgFarben, [this] { BackgroundChosen(); });
     new ComboCompletion(ComboBoxBeispiele, nullptr);
+
+    // The session's record of typing: a field changed by no action is one the replay must set.
+    for (const ScriptControl field : TextFields())
+        connect(FieldOf(*this, field), &QLineEdit::textChanged, this,
+                [this, field] { recorder_->FieldChanged(field); });
 
     // Undo and redo: the usual keys, and the panel's context menu (the drawing area's buttons
     // all set the start point, so it has none).
@@ -468,12 +485,20 @@ void TForm1::ConnectHandlers()
         connect(field, &QLineEdit::returnPressed, this, [this, field] { LeaveField(field); });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-        Guarded([&] {
-            session_->Describe(QStringLiteral("Mausklick"));
-            PaintBox1MouseDown(PaintBox1, button, shift, x, y);
-        });
+        // Any button sets the start point; the line says a left click.
+        ScriptAction line = WindowAction(*this, ScriptCommand::Maus);
+        line.args = QStringList{QString::number(x), QString::number(y)};
+        line.x = x;
+        line.y = y;
+        Guarded(
+            [&] {
+                session_->Describe(QStringLiteral("Mausklick"));
+                PaintBox1MouseDown(PaintBox1, button, shift, x, y);
+            },
+            &line);
     };
     PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) {
+        recorder_->PointerMoved(x, y);
         Guarded([&] { PaintBox1MouseMove(PaintBox1, shift, x, y); });
     };
 }
@@ -712,12 +737,18 @@ void TForm1::ButtonStartClick(QObject* Sender)
 // ---------------------------------------------------------------------------------------------
 // Guard, reporter, live display
 
-void TForm1::Guarded(const std::function<void()>& action)
+void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* line)
 {
-    // The outermost handler is one step of the history; one it starts belongs to it.
+    // The outermost handler of an action is one step of the history and one line of the
+    // session; one it starts belongs to it. A pointer move or the clipboard's copy is no action:
+    // it changes nothing an undo puts back, and texts typed before it stay typing, not what an
+    // undo returns to.
     const bool outermost = !session_->Busy();
-    if (outermost)
+    const bool recorded = outermost && line;
+    if (recorded) {
+        recorder_->BeginAction(*line);
         history_->Begin(*canvas_, {turtle_->State(), shown_->texts});
+    }
     QString failure;
     session_->Run(
         [&] {
@@ -730,9 +761,10 @@ void TForm1::Guarded(const std::function<void()>& action)
             }
         },
         [&] {
-            if (outermost) {
+            if (recorded) {
                 *shown_ = Side();
                 history_->End(session_->What(), *canvas_, *shown_);
+                recorder_->EndAction(session_->StopRequested());
             }
             if (!failure.isNull())
                 reporter_(failure);
@@ -766,20 +798,43 @@ void TForm1::ShowSide(const WindowSide& side)
     ShowDrawing(false);
 }
 
+// An undo or redo that did something is a line of the session: the replay undoes the same step
+// of its own history, which its lines built the same way.
 void TForm1::Undo()
 {
     if (session_->Busy())
         return;
-    if (const std::optional<WindowSide> side = history_->Undo(*canvas_))
+    if (const std::optional<WindowSide> side = history_->Undo(*canvas_)) {
+        recorder_->BeginAction(WindowAction(*this, ScriptCommand::Rueckgaengig));
         ShowSide(*side);
+        recorder_->EndAction(false);
+    }
 }
 
 void TForm1::Redo()
 {
     if (session_->Busy())
         return;
-    if (const std::optional<WindowSide> side = history_->Redo(*canvas_))
+    if (const std::optional<WindowSide> side = history_->Redo(*canvas_)) {
+        recorder_->BeginAction(WindowAction(*this, ScriptCommand::Wiederherstellen));
         ShowSide(*side);
+        recorder_->EndAction(false);
+    }
+}
+
+QString TForm1::SessionScript() const
+{
+    return recorder_->Script(decimalSeparator_, canvasScale_);
+}
+
+int TForm1::SessionLines() const
+{
+    return recorder_->Lines();
+}
+
+bool TForm1::SessionComplete() const
+{
+    return recorder_->Complete();
 }
 
 void TForm1::ShowPanelMenu(const QPoint& at)
@@ -816,19 +871,36 @@ void TForm1::ShowPanelMenu(const QPoint& at)
 void TForm1::LeaveField(QLineEdit* field)
 {
     if (field == EditxStart || field == EdityStart) {
-        Guarded([&] {
-            session_->Describe(QStringLiteral("Startpunkt"));
-            if (field == EditxStart)
-                EditxStartExit(EditxStart);
-            else
-                EdityStartExit(EdityStart);
-        });
+        const ScriptAction line = WindowAction(*this, ScriptCommand::Startpunkt);
+        Guarded(
+            [&] {
+                session_->Describe(QStringLiteral("Startpunkt"));
+                if (field == EditxStart)
+                    EditxStartExit(EditxStart);
+                else
+                    EdityStartExit(EdityStart);
+            },
+            &line);
     } else if (field == EditDelay) {
-        Guarded([&] {
-            session_->Describe(QStringLiteral("Verzögerung"));
-            EditDelayExit(EditDelay);
-        });
+        const ScriptAction line = WindowAction(*this, ScriptCommand::Delay);
+        Guarded(
+            [&] {
+                session_->Describe(QStringLiteral("Verzögerung"));
+                EditDelayExit(EditDelay);
+            },
+            &line);
     }
+}
+
+void TForm1::BackgroundChosen()
+{
+    const ScriptAction line = WindowAction(*this, ScriptCommand::Hintergrund);
+    Guarded(
+        [&] {
+            session_->Describe(QStringLiteral("Hintergrund"));
+            ComboBoxBgFarbenChange(ComboBoxBgFarben);
+        },
+        &line);
 }
 
 void TForm1::ChooseInList(QComboBox* list, const QString& text)
@@ -845,7 +917,7 @@ void TForm1::ChooseInList(QComboBox* list, const QString& text)
     // Choosing what the list shows already changes nothing a Qt combo box reports; the
     // background list's choice still runs its handler, as the connection would.
     if (list == ComboBoxBgFarben)
-        Guarded([&] { ComboBoxBgFarbenChange(ComboBoxBgFarben); });
+        BackgroundChosen();
 }
 
 double TForm1::StrToFloat(const QString& text) const

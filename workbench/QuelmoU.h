@@ -42,6 +42,8 @@ class FileActions;
 class HelpWindow;
 class History;
 class ScriptPlayer;
+class SessionRecorder;
+struct ScriptAction;
 struct WindowSide;
 
 class TForm1 : public QWidget {
@@ -160,6 +162,19 @@ public:
     const History& UndoHistory() const { return *history_; }
     History& UndoHistory() { return *history_; }
 
+    // The session so far as a script (ScriptReader.h): a German comment header saying what it
+    // is, when it began and how to replay it, then one line per action of the window (every
+    // button but the clipboard's, presses on the drawing area, start-point and delay fields
+    // applied, background choices, the turtle box, undo and redo), each with the field texts as
+    // they were typed at that moment, and last the texts typed and the pointer position since.
+    // Run by quelmo-render with the separator and pixel ratio the header names, on a fresh
+    // window, it gives the same picture and the same --state. Save it as UTF-8.
+    QString SessionScript() const;
+    // Lines recorded so far: 0 when nothing was done yet.
+    int SessionLines() const;
+    // False when the session outgrew its bound and the recording stopped (the header says so).
+    bool SessionComplete() const;
+
     // The decimal separator of the number fields.
     QChar DecimalSeparator() const { return decimalSeparator_; }
     void SetDecimalSeparator(QChar separator) { decimalSeparator_ = separator; }
@@ -201,8 +216,9 @@ private:
 
     // Runs an action as a handler through the drawing session: a conversion error ends it
     // (its message plus "." goes to the reporter once the refresh is done), a stop ends only
-    // its drawing part.
-    void Guarded(const std::function<void()>& action);
+    // its drawing part. An outermost action with a `line` is recorded in the session as it.
+    void Guarded(const std::function<void()>& action, const ScriptAction* line = nullptr);
+    void BackgroundChosen();
 
     // The window's side of an undo step, and putting it back.
     WindowSide Side() const;
@@ -227,6 +243,7 @@ private:
     std::unique_ptr<TTurtle> turtle_;
     std::unique_ptr<DrawingSession> session_;
     std::unique_ptr<History> history_;
+    std::unique_ptr<SessionRecorder> recorder_;
     ComboCompletion* backgroundCompletion_ = nullptr;
     // The window's texts as the last action (or undo, or redo) left them: what an undo of the
     // next action goes back to. The box and the list have changed already when their handlers

@@ -84,14 +84,21 @@ void SetChecked(QCheckBox* box, bool checked)
         box->click();
 }
 
+void MovePointer(TForm1& form, int x, int y)
+{
+    const QPointF local = form.PaintBox1->LayoutPointOf(x, y);
+    QMouseEvent move(QEvent::MouseMove, local, form.PaintBox1->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(form.PaintBox1, &move);
+}
+
 void PressMouse(TForm1& form, int x, int y)
 {
     // The pointer reaches the pixel, the left button goes down and up again: the events a
     // user's press on the drawing area produces.
+    MovePointer(form, x, y);
     const QPointF local = form.PaintBox1->LayoutPointOf(x, y);
     const QPointF global = form.PaintBox1->mapToGlobal(local);
-    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form.PaintBox1, &move);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(form.PaintBox1, &press);
@@ -135,12 +142,19 @@ void Perform(TForm1& form, const ScriptAction& action)
 {
     const CommandShape& shape = ShapeOf(action.command);
     const std::span<const ArgumentShape> arguments = shape.Arguments();
+    QLineEdit* named = nullptr;  // the field a Field argument names
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const ArgumentShape& argument = arguments[i];
+        if (argument.kind != ArgumentKind::Flag && qsizetype(i) >= action.args.size())
+            break;
         switch (argument.kind) {
         case ArgumentKind::Word:
         case ArgumentKind::Rest:
-            FieldOf(form, argument.control)->setText(action.args.value(qsizetype(i)));
+            if (QLineEdit* field = argument.control == ScriptControl::None ? named : FieldOf(form, argument.control))
+                field->setText(action.args.value(qsizetype(i)));
+            break;
+        case ArgumentKind::Field:
+            named = FieldOf(form, FindField(action.args.value(qsizetype(i))).value_or(ScriptControl::None));
             break;
         case ArgumentKind::Choice:
             form.ChooseInList(ListOf(form, argument.control), action.args.value(qsizetype(i)));
@@ -171,9 +185,48 @@ void Perform(TForm1& form, const ScriptAction& action)
     case CommandEffect::Press:
         PressMouse(form, action.x, action.y);
         break;
+    case CommandEffect::Point:
+        MovePointer(form, action.x, action.y);
+        break;
+    case CommandEffect::Undo:
+        form.Undo();
+        break;
+    case CommandEffect::Redo:
+        form.Redo();
+        break;
     case CommandEffect::None:
         break;
     }
+}
+
+ScriptAction WindowAction(TForm1& form, ScriptCommand command)
+{
+    ScriptAction action;
+    action.command = command;
+    const CommandShape& shape = ShapeOf(command);
+    for (const ArgumentShape& argument : shape.Arguments()) {
+        switch (argument.kind) {
+        case ArgumentKind::Word:
+        case ArgumentKind::Rest: {
+            const QLineEdit* field = FieldOf(form, argument.control);
+            action.args << (field ? field->text() : QString());
+            break;
+        }
+        case ArgumentKind::Choice:
+            action.args << ListOf(form, argument.control)->currentText();
+            break;
+        case ArgumentKind::Flag:
+            if (BoxOf(form, argument.control)->isChecked()) {
+                action.args << QString::fromUtf16(argument.keyword);
+                action.filled = true;
+            }
+            break;
+        case ArgumentKind::Pixel:
+        case ArgumentKind::Field:
+            break;
+        }
+    }
+    return action;
 }
 
 int RunScript(TForm1& form, const std::vector<ScriptAction>& actions,

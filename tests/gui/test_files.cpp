@@ -95,13 +95,19 @@ protected:
 
 }  // namespace
 
-TEST_F(FilesTest, SavesThePictureAsPngWithExactlyTheCanvasPixels)
+TEST_F(FilesTest, SavesThePictureAsPngWithExactlyTheCanvasPixelsAndTheSessionAsItsScript)
 {
     Play("Beispiel Drachen-Kurve 8 200 45\nKreis 40 gefüllt\nText Hallo\n");
     const QString path = dir.filePath(u"bild"_s + u".png"_s);
     EXPECT_EQ(form->Files().SaveImageTo(path), std::nullopt);
     const QImage saved(path);
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), form->DrawingCanvas().Image());
+    // The played lines are the session's.
+    const QString session = dir.filePath(u"sitzung.quelmo"_s);
+    EXPECT_EQ(form->Files().SaveSessionTo(session), std::nullopt);
+    const QByteArray script = Contents(session);
+    EXPECT_EQ(script, form->SessionScript().toUtf8());
+    EXPECT_TRUE(script.contains("\nBeispiel Drachen-Kurve 8 200 45\nKreis 40 gefüllt\nText Hallo\n")) << script.constData();
     EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
 }
 

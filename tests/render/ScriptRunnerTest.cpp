@@ -171,8 +171,16 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                     action.filled = true;
                     action.args << QString::fromUtf16(argument.keyword);
                     break;
+                case ArgumentKind::Field:
+                    action.args << u"EditRadius"_s;
+                    break;
                 }
             }
+            // A Word without a control of its own goes into the field the line names.
+            const auto fieldOf = [&](int i) {
+                const ScriptControl control = shape.arguments[i].control;
+                return control != ScriptControl::None ? FieldOf(form, control) : form.EditRadius;
+            };
 
             int clicks = 0;
             if (shape.effect == CommandEffect::Click) {
@@ -190,8 +198,8 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 switch (argument.kind) {
                 case ArgumentKind::Word:
                 case ArgumentKind::Rest:
-                    ASSERT_NE(FieldOf(form, argument.control), nullptr);
-                    EXPECT_EQ(FieldOf(form, argument.control)->text(), action.args[i]);
+                    ASSERT_NE(fieldOf(i), nullptr);
+                    EXPECT_EQ(fieldOf(i)->text(), action.args[i]);
                     break;
                 case ArgumentKind::Choice:
                     ASSERT_NE(ListOf(form, argument.control), nullptr);
@@ -202,6 +210,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                     EXPECT_EQ(BoxOf(form, argument.control)->isChecked(), i < count);
                     break;
                 case ArgumentKind::Pixel:
+                case ArgumentKind::Field:
                     break;
                 }
             }
@@ -227,8 +236,12 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 EXPECT_EQ(form.Turtle().IsVisible(), shape.effect == CommandEffect::Check);
                 break;
             case CommandEffect::Press:
+            case CommandEffect::Point:
                 EXPECT_EQ(form.LabelMausPos->text(), u"Mausposition = [ -280 | 270 ]"_s);
+                EXPECT_EQ(form.EditxStart->text(), shape.effect == CommandEffect::Press ? u"-280"_s : u"0"_s);
                 break;
+            case CommandEffect::Undo:
+            case CommandEffect::Redo:
             case CommandEffect::None:
                 break;
             }

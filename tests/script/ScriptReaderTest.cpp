@@ -2,6 +2,9 @@
 // is reported while no action survives a faulty script.
 #include "ScriptReader.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -129,6 +132,148 @@ TEST(ScriptReader, EmptyAndCommentOnlyScriptsHaveNoActions)
         EXPECT_TRUE(r.Ok()) << script;
         EXPECT_TRUE(r.actions.empty()) << script;
     }
+}
+
+// The quoted form: a command word with a colon, then plain words and quoted texts with their
+// escapes.
+TEST(ScriptReader, ReadsTheQuotedForm)
+{
+    const QString lone = QString(QChar(0xD800));
+    struct Case {
+        const char8_t* line;
+        ScriptCommand command;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {u8"Move: \"\"", ScriptCommand::Move, {QString()}},
+        {u8"  Move:   \" 1 \"  ", ScriptCommand::Move, {u" 1 "_s}},
+        {u8"Move: 10", ScriptCommand::Move, {u"10"_s}},
+        {u8"Move: a\"b", ScriptCommand::Move, {u"a\"b"_s}},
+        {u8"MoveTo: \"1 0\" 5", ScriptCommand::MoveTo, {u"1 0"_s, u"5"_s}},
+        {u8"MoveTo: \"\" \"\"", ScriptCommand::MoveTo, {QString(), QString()}},
+        {u8"Turn: \"\\\"\\\\\\n\\r\\t\"", ScriptCommand::Turn, {u"\"\\\n\r\t"_s}},
+        {u8"Turn: \"\\u{41}\\u{d800}\\u{1F422}\\u{0}\"", ScriptCommand::Turn, {u"A"_s + lone + u"🐢"_s + QChar(0)}},
+        {u8"Text: \"  zwei  \"", ScriptCommand::Text, {u"  zwei  "_s}},
+        {u8"Text: \"# kein Kommentar\"", ScriptCommand::Text, {u"# kein Kommentar"_s}},
+        {u8"Text: Wort", ScriptCommand::Text, {u"Wort"_s}},
+        {u8"Löschen:", ScriptCommand::Loeschen, {}},
+        {u8"Kreis: \"\" gefüllt", ScriptCommand::Kreis, {QString(), u"gefüllt"_s}},
+        {u8"Beispiel: \"Koch Kurve\" 3 \"\" 45", ScriptCommand::Beispiel,
+         {u"Koch Kurve"_s, u"3"_s, QString(), u"45"_s}},
+        {u8"Feld: EditEingabeText \"a b\"", ScriptCommand::Feld, {u"EditEingabeText"_s, u"a b"_s}},
+        {u8"Feld EditMove 30", ScriptCommand::Feld, {u"EditMove"_s, u"30"_s}},
+        {u8"Zeiger 5 -6", ScriptCommand::Zeiger, {u"5"_s, u"-6"_s}},
+        {u8"Rückgängig", ScriptCommand::Rueckgaengig, {}},
+        {u8"Wiederherstellen", ScriptCommand::Wiederherstellen, {}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray line = Utf8(c.line);
+        SCOPED_TRACE(line.toStdString());
+        const ScriptReadResult r = ReadScript(line);
+        ASSERT_TRUE(r.Ok()) << r.errors.front().Text().toStdString();
+        ASSERT_EQ(r.actions.size(), 1u);
+        EXPECT_EQ(r.actions[0].command, c.command);
+        EXPECT_EQ(r.actions[0].args, c.args);
+    }
+}
+
+TEST(ScriptReader, ReportsFaultsOfTheQuotedForm)
+{
+    const ScriptReadResult r = ReadScript(Utf8(
+        u8"Move: \"abc\n"
+        u8"Move: \"a\\q\"\n"
+        u8"Move: \"a\"b\n"
+        u8"Move: \"abc\\\n"
+        u8"Text: \"\\u{110000}\"\n"
+        u8"Text: \"\\u{}\"\n"
+        u8"Text: \"\\u{1234567}\"\n"
+        u8"Text: \"\\u0041\"\n"
+        u8"Text: \"\\u{0x41}\"\n"
+        u8"Text: a b\n"
+        u8"Feld EditFoo 1\n"
+        u8"Feld: EditMove\n"
+        u8"Foo: 1\n"
+        u8"Move 10\n"));
+    EXPECT_TRUE(r.actions.empty());
+    const QString allowed = u", erlaubt sind \\\" \\\\ \\n \\r \\t \\u{…}"_s;
+    const QString badU = u"ungültige Escape-Sequenz „\\u“ (Spalte 8), erwartet: \\u{…} mit 1 bis 6 "
+                         u"Hexadezimalziffern bis 10FFFF"_s;
+    const std::vector<QString> expected{
+        u"Zeile 1: Move: das Anführungszeichen (Spalte 7) wird nicht geschlossen"_s,
+        u"Zeile 2: Move: unbekannte Escape-Sequenz „\\q“ (Spalte 9)"_s + allowed,
+        u"Zeile 3: Move: nach dem schließenden Anführungszeichen (Spalte 9) fehlt ein Leerzeichen"_s,
+        u"Zeile 4: Move: das Anführungszeichen (Spalte 7) wird nicht geschlossen"_s,
+        u"Zeile 5: Text: "_s + badU,
+        u"Zeile 6: Text: "_s + badU,
+        u"Zeile 7: Text: "_s + badU,
+        u"Zeile 8: Text: "_s + badU,
+        u"Zeile 9: Text: "_s + badU,
+        u"Zeile 10: Text erwartet 1 Argument (Text REST), gefunden: 2"_s,
+        u"Zeile 11: Feld: kein Feld namens „EditFoo“"_s,
+        u"Zeile 12: Feld erwartet 2 Argumente (Feld NAME T), gefunden: 1"_s,
+        u"Zeile 13: unbekannter Befehl „Foo:“"_s,
+    };
+    EXPECT_EQ(ErrorTexts(r), expected);
+}
+
+// Every example script reads to the actions the reader gave before the quoted form existed
+// (tests/data/examples-actions.txt: per file its name and number of errors, then per action its
+// line, command word and texts joined by '|', a filled circle marked '*'), and so do lines
+// that look quoted in the plain form.
+QString Dump(const ScriptReadResult& r)
+{
+    QString text;
+    for (const ScriptAction& a : r.actions) {
+        text += QString::number(a.line) + u' ' + CommandWord(a.command);
+        for (const QString& arg : a.args)
+            text += u'|' + arg;
+        if (a.filled)
+            text += u"|*"_s;
+        text += u'\n';
+    }
+    return text;
+}
+
+TEST(ScriptReader, OldScriptsKeepTheirMeaning)
+{
+    QFile expectedFile(QStringLiteral(QUELMO_TEST_DATA "/examples-actions.txt"));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(expectedFile.readAll());
+
+    const QDir dir(QStringLiteral(QUELMO_SOURCE_DIR "/examples"));
+    QString actual;
+    for (const QString& name : dir.entryList({u"*.quelmo"_s}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ScriptReadResult r = ReadScript(file.readAll());
+        actual += name + u' ' + QString::number(r.errors.size()) + u'\n' + Dump(r);
+    }
+    EXPECT_EQ(actual.toStdString(), expected.toStdString());
+
+    const ScriptReadResult tricky = ReadScript(Utf8(
+        u8"Text \"abc\"\n"
+        u8"Move \"5\"\n"
+        u8"MoveTo \"a b\"\n"
+        u8"Text \\\"x\\\"\n"
+        u8"Hintergrund \"gelb\"\n"
+        u8"Beispiel \"Koch-Kurve\" 3 \"300\" 45\n"
+        u8"Text  \"  zwei \"  \n"
+        u8"Delay \\n\n"
+        u8"Kreis \"40\" gefüllt\n"
+        u8"Text\n"
+        u8"Turn 1\"\n"));
+    ASSERT_TRUE(tricky.Ok());
+    EXPECT_EQ(Dump(tricky), u"1 Text|\"abc\"\n"
+                            u"2 Move|\"5\"\n"
+                            u"3 MoveTo|\"a|b\"\n"
+                            u"4 Text|\\\"x\\\"\n"
+                            u"5 Hintergrund|\"gelb\"\n"
+                            u"6 Beispiel|\"Koch-Kurve\"|3|\"300\"|45\n"
+                            u"7 Text| \"  zwei \"  \n"
+                            u"8 Delay|\\n\n"
+                            u"9 Kreis|\"40\"|gefüllt|*\n"
+                            u"10 Text|\n"
+                            u"11 Turn|1\"\n"_s);
 }
 
 }  // namespace

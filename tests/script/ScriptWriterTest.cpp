@@ -1,6 +1,6 @@
-// The writer: an action it writes reads back to the same action, for every command and for odd
-// texts; an action it refuses is one whose plain line (command word and texts, joined by
-// spaces) would read as something else or not at all.
+// The writer: every action the reader can return is written as a line that reads back to the
+// same action, in the plain form where that reads back, in the quoted form only where it does
+// not; an action it refuses is one that does not match its command's row.
 #include "ScriptReader.h"
 #include "ScriptWriter.h"
 
@@ -81,6 +81,14 @@ TEST(ScriptWriter, EveryCommandReadsBackTheSameAction)
         {Action(ScriptCommand::Turn, {u"1\r0"_s}), u"Turn 1\r0"_s},
         {Action(ScriptCommand::Delay, {u"a"_s + QChar(0) + u"b"_s}), u"Delay a"_s + QChar(0) + u"b"_s},
         {Action(ScriptCommand::Hintergrund, {u"🐢"_s}), u"Hintergrund 🐢"_s},
+        // Texts that look like the quoted form but are plain words and texts.
+        {Action(ScriptCommand::Move, {u"\"5\""_s}), u"Move \"5\""_s},
+        {Action(ScriptCommand::Text, {u"\"abc\""_s}), u"Text \"abc\""_s},
+        {Action(ScriptCommand::Text, {u"Text: \"x\""_s}), u"Text Text: \"x\""_s},
+        {Action(ScriptCommand::Rueckgaengig), u"Rückgängig"_s},
+        {Action(ScriptCommand::Wiederherstellen), u"Wiederherstellen"_s},
+        {Action(ScriptCommand::Zeiger, {u"-3"_s, u"701"_s}, false, -3, 701), u"Zeiger -3 701"_s},
+        {Action(ScriptCommand::Feld, {u"EditEingabeText"_s, u"#Hallo"_s}), u"Feld EditEingabeText #Hallo"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c.action));
@@ -91,23 +99,96 @@ TEST(ScriptWriter, EveryCommandReadsBackTheSameAction)
     }
 }
 
-TEST(ScriptWriter, RefusesWhatNoLineCanSay)
+// Odd texts in every kind of argument: the quoted form where the plain one does not read back,
+// with exactly the escapes it needs.
+TEST(ScriptWriter, OddTextsAreWrittenQuotedWhereNeeded)
+{
+    struct Case {
+        ScriptAction action;
+        QString line;
+    };
+    const QString lone = QString(QChar(0xD800));
+    const Case cases[] = {
+        {Action(ScriptCommand::Move, {QString()}), u"Move: \"\""_s},
+        {Action(ScriptCommand::Move, {u" "_s}), u"Move: \" \""_s},
+        {Action(ScriptCommand::Move, {u" 1"_s}), u"Move: \" 1\""_s},
+        {Action(ScriptCommand::Move, {u"10\r"_s}), u"Move: \"10\\r\""_s},
+        {Action(ScriptCommand::Move, {u"1\n0"_s}), u"Move: \"1\\n0\""_s},
+        {Action(ScriptCommand::Move, {lone}), u"Move: \"\\u{D800}\""_s},
+        {Action(ScriptCommand::Turn, {u"a\"b \\c\td"_s}), u"Turn: \"a\\\"b \\\\c\\td\""_s},
+        {Action(ScriptCommand::MoveTo, {u"1 0"_s, u"5"_s}), u"MoveTo: \"1 0\" 5"_s},
+        {Action(ScriptCommand::MoveTo, {u"\"a"_s, u"b c"_s}), u"MoveTo: \"\\\"a\" \"b c\""_s},
+        {Action(ScriptCommand::Towards, {u"#1"_s, QString()}), u"Towards: #1 \"\""_s},
+        {Action(ScriptCommand::Hintergrund, {QString()}), u"Hintergrund: \"\""_s},
+        {Action(ScriptCommand::Hintergrund, {u"hell grün"_s}), u"Hintergrund: \"hell grün\""_s},
+        {Action(ScriptCommand::Beispiel, {u"Koch Kurve"_s, u"3"_s, QString(), u"45"_s}),
+         u"Beispiel: \"Koch Kurve\" 3 \"\" 45"_s},
+        {Action(ScriptCommand::Kreis, {QString(), u"gefüllt"_s}, true), u"Kreis: \"\" gefüllt"_s},
+        {Action(ScriptCommand::Text, {u"erste\nzweite Zeile"_s}), u"Text: \"erste\\nzweite Zeile\""_s},
+        {Action(ScriptCommand::Text, {u" abc\r"_s}), u"Text: \" abc\\r\""_s},
+        {Action(ScriptCommand::Text, {u"\r"_s}), u"Text: \"\\r\""_s},
+        {Action(ScriptCommand::Text, {u"🐢"_s + lone}), u"Text: \"🐢\\u{D800}\""_s},
+        {Action(ScriptCommand::Startpunkt, {u"10"_s, u"-2 0"_s}), u"Startpunkt: 10 \"-2 0\""_s},
+        {Action(ScriptCommand::Delay, {u"\t"_s}), u"Delay \t"_s},
+        {Action(ScriptCommand::Feld, {u"EditTiefe"_s, QString()}), u"Feld: EditTiefe \"\""_s},
+        {Action(ScriptCommand::Feld, {u"EditEingabeText"_s, u"  zwei  Wörter  "_s}),
+         u"Feld: EditEingabeText \"  zwei  Wörter  \""_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.action));
+        const std::optional<QString> line = WriteScriptLine(c.action);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(*line, c.line);
+        EXPECT_TRUE(ReadsBackAs(*line, c.action));
+        EXPECT_FALSE(ReadsBackAs(PlainLine(c.action), c.action) && line->contains(u':'));
+    }
+
+    // The same table of texts in every argument of every command that takes texts.
+    const QString texts[] = {
+        QString(), u" "_s, u"  zwei  Leerzeichen  "_s, u"#"_s, u"# kein Kommentar"_s, u"\""_s, u"\"\""_s,
+        u"\"abc"_s, u"a\\b"_s, u"\\n"_s, u"\\"_s, u"Zeile\nzwei"_s, u"\n"_s, u"ende\r"_s, u"mit\rte"_s, u"\r\n"_s,
+        u"\t Tab"_s, u"Ärger über Öl"_s, u"Ärger"_s.normalized(QString::NormalizationForm_D), u"🐢 🐢"_s, lone,
+        QString(QChar(0xDC00)) + u"x"_s, u"a"_s + QChar(0) + u"b"_s, u"Text"_s, u"Move: 10"_s, u":"_s,
+        QString(5000, u'"') + QString(5000, u' ') + QString(5000, u'\\'),
+    };
+    for (const CommandShape& shape : ScriptCommands()) {
+        for (int i = 0; i < shape.maxArgs; ++i) {
+            const ArgumentKind kind = shape.arguments[i].kind;
+            if (kind != ArgumentKind::Word && kind != ArgumentKind::Choice && kind != ArgumentKind::Rest)
+                continue;
+            for (const QString& text : texts) {
+                ScriptAction action = Action(shape.command);
+                for (int k = 0; k < shape.maxArgs; ++k) {
+                    const ArgumentShape& other = shape.arguments[k];
+                    if (k == i)
+                        action.args << text;
+                    else if (other.kind == ArgumentKind::Field)
+                        action.args << u"EditMove"_s;
+                    else if (other.kind == ArgumentKind::Flag)
+                        action.args << QString::fromUtf16(other.keyword);
+                    else
+                        action.args << u"1"_s;
+                    action.filled = action.filled || other.kind == ArgumentKind::Flag;
+                }
+                SCOPED_TRACE(Describe(action));
+                const std::optional<QString> line = WriteScriptLine(action);
+                ASSERT_TRUE(line.has_value());
+                EXPECT_TRUE(ReadsBackAs(*line, action)) << line->toStdString();
+                // Plain wherever the plain line reads back, as typed.
+                const bool quoted = line->startsWith(CommandWord(shape.command) + u':');
+                EXPECT_EQ(quoted, !ReadsBackAs(PlainLine(action), action)) << line->toStdString();
+            }
+        }
+    }
+}
+
+TEST(ScriptWriter, RefusesActionsThatDoNotMatchTheirRow)
 {
     const ScriptAction cases[] = {
-        // Texts that are no word of the language.
-        Action(ScriptCommand::Move, {QString()}),
-        Action(ScriptCommand::MoveTo, {u"1 2"_s, u"3"_s}),
-        Action(ScriptCommand::Hintergrund, {QString()}),
-        Action(ScriptCommand::Beispiel, {u"Koch Kurve"_s, u"3"_s, u"300"_s, u"45"_s}),
-        Action(ScriptCommand::Move, {u"1\n0"_s}),
-        Action(ScriptCommand::Text, {u"erste\nzweite Zeile"_s}),
-        Action(ScriptCommand::Move, {u"10\r"_s}),
-        Action(ScriptCommand::Text, {u"abc\r"_s}),
-        Action(ScriptCommand::Move, {QString(QChar(0xD800))}),
-        // Actions that do not match their command's shape.
         Action(ScriptCommand::Move),
         Action(ScriptCommand::Home, {u"x"_s}),
         Action(ScriptCommand::Text),
+        Action(ScriptCommand::Text, {u"a"_s, u"b"_s}),
         Action(ScriptCommand::Beispiel, {u"Koch-Kurve"_s, u"3"_s, u"300"_s}),
         Action(ScriptCommand::Kreis, {u"40"_s, u"voll"_s}, true),
         Action(ScriptCommand::Kreis, {u"40"_s, u"gefüllt"_s}, false),
@@ -116,7 +197,11 @@ TEST(ScriptWriter, RefusesWhatNoLineCanSay)
         Action(ScriptCommand::Maus, {u"1.5"_s, u"2"_s}, false, 1, 2),
         Action(ScriptCommand::Maus, {u"1"_s, u"2"_s}, false, 3, 2),
         Action(ScriptCommand::Maus, {u"99999999999"_s, u"0"_s}),
+        Action(ScriptCommand::Zeiger, {u""_s, u"0"_s}),
         Action(ScriptCommand::Home, {}, false, 0, 1),
+        Action(ScriptCommand::Feld, {u"EditFoo"_s, u"1"_s}),
+        Action(ScriptCommand::Feld, {u"EditMove"_s}),
+        Action(ScriptCommand::Rueckgaengig, {u"1"_s}),
     };
     for (const ScriptAction& action : cases) {
         SCOPED_TRACE(Describe(action));
@@ -128,7 +213,8 @@ TEST(ScriptWriter, RefusesWhatNoLineCanSay)
 // Random actions of every command from a seeded generator, with texts from an alphabet of the
 // characters that matter to the language (space, tab, CR, LF, '#', composed and decomposed
 // umlauts, a NUL, a surrogate pair and a lone surrogate) and, now and then, a shape that does
-// not fit. The writer writes exactly those whose plain line reads back, and its line reads back.
+// not fit. The writer writes every action that fits its row, in the plain form exactly where the
+// plain line reads back, and its line reads back; it refuses only the others.
 TEST(ScriptWriter, RandomActionsReadBackOrAreRefusedForAReason)
 {
     std::mt19937 random(20261215);
@@ -142,8 +228,8 @@ TEST(ScriptWriter, RandomActionsReadBackOrAreRefusedForAReason)
         return t;
     };
 
-    int written = 0;
-    int refused = 0;
+    int plain = 0;
+    int quotedForm = 0;
     for (int round = 0; round < 20000; ++round) {
         const CommandShape& shape = ScriptCommands()[below(int(ScriptCommands().size()))];
         ScriptAction action = Action(shape.command);
@@ -155,6 +241,8 @@ TEST(ScriptWriter, RandomActionsReadBackOrAreRefusedForAReason)
             if (kind == ArgumentKind::Flag && below(4) != 0) {
                 action.filled = true;
                 action.args << (below(2) ? u"gefüllt"_s : kDecomposedFilled);
+            } else if (kind == ArgumentKind::Field && below(4) != 0) {
+                action.args << FieldName(TextFields()[below(int(TextFields().size()))]);
             } else if (kind == ArgumentKind::Pixel && below(4) != 0) {
                 const int value = int(random());
                 (i == 0 ? action.x : action.y) = value;
@@ -168,17 +256,27 @@ TEST(ScriptWriter, RandomActionsReadBackOrAreRefusedForAReason)
 
         SCOPED_TRACE(Describe(action));
         const std::optional<QString> line = WriteScriptLine(action);
+        ScriptAction shapeOnly = action;  // the same shape with texts that are plain words
+        for (qsizetype i = 0; i < shapeOnly.args.size(); ++i)
+            if (i >= shape.maxArgs || shape.arguments[i].kind == ArgumentKind::Word ||
+                shape.arguments[i].kind == ArgumentKind::Choice || shape.arguments[i].kind == ArgumentKind::Rest)
+                shapeOnly.args[i] = u"w"_s;
+        const bool fits = ReadsBackAs(PlainLine(shapeOnly), shapeOnly);
         if (line) {
-            ++written;
+            ASSERT_TRUE(fits);
             ASSERT_TRUE(ReadsBackAs(*line, action)) << line->toStdString();
+            const bool quoted = line->startsWith(CommandWord(shape.command) + u':');
+            ++(quoted ? quotedForm : plain);
+            ASSERT_EQ(quoted, !ReadsBackAs(PlainLine(action), action) &&
+                                  !(shape.TakesRestOfLine() && action.args == QStringList{QString()}))
+                << line->toStdString();
         } else {
-            ++refused;
-            ASSERT_FALSE(ReadsBackAs(PlainLine(action), action));
+            ASSERT_FALSE(fits);
         }
     }
-    // Both sides were exercised, not just one.
-    EXPECT_GT(written, 1000);
-    EXPECT_GT(refused, 1000);
+    // Both forms were exercised, not just one.
+    EXPECT_GT(plain, 1000);
+    EXPECT_GT(quotedForm, 1000);
 }
 
 }  // namespace

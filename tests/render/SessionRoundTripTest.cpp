@@ -1,0 +1,533 @@
+// The session script: random sessions of window actions, done as a user does them (texts set and
+// typed, buttons clicked, presses and moves on the drawing area, fields left, list entries chosen
+// and typed, undo and redo, the boxes toggled), then the window's SessionScript() run by
+// quelmo-render on a fresh window: the same pixels, the same --state and the same conversion
+// messages. A script run in the window is recorded too, and the recording keeps its bound.
+#include "QuelmoU.h"
+#include "RenderTool.h"
+#include "ScriptReader.h"
+#include "ScriptRunner.h"
+#include "SessionRecorder.h"
+
+#include "Canvas.h"
+#include "DrawingSession.h"
+#include "PaintBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Replay {
+    int status = -1;
+    QImage image;
+    QString state;
+    QStringList messages;  // without their "Zeile K: " prefix
+};
+
+// Runs a script as quelmo-render does (through the tool's own code, in this process).
+Replay RunRendered(const QString& script)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"sitzung.quelmo"_s);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+    const QString png = dir.filePath(u"bild.png"_s);
+
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    Replay replay;
+    // With the options the header names for the window's separator and pixel ratio.
+    static const QRegularExpression hint(u"\n# Wiedergabe: quelmo-render (.*) --png BILD.png DATEI\n"_s);
+    const QRegularExpressionMatch options = hint.match(script);
+    EXPECT_TRUE(options.hasMatch());
+    replay.status = RunRenderTool(QStringList{u"quelmo-render"_s} + options.captured(1).split(u' ') +
+                                      QStringList{u"--png"_s, png, u"--state"_s, path},
+                                  in, outStream, errStream);
+    replay.image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    replay.state = out;
+    // A message may quote a field's line break: each one begins with its "Zeile K: ".
+    static const QRegularExpression nextMessage(u"\n(?=Zeile \\d+: )"_s);
+    for (const QString& message : err.chopped(err.endsWith(u'\n') ? 1 : 0).split(nextMessage, Qt::SkipEmptyParts))
+        replay.messages << message.mid(message.indexOf(u": "_s) + 2);
+    return replay;
+}
+
+// Where a replay differs from the window: the first pixel, the state lines, the messages.
+::testing::AssertionResult SameAsWindow(TForm1& form, const QStringList& messages, const Replay& replay)
+{
+    const QImage image = form.DrawingCanvas().Image().convertToFormat(QImage::Format_RGB32);
+    if (replay.image.size() != image.size())
+        return ::testing::AssertionFailure() << "no picture or one of another size";
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != replay.image.pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
+    if (replay.state != StateText(form))
+        return ::testing::AssertionFailure() << "state differs:\n"
+                                             << StateText(form).toStdString() << "replay:\n"
+                                             << replay.state.toStdString();
+    if (replay.messages != messages)
+        return ::testing::AssertionFailure() << "messages differ:\n"
+                                             << messages.join(u'\n').toStdString() << "\nreplay:\n"
+                                             << replay.messages.join(u'\n').toStdString();
+    if (replay.status != (messages.isEmpty() ? kExitOk : kExitConversionFailed))
+        return ::testing::AssertionFailure() << "exit status " << replay.status;
+    return ::testing::AssertionSuccess();
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
+        form->SetReporter([this](const QString& message) { messages << message; });
+        // The replay does not wait for delays; the window need not either.
+        form->Turtle().SetDelayEnabled(false);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override { form.reset(); }
+
+public:
+    void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPointF local(x, y);
+        const QPointF global = form->PaintBox1->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &release);
+    }
+
+    void MovePointer(int x, int y)
+    {
+        const QPointF local(x, y);
+        QMouseEvent move(QEvent::MouseMove, local, form->PaintBox1->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form->PaintBox1, &move);
+    }
+
+    // A user's typing: click into the field, select everything, type.
+    void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+    void ExpectReplayIsTheSame()
+    {
+        const QString script = form->SessionScript();
+        const Replay replay = RunRendered(script);
+        EXPECT_TRUE(SameAsWindow(*form, messages, replay)) << script.left(20000).toStdString();
+    }
+
+    std::unique_ptr<TForm1> form;
+    QStringList messages;
+};
+
+// Texts no number field expects and a text field may well hold.
+const QString kOddTexts[] = {
+    QString(), u" "_s, u"   "_s, u"#"_s, u"# Kommentar"_s, u"#3"_s, u"\""_s, u"\"5\""_s, u"\"abc"_s,
+    u"a\\b"_s, u"\\n"_s, u"\\"_s, u"Ärger über Öl"_s, u"Ärger"_s.normalized(QString::NormalizationForm_D), u"🐢"_s,
+    u"  vorn und hinten  "_s, u"1 0"_s, u"abc"_s, u"Text \"zitiert\""_s, u"Move: \"\""_s, u"zwei\nZeilen"_s,
+    u"ende\r"_s, u"\t"_s, u"12,5"_s, u"-0"_s, u" 7"_s,
+    QString(3000, u'w') + u" \"lang\" "_s + QString(3000, u'\\'),
+};
+
+// A random user of the window.
+class User {
+public:
+    User(SessionTest& test, TForm1& form, unsigned seed)
+        : test_(test)
+        , form_(form)
+        , random_(seed)
+    {
+    }
+
+    void Act()
+    {
+        switch (Below(20)) {
+        case 0:
+        case 1:
+        case 2: {  // a text set into a field (pasted), sometimes typed
+            QLineEdit* field = AnyField();
+            const QString text = TextFor(field);
+            if (Below(3) == 0 && IsPlainAscii(text))
+                test_.TypeInto(field, text);
+            else
+                field->setText(text);
+            break;
+        }
+        case 3:
+        case 4:
+        case 5: {  // a command button
+            QPushButton* const buttons[] = {form_.ButtonMove,  form_.ButtonTurn,    form_.ButtonTurnTo,
+                                            form_.ButtonRepeat, form_.ButtonMoveTo, form_.ButtonTowards,
+                                            form_.ButtonPenUp,  form_.ButtonPenDown, form_.ButtonHome,
+                                            form_.ButtonKreis,  form_.ButtonTextSetzen, form_.ButtonClear};
+            QTest::mouseClick(buttons[Below(int(std::size(buttons)))], Qt::LeftButton);
+            break;
+        }
+        case 6: {  // an example: an entry chosen or typed, small fields, Start
+            if (Below(4) == 0) {
+                QTest::mouseClick(form_.ComboBoxBeispiele->lineEdit(), Qt::LeftButton);
+                QTest::keyClick(form_.ComboBoxBeispiele->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(form_.ComboBoxBeispiele->lineEdit(), Below(2) ? u"Ba"_s : u"Zz"_s);
+            } else {
+                form_.ComboBoxBeispiele->setCurrentIndex(Below(form_.ComboBoxBeispiele->count()));
+            }
+            form_.EditTiefe->setText(Below(6) ? QString::number(Below(4)) : Odd());
+            form_.EditLaenge->setText(QString::number(20 + Below(200)));
+            if (Below(2))
+                QTest::mouseClick(form_.ButtonStart, Qt::LeftButton);
+            else
+                QTest::keyClick(form_.EditWinkel, Qt::Key_Return);
+            break;
+        }
+        case 7:
+        case 8: {  // the pointer goes to a pixel and presses there, with any button
+            const int x = Below(801);
+            const int y = Below(701);
+            test_.MovePointer(x, y);
+            test_.Press(x, y, Below(4) ? Qt::LeftButton : Qt::RightButton);
+            break;
+        }
+        case 9:  // the pointer passes over the drawing area
+            test_.MovePointer(Below(801), Below(701));
+            break;
+        case 10: {  // a start-point or the delay field: typed, then left by Tab, a click or Enter
+            QLineEdit* const fields[] = {form_.EditxStart, form_.EdityStart, form_.EditDelay};
+            QLineEdit* field = fields[Below(3)];
+            test_.TypeInto(field, Below(4) ? QString::number(Below(600) - 300) : u"x1"_s);
+            switch (Below(3)) {
+            case 0:
+                QTest::keyClick(field, Qt::Key_Tab);
+                break;
+            case 1:
+                QTest::keyClick(field, Qt::Key_Return);
+                break;
+            default:
+                QTest::mouseClick(form_.EditMove, Qt::LeftButton);
+            }
+            break;
+        }
+        case 11: {  // the background list: an entry chosen, or letters typed (each one applies)
+            if (Below(2)) {
+                form_.ComboBoxBgFarben->setCurrentIndex(Below(4));
+            } else {
+                QLineEdit* edit = form_.ComboBoxBgFarben->lineEdit();
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                const QString letters[] = {u"g"_s, u"li"_s, u"aq"_s, u"rot"_s, u"w"_s};
+                QTest::keyClicks(edit, letters[Below(5)]);
+                if (Below(2))
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+            }
+            break;
+        }
+        case 12:
+        case 13:
+            form_.Undo();
+            break;
+        case 14:
+            form_.Redo();
+            break;
+        case 15:
+            QTest::mouseClick(form_.CheckBoxZeigeTurtle, Qt::LeftButton);
+            break;
+        case 16:
+            form_.CheckBoxKreisGefuellt->toggle();
+            break;
+        case 17: {  // Enter in a command's field clicks its button
+            QLineEdit* const fields[] = {form_.EditMove, form_.EditTurn, form_.EditRepeat, form_.EditMoveToX,
+                                         form_.EditRadius, form_.EditEingabeText};
+            QLineEdit* field = fields[Below(int(std::size(fields)))];
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        }
+        case 18:  // nothing a replay could show
+            if (Below(4) == 0)
+                QTest::mouseClick(form_.SpeedButtonForm1InClipboard, Qt::LeftButton);
+            break;
+        default:  // the keys for undo and redo where no field takes them
+            QTest::mouseClick(form_.ButtonPenDown, Qt::LeftButton);
+            QTest::keyClick(form_.ButtonPenDown, Below(2) ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            break;
+        }
+    }
+
+private:
+    int Below(int n) { return int(random_() % unsigned(n)); }
+
+    QString Odd() { return kOddTexts[Below(int(std::size(kOddTexts)))]; }
+
+    QLineEdit* AnyField()
+    {
+        const std::span<const ScriptControl> fields = TextFields();
+        return FieldOf(form_, fields[Below(int(fields.size()))]);
+    }
+
+    static bool IsPlainAscii(const QString& text)
+    {
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+                return false;
+        return text.size() < 100;
+    }
+
+    // A text a user may type into the field: mostly a number the field takes, in a range that
+    // keeps drawings small, else an odd text (which the field's number conversion refuses).
+    QString TextFor(QLineEdit* field)
+    {
+        if (field == form_.EditEingabeText || Below(3) == 0)
+            return Odd();
+        if (field == form_.EditRepeat)
+            return QString::number(Below(7));
+        if (field == form_.EditTiefe)
+            return QString::number(Below(4));
+        if (field == form_.EditTurn || field == form_.EditWinkel)
+            return QString::number(Below(721) - 360) + (Below(4) ? QString() : u",5"_s);
+        if (field == form_.EditRadius)
+            return QString::number(Below(150));
+        return QString::number(Below(601) - 300) + (Below(4) ? QString() : u",25"_s);
+    }
+
+    SessionTest& test_;
+    TForm1& form_;
+    std::mt19937 random_;
+};
+
+TEST_F(SessionTest, RandomSessionsReplayToTheSamePictureAndState)
+{
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+        SCOPED_TRACE(seed);
+        TearDown();
+        messages.clear();
+        SetUp();
+        User user(*this, *form, seed);
+        for (int step = 0; step < 120; ++step)
+            user.Act();
+        QCoreApplication::processEvents();
+        EXPECT_GT(form->SessionLines(), 20);
+        EXPECT_TRUE(form->SessionComplete());
+        ExpectReplayIsTheSame();
+    }
+}
+
+// The cases a random session meets only now and then, each on its own.
+TEST_F(SessionTest, TypedTextsAndThePointerReachTheReplayWhereTheyShow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SessionTest&, TForm1&)> act;
+        const char* expectedLines;  // the recorded lines after the header
+    };
+    const Case cases[] = {
+        {"Repeat reads the Move and Turn fields typed for it",
+         [](SessionTest& t, TForm1& f) {
+             t.TypeInto(f.EditMove, u"50"_s);
+             t.TypeInto(f.EditTurn, u"90"_s);
+             t.TypeInto(f.EditRepeat, u"4"_s);
+             QTest::mouseClick(f.ButtonRepeat, Qt::LeftButton);
+         },
+         "Feld EditMove 50\nFeld EditTurn 90\nRepeat 4\n"},
+        {"a typed text is kept by undo and printed by --state",
+         [](SessionTest& t, TForm1& f) {
+             t.TypeInto(f.EditEingabeText, u"getippt"_s);
+             QTest::mouseClick(f.ButtonMove, Qt::LeftButton);
+             f.EditEingabeText->setText(u" später  "_s);
+             QTest::mouseClick(f.ButtonTurn, Qt::LeftButton);
+             f.Undo();
+             f.EditEingabeText->setText(u"zuletzt"_s);
+         },
+         "Feld EditEingabeText getippt\nMove 70\nFeld: EditEingabeText \" später  \"\nTurn 30\nRückgängig\n"
+         "Feld EditEingabeText zuletzt\n"},
+        {"the start point typed and left, then Text reads it",
+         [](SessionTest& t, TForm1& f) {
+             t.TypeInto(f.EdityStart, u"-40"_s);
+             t.TypeInto(f.EditEingabeText, u"# unter dem Punkt"_s);
+             QTest::keyClick(f.EditEingabeText, Qt::Key_Return);
+         },
+         "Startpunkt 0 -40\nText # unter dem Punkt\n"},
+        {"the pointer last seen elsewhere than its last press",
+         [](SessionTest& t, TForm1&) {
+             t.MovePointer(100, 100);
+             t.Press(100, 100);
+             t.MovePointer(700, 20);
+         },
+         "Maus 100 100\nZeiger 700 20\n"},
+        {"a pointer move is no action: undo goes back past the text typed before it",
+         [](SessionTest& t, TForm1& f) {
+             f.EditEingabeText->setText(u"getippt"_s);
+             t.MovePointer(5, 5);
+             QTest::mouseClick(f.CheckBoxZeigeTurtle, Qt::LeftButton);
+             f.Undo();
+             EXPECT_EQ(f.EditEingabeText->text(), QString());
+         },
+         "Feld EditEingabeText getippt\nZeigen\nRückgängig\nZeiger 5 5\n"},
+        {"undo and redo of presses and the turtle box",
+         [](SessionTest& t, TForm1& f) {
+             t.MovePointer(10, 10);
+             t.Press(10, 10, Qt::RightButton);
+             QTest::mouseClick(f.CheckBoxZeigeTurtle, Qt::LeftButton);
+             f.Undo();
+             f.Undo();
+             f.Redo();
+         },
+         "Maus 10 10\nZeigen\nRückgängig\nRückgängig\nWiederherstellen\n"},
+        {"an empty field and spaces in the background list's text",
+         [](SessionTest& t, TForm1& f) {
+             t.TypeInto(f.EditMove, QString());
+             QTest::mouseClick(f.ButtonMove, Qt::LeftButton);
+             f.ComboBoxBgFarben->setEditText(u"hell grün"_s);
+         },
+         "Move: \"\"\nHintergrund: \"hell grün\"\n"},
+        {"the example list's typed text and a filled circle",
+         [](SessionTest& t, TForm1& f) {
+             t.TypeInto(f.ComboBoxBeispiele->lineEdit(), u"sie"_s);
+             f.EditTiefe->setText(u"2"_s);
+             QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
+             f.CheckBoxKreisGefuellt->setChecked(true);
+             QTest::mouseClick(f.ButtonKreis, Qt::LeftButton);
+             QTest::mouseClick(f.SpeedButtonForm1InClipboard, Qt::LeftButton);
+         },
+         "Beispiel Siebenkreis 2 300 45\nKreis 40 gefüllt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        messages.clear();
+        SetUp();
+        c.act(*this, *form);
+        const QString script = form->SessionScript();
+        const QString header = u"# Quelmo-Sitzung vom "_s;
+        ASSERT_TRUE(script.startsWith(header));
+        QStringList lines = script.split(u'\n');
+        while (!lines.isEmpty() && lines.first().startsWith(u'#'))
+            lines.removeFirst();
+        EXPECT_EQ(lines.join(u'\n'), QString::fromUtf8(c.expectedLines));
+        EXPECT_TRUE(SameAsWindow(*form, messages, RunRendered(script))) << script.toStdString();
+    }
+}
+
+// A script run in the window is recorded as its lines, and the recording replays as the
+// script does.
+TEST_F(SessionTest, AScriptRunInTheWindowIsRecorded)
+{
+    const ScriptReadResult read = ReadScript(
+        "Hintergrund gelb\n"
+        "Feld EditMove 40\n"
+        "Feld EditTurn 72\n"
+        "Repeat 5\n"
+        "Maus 200 200\n"
+        "Text: \"zwei\\nZeilen\"\n"
+        "Move: \"\"\n"
+        "Beispiel Koch-Kurve 2 200 45\n"
+        "Rückgängig\n"
+        "Zeiger 3 4\n"
+        "Feld: EditEingabeText \" am Ende \"\n");
+    ASSERT_TRUE(read.Ok());
+    RunScript(*form, read.actions, [this](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
+    EXPECT_EQ(messages, QStringList{u"'' ist kein gültiger Gleitkommawert."_s});
+    EXPECT_EQ(form->SessionLines(), 9);
+    ExpectReplayIsTheSame();
+}
+
+// The header names the replay's options: here the decimal point and a canvas of twice the pixels,
+// whose pixels the presses name.
+TEST(Session, AWindowOfAnotherPixelRatioAndSeparatorIsReplayedWithTheHeadersOptions)
+{
+    TForm1 form(nullptr, 2);
+    form.SetDecimalSeparator(u'.');
+    QStringList messages;
+    const ScriptReadResult read = ReadScript("Maus 1201 301\nMove 50.5\nZeiger 3 1401\nMove 1,5\n");
+    ASSERT_TRUE(read.Ok());
+    RunScript(form, read.actions, [&](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
+    ASSERT_EQ(form.DrawingCanvas().Width(), 1602);
+    const QString script = form.SessionScript();
+    EXPECT_TRUE(script.contains(u"# Wiedergabe: quelmo-render --locale en_US --scale 2 --png BILD.png DATEI\n"_s));
+    EXPECT_TRUE(SameAsWindow(form, messages, RunRendered(script))) << script.toStdString();
+}
+
+// A drawing stopped with Esc cannot be replayed to the same point; the script says so.
+TEST_F(SessionTest, AStoppedDrawingIsMarked)
+{
+    form->EditTiefe->setText(u"12"_s);
+    QTimer::singleShot(20, form.get(), [this] { form->Session().RequestStop(); });
+    QTest::mouseClick(form->ButtonStart, Qt::LeftButton);
+    EXPECT_TRUE(form->SessionScript().endsWith(
+        u"Beispiel Koch-Kurve 12 300 45\n"
+        u"# Diese Zeichnung wurde mit Esc abgebrochen; die Wiedergabe zeichnet sie ganz.\n"_s));
+}
+
+// A loop of long lines fills the recording up to its bound; then it stops, and the script
+// (header and end lines included) stays within what quelmo-render reads.
+TEST(SessionRecorder, StopsAtItsBoundAndSaysSo)
+{
+    const QString longText = QString(30000, u'ö');
+    SessionRecorder recorder([&](ScriptControl) { return longText; });
+    ScriptAction text;
+    text.command = ScriptCommand::Text;
+    text.args = QStringList{longText};
+    int lines = 0;
+    while (recorder.Complete()) {
+        recorder.FieldChanged(ScriptControl::MoveField);  // typed: a Feld line before each
+        recorder.FieldChanged(ScriptControl::AngleField);
+        recorder.BeginAction(text);
+        recorder.EndAction(false);
+        ASSERT_LT(++lines, 1000);
+    }
+    EXPECT_LE(recorder.Bytes(), SessionRecorder::kMaxBytes);
+    EXPECT_GT(recorder.Bytes(), SessionRecorder::kMaxBytes - 3 * 60010);
+    const int recorded = recorder.Lines();
+    recorder.BeginAction(text);
+    recorder.EndAction(false);
+    EXPECT_EQ(recorder.Lines(), recorded);
+    const QString script = recorder.Script(u',', 1);
+    EXPECT_TRUE(script.contains(u"# Achtung: Die Aufzeichnung endete nach "_s + QString::number(recorded) +
+                                u" Zeilen (mehr als 12 MiB); die späteren Aktionen fehlen.\n"_s));
+    EXPECT_LE(script.toUtf8().size(), 16 * 1024 * 1024);
+    const ScriptReadResult read = ReadScript(script.toUtf8());
+    ASSERT_TRUE(read.Ok());
+    EXPECT_EQ(int(read.actions.size()), recorded);
+}
+
+}  // namespace

@@ -182,12 +182,12 @@ private:
     void FillInsideTriangle(const TPoint (&v)[3]);  // sorted by y, all on the surface
     void FillPolygonAlternate(const TPoint* points, int count);
 
-    // One row of an ellipse: the outline covers columns left+first … left+last and
-    // right-last … right-first, the interior lies between them.
     // Records a shape drawn with the current pen and brush: in copy mode as it is, in
     // not-xor mode as something the record cannot describe.
     void RecordShape(DrawingRecord::Shape&& shape);
 
+    // One row of an ellipse: the outline covers columns left+first … left+last and
+    // right-last … right-first, the interior lies between them.
     void EllipseRow(std::int64_t y, std::int64_t left, std::int64_t right, std::int64_t first,
                     std::int64_t last);
 

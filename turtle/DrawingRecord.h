@@ -20,11 +20,11 @@
 // Memory is bounded: points (16 bytes each, a pair of doubles) are kept in chunks of
 // kChunkPoints (at most kSpareChunks more are kept for reuse after a restart), and once points,
 // polyline headers (8 bytes each) and shapes together would pass kMaxBytes the record stops
-// growing and reports itself incomplete (Complete() false)
-// until the canvas is filled again or an undo cuts it back. SetRecording(false) switches it
-// off (for measuring its cost); the record is then incomplete as well.
+// growing and reports itself incomplete (Complete() false) until the canvas is filled again or
+// an undo cuts it back. SetRecording(false) switches it off (for measuring its cost); the
+// record is then incomplete as well.
 //
-// Undo support: Position() names the record's current length; CutFrom moves everything after
+// Undo support: Where() names the record's current length; CutFrom moves everything after
 // such a position into a separate record (the tail) and Append puts a tail back. A fill that
 // restarts the record while KeepCleared is on keeps the old contents for TakeCleared, so an
 // undo step can hold them.
@@ -43,7 +43,7 @@
 class DrawingRecord {
 public:
     // At most this many bytes of points, polyline headers and shapes: 8 M points, enough for
-    // a dragon curve of depth 23 or a Koch curve of depth 11.
+    // a dragon curve of depth 22 or a Koch curve of depth 11 (4 M segments each).
     static constexpr std::size_t kMaxBytes = std::size_t{128} << 20;
     // 2 MiB per chunk: one huge page where the system gives them, so that filling a chunk
     // costs one page fault instead of 512.
@@ -56,7 +56,7 @@ public:
         double x;
         double y;
     };
-    // Polyline k holds the points First(k) … First(k+1)-1 (the last one up to PointCount()).
+    // Polyline k holds the points Polylines()[k].first … PolylineEnd(k)-1.
     struct Polyline {
         std::uint32_t first;
         TColor color;

@@ -374,6 +374,7 @@ void TTurtle::Move(double distance)
         const double ox = x_;
         const double oy = y_;
         // The drawing record's place for the end of the line (a scratch point with the pen up).
+        // A line with a far end does not keep it: MoveFar records that line whole.
         DrawingRecord::Point* recorded = penIsDown_ ? canvas_.BeginRecordedLine(ox, oy) : canvas_.Record().Scratch();
         // Product and sum in long double; only the stored position is rounded to double. The
         // position is a chain from Move to Move through the x87 unit: it is stored straight from

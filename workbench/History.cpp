@@ -51,7 +51,7 @@ void History::End(const QString& name, Canvas& canvas, const WindowSide& after)
     std::optional<DrawingRecord> replaced = record.TakeCleared();
     record.KeepCleared(false);
     if (replaced)
-        replaced->CutFrom(recordAt_);  // what the action added before it restarted the record
+        replaced->CutFrom(recordAt_);  // as it was before the action, without what it added first
     const bool recordChanged = replaced ? !SameRecord(*replaced, record) : !(record.Where() == recordAt_);
     QRect rect = canvas.Changes() & picture_.rect();
     if (!recordChanged && before_.turtle.SameAs(after.turtle) && before_.texts == after.texts) {

@@ -115,7 +115,7 @@ awk -F, '
       printf "Move+Turn / LineTo, 3-px segments: %.2f x, target <= 1.5\n", cpu["MoveTurn/3px"] / cpu["LineTo/3px"]
     for (k = 1; k <= n; k++) {
       b = order[k]
-      if (b ~ /^Window\// && b !~ /\/(progress|nohistory)$/) {
+      if (b ~ /^Window\// && b !~ /\/(progress|nohistory|norecord)$/) {
         f = b; sub(/^Window\//, "WindowBare/", f)
         if ((f in cpu) && unit[f] == unit[b])
           printf "Live display / bare, %s: %.2f x, target <= 1.10\n", substr(b, 8), cpu[b] / cpu[f]
@@ -139,6 +139,9 @@ awk -F, '
     if ("Svg/Koch7" in cpu)
       printf "SVG of Koch 7 (16 384 segments): %.3g %s, target < 200 ms; %.0f kB, target < 1000 kB\n",
         cpu["Svg/Koch7"], unit["Svg/Koch7"], bytes["Svg/Koch7"] / 1000
+    if (("Window/Drachen20/L300/norecord" in cpu) && ("Window/Drachen20/L300" in cpu))
+      printf "Drawing record kept / not kept, Drachen 20 through the window: %.3f x, target <= 1.05\n",
+        cpu["Window/Drachen20/L300"] / cpu["Window/Drachen20/L300/norecord"]
     if ("History/MoveClick" in cpu)
       printf "One Move click with its undo step: %.3g %s, target < 1 ms\n", cpu["History/MoveClick"], unit["History/MoveClick"]
     if ("History/UndoRedoFullCanvas" in cpu)

@@ -21,9 +21,17 @@ public:
         painter_.fillRect(surface, ToQColor(color));
     }
 
-    void Stroke(const QPainterPath& path, TColor color) override
+    void BeginStroke(TColor color) override
     {
-        painter_.strokePath(path, Pen(color));
+        path_ = QPainterPath();
+        color_ = color;
+    }
+    void MoveTo(const QPointF& p) override { path_.moveTo(p); }
+    void LineTo(const QPointF& p) override { path_.lineTo(p); }
+    void EndStroke() override
+    {
+        painter_.strokePath(path_, Pen(color_));
+        path_ = QPainterPath();
     }
 
     void Fill(const QPainterPath& path, TColor color) override
@@ -71,6 +79,8 @@ private:
     }
 
     QPainter& painter_;
+    QPainterPath path_;  // the stroke being handed over
+    TColor color_ = clBlack;
 };
 
 }  // namespace

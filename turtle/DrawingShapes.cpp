@@ -52,32 +52,45 @@ bool ClipSegment(const QPointF& a, const QPointF& b, const Box& box, QPointF& ca
     return true;
 }
 
-// Adds the polyline p[0] … p[n-1] to path, clipped to the box: a part leaving the box ends its
-// subpath, the next part that enters starts a new one.
-void AddClippedPolyline(QPainterPath& path, const std::vector<QPointF>& points, const Box& box)
+// Hands the polyline point(0) … point(n-1) to the sink as one stroke, clipped to the box: a
+// part leaving the box ends its subpath, the next part that enters starts a new one. Nothing
+// is handed over when no part lies in the box.
+template <class PointAt>
+void StrokeClippedPolyline(std::size_t n, PointAt point, TColor color, const Box& box, DrawingShapeSink& sink)
 {
-    bool needMove = true;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const QPointF& a = points[i - 1];
-        const QPointF& b = points[i];
-        const bool aIn = box.Contains(a), bIn = box.Contains(b);
+    bool begun = false, needMove = true;
+    const auto move = [&](const QPointF& p) {
+        if (!begun)
+            sink.BeginStroke(color);
+        begun = true;
+        sink.MoveTo(p);
+    };
+    QPointF a = n > 0 ? point(0) : QPointF();
+    bool aIn = box.Contains(a);
+    for (std::size_t i = 1; i < n; ++i) {
+        const QPointF b = point(i);
+        const bool bIn = box.Contains(b);
         if (aIn && bIn) {
             if (needMove)
-                path.moveTo(a);
-            path.lineTo(b);
+                move(a);
+            sink.LineTo(b);
             needMove = false;
-            continue;
+        } else {
+            QPointF ca, cb;
+            if (ClipSegment(a, b, box, ca, cb)) {
+                if (needMove || !aIn)
+                    move(ca);
+                sink.LineTo(cb);
+                needMove = !bIn;
+            } else {
+                needMove = true;
+            }
         }
-        QPointF ca, cb;
-        if (!ClipSegment(a, b, box, ca, cb)) {
-            needMove = true;
-            continue;
-        }
-        if (needMove || !aIn)
-            path.moveTo(ca);
-        path.lineTo(cb);
-        needMove = !bIn;
+        a = b;
+        aIn = bIn;
     }
+    if (begun)
+        sink.EndStroke();
 }
 
 // Sutherland–Hodgman: the polygon cut to the box, its even-odd interior inside the box kept.
@@ -139,12 +152,8 @@ void EmitOutline(const std::vector<QPointF>& corners, bool filled, TColor fill, 
             sink.Fill(path, fill);
         }
     }
-    std::vector<QPointF> ring = corners;
-    ring.push_back(corners.front());
-    QPainterPath path;
-    AddClippedPolyline(path, ring, box);
-    if (!path.isEmpty())
-        sink.Stroke(path, stroke);
+    const std::size_t n = corners.size();
+    StrokeClippedPolyline(n + 1, [&](std::size_t i) { return corners[i % n]; }, stroke, box, sink);
 }
 
 void EmitEllipse(const DrawingRecord::Shape& shape, const Box& box, DrawingShapeSink& sink)
@@ -184,20 +193,17 @@ void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShap
     sink.Background(record.Background(), QRectF(0, 0, width, height));
 
     const auto& polylines = record.Polylines();
-    std::vector<QPointF> points;
     std::size_t next = 0;
     const auto polylinesUpTo = [&](std::size_t end) {
         for (; next < end && next < polylines.size(); ++next) {
-            const std::size_t last = record.PolylineEnd(next);
-            points.clear();
-            for (std::size_t i = polylines[next].first; i < last; ++i) {
-                const DrawingRecord::Point p = record.PointAt(i);
-                points.emplace_back(p.x + 0.5, p.y + 0.5);
-            }
-            QPainterPath path;
-            AddClippedPolyline(path, points, box);
-            if (!path.isEmpty())
-                sink.Stroke(path, polylines[next].color);
+            const std::size_t first = polylines[next].first;
+            StrokeClippedPolyline(
+                record.PolylineEnd(next) - first,
+                [&](std::size_t i) {
+                    const DrawingRecord::Point p = record.PointAt(first + i);
+                    return QPointF(p.x + 0.5, p.y + 0.5);
+                },
+                polylines[next].color, box, sink);
         }
     };
 

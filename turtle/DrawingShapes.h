@@ -21,8 +21,13 @@ class DrawingShapeSink {
 public:
     virtual ~DrawingShapeSink() = default;
     virtual void Background(TColor color, const QRectF& surface) = 0;
-    // Open subpaths (move-to, then line-tos) stroked 1 pixel wide, flat ends and round joins.
-    virtual void Stroke(const QPainterPath& path, TColor color) = 0;
+    // Open subpaths stroked 1 pixel wide, flat ends and round joins, handed over point by point
+    // (a polyline of a million points needs no copy): BeginStroke, then MoveTo to start each
+    // subpath and LineTo for its further points, then EndStroke.
+    virtual void BeginStroke(TColor color) = 0;
+    virtual void MoveTo(const QPointF& p) = 0;
+    virtual void LineTo(const QPointF& p) = 0;
+    virtual void EndStroke() = 0;
     // Closed subpaths filled by the even-odd rule, without an outline.
     virtual void Fill(const QPainterPath& path, TColor color) = 0;
     // An ellipse whose outline's centre line has this centre and these radii.

@@ -89,27 +89,72 @@ public:
         out_ += "\"/>\n";
     }
 
-    void Stroke(const QPainterPath& path, TColor color) override
+    // "M x y L x y x y …" per subpath; a point equal (in hundredths) to the one before it is
+    // left out, and so is a subpath that never leaves its first point, and a path that has
+    // nothing left.
+    void BeginStroke(TColor color) override
     {
-        const qsizetype start = out_.size();
+        strokeStart_ = out_.size();
         out_ += "<path stroke=\"";
         AppendColor(out_, color);
         out_ += "\" d=\"";
-        if (!AppendPathData(path)) {
-            out_.truncate(start);  // every point fell on its predecessor: nothing to show
+        strokeDrawn_ = false;
+    }
+
+    void MoveTo(const QPointF& p) override
+    {
+        lastX_ = moveX_ = Hundredths(p.x());
+        lastY_ = moveY_ = Hundredths(p.y());
+        movePending_ = true;
+        lineOpen_ = false;
+    }
+
+    void LineTo(const QPointF& p) override
+    {
+        const std::int64_t x = Hundredths(p.x()), y = Hundredths(p.y());
+        if (x == lastX_ && y == lastY_)
             return;
+        if (movePending_) {
+            out_ += 'M';
+            AppendHundredths(out_, moveX_);
+            out_ += ' ';
+            AppendHundredths(out_, moveY_);
+            movePending_ = false;
         }
-        out_ += "\"/>\n";
+        out_ += lineOpen_ ? ' ' : 'L';
+        lineOpen_ = true;
+        AppendHundredths(out_, x);
+        out_ += ' ';
+        AppendHundredths(out_, y);
+        lastX_ = x;
+        lastY_ = y;
+        strokeDrawn_ = true;
+    }
+
+    void EndStroke() override
+    {
+        if (strokeDrawn_)
+            out_ += "\"/>\n";
+        else
+            out_.truncate(strokeStart_);
     }
 
     void Fill(const QPainterPath& path, TColor color) override
     {
-        const qsizetype start = out_.size();
+        strokeStart_ = out_.size();
         out_ += "<path stroke=\"none\" fill=\"";
         AppendColor(out_, color);
         out_ += "\" fill-rule=\"evenodd\" d=\"";
-        if (!AppendPathData(path)) {
-            out_.truncate(start);
+        strokeDrawn_ = false;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo())
+                MoveTo(e);
+            else
+                LineTo(e);
+        }
+        if (!strokeDrawn_) {
+            out_.truncate(strokeStart_);
             return;
         }
         out_ += "Z\"/>\n";
@@ -185,48 +230,14 @@ public:
     }
 
 private:
-    // "M x y L x y x y …" per subpath; a point equal (in hundredths) to the one before it is
-    // left out, and so is a subpath that never leaves its first point. False when nothing at
-    // all was written.
-    bool AppendPathData(const QPainterPath& path)
-    {
-        bool any = false;
-        std::int64_t lastX = 0, lastY = 0;
-        std::int64_t moveX = 0, moveY = 0;
-        bool movePending = false;  // a move-to not written yet
-        bool lineOpen = false;     // an "L" was written for the current subpath
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
-            const std::int64_t x = Hundredths(e.x), y = Hundredths(e.y);
-            if (e.isMoveTo()) {
-                moveX = lastX = x;
-                moveY = lastY = y;
-                movePending = true;
-                lineOpen = false;
-                continue;
-            }
-            if (x == lastX && y == lastY)
-                continue;
-            if (movePending) {
-                out_ += 'M';
-                AppendHundredths(out_, moveX);
-                out_ += ' ';
-                AppendHundredths(out_, moveY);
-                movePending = false;
-            }
-            out_ += lineOpen ? ' ' : 'L';
-            lineOpen = true;
-            AppendHundredths(out_, x);
-            out_ += ' ';
-            AppendHundredths(out_, y);
-            lastX = x;
-            lastY = y;
-            any = true;
-        }
-        return any;
-    }
-
     QByteArray& out_;
+    // The path being written: where its element began, whether it drew anything, the last
+    // point written and the move-to not written yet (all in hundredths of a pixel).
+    qsizetype strokeStart_ = 0;
+    bool strokeDrawn_ = false;
+    std::int64_t lastX_ = 0, lastY_ = 0, moveX_ = 0, moveY_ = 0;
+    bool movePending_ = false;
+    bool lineOpen_ = false;
 };
 
 }  // namespace

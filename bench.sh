@@ -17,7 +17,7 @@ results=$build/results
 cmake --preset bench >/dev/null
 
 # The benchmark programs (bench/CMakeLists.txt) and quelmo-render for the peak memory.
-targets=(bench_lines bench_figures bench_window)
+targets=(bench_lines bench_figures bench_window bench_vector)
 cmake --build --preset bench -j"$(nproc)" --target "${targets[@]}" quelmo-render
 
 rm -rf "$results"
@@ -79,9 +79,11 @@ awk -F, '
   }
   FNR == 1 { header = 0 }
   /^name,/ {
-    header = 1; rate = 0; commands = 0; moves = 0
+    header = 1; rate = 0; commands = 0; moves = 0; perSegment = 0; size = 0
     for (i = 1; i <= NF; i++) {
       h[i] = unq($i)
+      if (h[i] == "bytes/segment") perSegment = i
+      if (h[i] == "bytes") size = i
       if (h[i] ~ /\/s$/ && !rate) rate = i
       if (h[i] == "commands/s") commands = i
       if (h[i] == "moves/s") moves = i
@@ -92,7 +94,7 @@ awk -F, '
   {
     name = unq($1); b = base(name)
     if (!(b in seen)) { seen[b] = 1; order[++n] = b }
-    if (name ~ /_min$/) { cpu[b] = $4; unit[b] = $5 }
+    if (name ~ /_min$/) { cpu[b] = $4; unit[b] = $5; if (perSegment) seg[b] = $perSegment; if (size) bytes[b] = $size }
     r = (b ~ /^FigureSprite\// && commands) ? commands : (moves ? moves : rate)
     if (name ~ /_max$/ && r) { best[b] = $r; what[b] = h[r] }
   }
@@ -113,7 +115,7 @@ awk -F, '
       printf "Move+Turn / LineTo, 3-px segments: %.2f x, target <= 1.5\n", cpu["MoveTurn/3px"] / cpu["LineTo/3px"]
     for (k = 1; k <= n; k++) {
       b = order[k]
-      if (b ~ /^Window\// && b !~ /\/(progress|nohistory)$/) {
+      if (b ~ /^Window\// && b !~ /\/(progress|nohistory|norecord)$/) {
         f = b; sub(/^Window\//, "WindowBare/", f)
         if ((f in cpu) && unit[f] == unit[b])
           printf "Live display / bare, %s: %.2f x, target <= 1.10\n", substr(b, 8), cpu[b] / cpu[f]
@@ -125,6 +127,21 @@ awk -F, '
     if (("Window/Drachen20/L300/nohistory" in cpu) && ("Window/Drachen20/L300" in cpu))
       printf "Undo step recorded / not recorded, Drachen 20 through the window: %.3f x, target <= 1.05\n",
         cpu["Window/Drachen20/L300"] / cpu["Window/Drachen20/L300/nohistory"]
+    for (k = 1; k <= n; k++) {
+      b = order[k]
+      if (b ~ /^Record\/.*\/on$/) {
+        f = b; sub(/\/on$/, "/off", f)
+        if (f in cpu)
+          printf "Drawing record on / off, %s: %.3f x, target <= 1.05; %.1f bytes a segment, target <= 16\n",
+            substr(b, 8, length(b) - 10), cpu[b] / cpu[f], seg[b]
+      }
+    }
+    if ("Svg/Koch7" in cpu)
+      printf "SVG of Koch 7 (16 384 segments): %.3g %s, target < 200 ms; %.0f kB, target < 1000 kB\n",
+        cpu["Svg/Koch7"], unit["Svg/Koch7"], bytes["Svg/Koch7"] / 1000
+    if (("Window/Drachen20/L300/norecord" in cpu) && ("Window/Drachen20/L300" in cpu))
+      printf "Drawing record kept / not kept, Drachen 20 through the window: %.3f x, target <= 1.05\n",
+        cpu["Window/Drachen20/L300"] / cpu["Window/Drachen20/L300/norecord"]
     if ("History/MoveClick" in cpu)
       printf "One Move click with its undo step: %.3g %s, target < 1 ms\n", cpu["History/MoveClick"], unit["History/MoveClick"]
     if ("History/UndoRedoFullCanvas" in cpu)

@@ -1,7 +1,9 @@
 // Window: a figure drawn through the workbench window with its live display, beside the same
 // figure on a bare turtle (bench_figures), so the cost of showing progress is visible. The
 // "progress" case shows the title's progress and the busy pointer from the drawing's start;
-// the "nohistory" case records no undo step, to show what recording costs. History measures
+// the "nohistory" case records no undo step, to show what recording costs, and the "norecord"
+// case keeps no drawing record (each cleared record goes to the undo step, so with it every
+// drawing writes its record to fresh memory). History measures
 // one recorded Move click and the undo and redo of a step that changed the whole canvas.
 //
 // The window is shown on Qt's offscreen platform. Each iteration clicks "Start" with
@@ -45,6 +47,7 @@ struct WindowCase {
     std::int32_t length;
     bool progressAtOnce = false;  // the title's progress from the drawing's start, not after 0.3 s
     bool history = true;          // each click recorded as an undo step
+    bool record = true;           // the canvas keeps its drawing record (SVG, printing)
 };
 
 // As in bench_figures: the window's default length 300 (segments round to 0 px) and 540
@@ -54,6 +57,7 @@ const WindowCase kCases[] = {
     {"Drachen20/L540", -298, -86, 540},
     {"Drachen20/L300/progress", 0, 0, 300, true},
     {"Drachen20/L300/nohistory", 0, 0, 300, false, false},
+    {"Drachen20/L300/norecord", 0, 0, 300, false, true, false},
 };
 
 TForm1* form = nullptr;
@@ -65,6 +69,7 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
     form->EditLaenge->setText(QString::number(c.length));
     form->Session().SetProgressAfterMs(c.progressAtOnce ? 0 : DrawingSession::kProgressAfterMs);
     form->UndoHistory().SetRecording(c.history);
+    form->DrawingCanvas().Record().SetRecording(c.record);
     std::uint64_t moves = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,6 +89,7 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
     state.counters["moves"] = double(moves) / double(state.iterations());
     form->Session().SetProgressAfterMs(DrawingSession::kProgressAfterMs);
     form->UndoHistory().SetRecording(true);
+    form->DrawingCanvas().Record().SetRecording(true);
 }
 
 // One click on Move with the default 70 pixels from home, recorded as an undo step (the
@@ -177,7 +183,7 @@ int main(int argc, char** argv)
         const std::string name = std::string("Window/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(name.c_str(), LiveDisplay, c), 5)
             ->Unit(benchmark::kMillisecond);
-        if (c.progressAtOnce || !c.history)
+        if (c.progressAtOnce || !c.history || !c.record)
             continue;
         const std::string bare = std::string("WindowBare/") + c.name;
         bench::WithBestOf(benchmark::RegisterBenchmark(bare.c_str(), Bare, c), 5)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 #include "RenderTool.h"
 
+#include "Canvas.h"
 #include "QuelmoU.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "SvgWriter.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -39,6 +41,26 @@ bool WritePng(const QImage& image, const QString& path, QString& error)
     return true;
 }
 
+// The same way as the PNG: a failure leaves no half-written file.
+bool WriteBytes(const QByteArray& bytes, const QString& path, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
@@ -48,7 +70,7 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Führt ein Skript von Aktionen auf dem Quelmo-Fenster aus, ohne es zu zeigen, und "
-        u"schreibt die Zeichenfläche als PNG und den Zustand des Fensters als Text.\n"
+        u"schreibt die Zeichenfläche als PNG oder SVG und den Zustand des Fensters als Text.\n"
         u"Exit-Status: 0 ohne Fehler, 1 wenn eine Umwandlung fehlschlug, 2 bei einem "
         u"Skriptfehler oder einer Datei, die nicht gelesen oder geschrieben werden konnte."_s);
     const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s},
@@ -59,6 +81,10 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
                                        u"Schreibt die Zeichenfläche (801 × 701, mit --scale entsprechend mehr) "
                                        u"als PNG nach <datei>."_s,
                                        u"datei"_s);
+    const QCommandLineOption svgOption(u"svg"_s,
+                                       u"Schreibt die Zeichnung als Vektorgrafik (SVG, in den Maßen der "
+                                       u"Zeichenfläche) nach <datei>."_s,
+                                       u"datei"_s);
     const QCommandLineOption stateOption(
         u"state"_s, u"Gibt nach dem Lauf den Zustand von Turtle und Fenster aus."_s);
     const QCommandLineOption localeOption(
@@ -68,6 +94,7 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(pngOption);
+    parser.addOption(svgOption);
     parser.addOption(stateOption);
     parser.addOption(localeOption);
     const QCommandLineOption scaleOption(
@@ -155,6 +182,8 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     TForm1 form(nullptr, scale);
     if (separator)
         form.SetDecimalSeparator(*separator);
+    // The drawing record costs 16 bytes a segment; only the SVG needs it.
+    form.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption));
     const int failures = RunScript(form, script.actions, [&err](const QString& line) {
         err << line << u'\n';
         err.flush();
@@ -166,6 +195,16 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         QString error;
         if (!WritePng(form.DrawingCanvas().Image(), path, error))
             status = fail(u"PNG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + error);
+    }
+    if (parser.isSet(svgOption)) {
+        const QString path = parser.value(svgOption);
+        const Canvas& canvas = form.DrawingCanvas();
+        QString error;
+        if (!canvas.Record().Complete())
+            status = fail(u"SVG-Datei „"_s + path + u"“ nicht geschrieben: Die Zeichnung ist zu detailreich für "
+                                                     u"eine Vektordatei; bitte als PNG speichern."_s);
+        else if (!WriteBytes(WriteSvg(canvas), path, error))
+            status = fail(u"SVG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + error);
     }
     if (parser.isSet(stateOption)) {
         out << StateText(form);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <vector>
@@ -344,6 +345,19 @@ void Canvas::PutPixels(const QRect& at, const QImage& pixels)
     MarkDirty(r.left(), r.top(), r.right(), r.bottom());
 }
 
+void Canvas::RecordShape(DrawingRecord::Shape&& shape)
+{
+    if (record_.Paused())
+        return;
+    if (penMode_ != TPenMode::Copy) {
+        record_.LeftOut();
+        return;
+    }
+    shape.pen = penColor_;
+    shape.brush = brushColor_;
+    record_.AddShape(std::move(shape));
+}
+
 QRect Canvas::TakeDirty()
 {
     if (!IsDirty())
@@ -509,6 +523,16 @@ void Canvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
     if (r < l || b < t)
         return;
     const bool solid = brushStyle_ == TBrushStyle::Solid;
+    // A box whose one colour covers the whole surface starts the record afresh.
+    const auto covers = [&](std::int64_t inset) {
+        return l + inset <= 0 && t + inset <= 0 && r - inset >= width_ - 1 && b - inset >= height_ - 1;
+    };
+    if (penMode_ == TPenMode::Copy && solid && (brushColor_ == penColor_ ? covers(0) : covers(1)))
+        record_.Reset(brushColor_);
+    else
+        RecordShape({.kind = DrawingRecord::ShapeKind::Rectangle, .filled = solid, .x1 = static_cast<std::int32_t>(l),
+                     .y1 = static_cast<std::int32_t>(t), .x2 = static_cast<std::int32_t>(r + 1),
+                     .y2 = static_cast<std::int32_t>(b + 1)});
     if (solid && brushColor_ == penColor_) {
         FillBox(l, t, r, b, penColor_);
         return;
@@ -533,6 +557,9 @@ void Canvas::Polygon(const TPoint* points, int count)
 {
     if (!points || count < 2)
         return;
+    RecordShape({.kind = DrawingRecord::ShapeKind::Polygon,
+                 .filled = brushStyle_ == TBrushStyle::Solid && count >= 3,
+                 .points = std::vector<TPoint>(points, points + count)});
     if (brushStyle_ == TBrushStyle::Solid && count >= 3) {
         if (count == 3)
             FillTriangle(points);
@@ -717,6 +744,9 @@ void Canvas::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
         return;
     if (right < 0 || left >= width_ || bottom < 0 || top >= height_)
         return;
+    RecordShape({.kind = DrawingRecord::ShapeKind::Ellipse, .filled = brushStyle_ == TBrushStyle::Solid,
+                 .x1 = static_cast<std::int32_t>(left), .y1 = static_cast<std::int32_t>(top),
+                 .x2 = static_cast<std::int32_t>(right + 1), .y2 = static_cast<std::int32_t>(bottom + 1)});
     const std::int64_t a = right - left, b = bottom - top;
     const std::int64_t b1 = b & 1;
     const std::int64_t yStart = top + (b + 1) / 2;
@@ -753,6 +783,29 @@ void Canvas::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
 
 // ---- text --------------------------------------------------------------------------------
 
+namespace {
+
+// Where each code point of the text starts when drawn in the font, laid out once.
+std::vector<float> CharacterOffsets(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    std::vector<float> offsets;
+    if (!line.isValid())
+        return offsets;
+    offsets.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        offsets.push_back(static_cast<float>(line.cursorToX(static_cast<int>(i))));
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return offsets;
+}
+
+}  // namespace
+
 void Canvas::TextOut(std::int32_t x, std::int32_t y, const QString& text)
 {
     if (text.isEmpty() || image_.isNull())
@@ -776,6 +829,14 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const QString& text)
         return;
     // The cell reaches the surface, so x and y are within a text's size of it.
     const QRect cell{QPoint(int(cx1), int(cy1)), QPoint(int(cx2), int(cy2))};
+    // Text is drawn in the font colour whatever the pen mode, so it is always recordable.
+    if (record_.Taking())
+        record_.AddShape({.kind = DrawingRecord::ShapeKind::Text, .filled = brushStyle_ == TBrushStyle::Solid,
+                          .pen = fontColor_, .brush = brushColor_, .x1 = x, .y1 = y,
+                          .x2 = static_cast<std::int32_t>(x + w), .y2 = static_cast<std::int32_t>(y + h),
+                          .text = text, .fontName = fontName_, .fontFace = font.family(),
+                          .pixelSize = font.pixelSize(), .ascent = metrics.ascent(), .bold = fontBold_,
+                          .offsets = CharacterOffsets(text, font)});
     Bits();  // not shared, so the painter draws into the buffer the rasterisers keep
     QPainter painter(&image_);
     painter.setClipRect(cell);

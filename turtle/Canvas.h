@@ -15,9 +15,16 @@
 // Line and box coordinates may lie anywhere; lines are clipped to the surface with exact
 // integer arithmetic before they are stepped, so a far-away end point costs no more than a
 // line across the surface, and the pixels on the surface are those of the whole line.
+//
+// Beside the pixels the canvas keeps a DrawingRecord of the same drawing as shapes, for vector
+// export and printing: Rectangle, Polygon, Ellipse and TextOut record what they draw, a fill of
+// the whole surface restarts it, and RecordLine takes the exact line of a LineTo from the caller
+// that knows it (the turtle); LineTo itself only sets pixels.
 #pragma once
 
-#include <QColor>
+#include "CanvasTypes.h"
+#include "DrawingRecord.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -26,38 +33,9 @@
 #include <cstdint>
 #include <limits>
 
-// A 24-bit colour as 0xRRGGBB.
-using TColor = std::uint32_t;
-
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clRed = 0xFF0000;
-constexpr TColor clBlue = 0x0000FF;
-constexpr TColor clAqua = 0x00FFFF;
-constexpr TColor clYellow = 0xFFFF00;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clTeal = 0x008080;
-constexpr TColor clPurple = 0x800080;
-constexpr TColor clCream = 0xFFFBF0;
-
-// The one conversion of a TColor to Qt's colour types, opaque.
-inline QRgb ToQRgb(TColor c)
-{
-    return 0xFF000000u | (c & 0xFFFFFFu);
-}
-inline QColor ToQColor(TColor c)
-{
-    return QColor::fromRgb(ToQRgb(c));
-}
-
 // The font face that draws a face named in the system's texts: "Arial" is drawn with
 // Liberation Sans, which has Arial's metrics; other names stay as they are.
 QString FontFaceFor(const QString& name);
-
-struct TPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
 
 enum class TPenMode { Copy, NotXor };
 enum class TBrushStyle { Solid, Clear };
@@ -118,6 +96,25 @@ public:
         else
             LineFromOutside(x0, y0, x, y);
     }
+    // The line a LineTo just drew, with the exact ends it was computed from (canvas pixels
+    // with fractions; LineTo got them truncated), for the record: in the pen's colour, or as
+    // something the record cannot describe when the pen is in not-xor mode.
+    void RecordLine(double ax, double ay, double bx, double by)
+    {
+        DrawingRecord::Point* end = BeginRecordedLine(ax, ay);
+        end->x = bx;
+        end->y = by;
+        record_.EndLine(end);
+    }
+    // The same in two halves (DrawingRecord::BeginLine): where the end of a line from (ax, ay)
+    // goes; Record().EndLine keeps it.
+    DrawingRecord::Point* BeginRecordedLine(double ax, double ay)
+    {
+        if (penMode_ == TPenMode::Copy) [[likely]]
+            return record_.BeginLine(ax, ay, penColor_);
+        record_.LeftOut();
+        return record_.Scratch();
+    }
     std::int64_t CurrentX() const { return curX_; }
     std::int64_t CurrentY() const { return curY_; }
     // The box is normalised (corners in any order); an empty box draws nothing. The outline
@@ -139,6 +136,10 @@ public:
     // brush fills it first. The text is drawn in the font colour without antialiasing; the
     // pen mode does not apply. The current point is kept.
     void TextOut(std::int32_t x, std::int32_t y, const QString& text);
+
+    // The drawing as shapes (see DrawingRecord.h).
+    DrawingRecord& Record() { return record_; }
+    const DrawingRecord& Record() const { return record_; }
 
     // The part of the surface changed since the last call (empty when nothing changed).
     QRect TakeDirty();
@@ -181,6 +182,10 @@ private:
     void FillInsideTriangle(const TPoint (&v)[3]);  // sorted by y, all on the surface
     void FillPolygonAlternate(const TPoint* points, int count);
 
+    // Records a shape drawn with the current pen and brush: in copy mode as it is, in
+    // not-xor mode as something the record cannot describe.
+    void RecordShape(DrawingRecord::Shape&& shape);
+
     // One row of an ellipse: the outline covers columns left+first … left+last and
     // right-last … right-first, the interior lies between them.
     void EllipseRow(std::int64_t y, std::int64_t left, std::int64_t right, std::int64_t first,
@@ -217,6 +222,8 @@ private:
 
     std::int64_t curX_ = 0;
     std::int64_t curY_ = 0;
+
+    DrawingRecord record_;
 
     QRect changes_;  // what TakeDirty handed out since StartChanges
     int dirtyX1_;

@@ -8,6 +8,8 @@
 //  - StoreDouble stores the position straight from the x87 register (fstp rounds to double
 //    exactly as the conversion does), so that the next Move's x87 loads are forwarded from
 //    those stores and the compiler does not route the value through an SSE register;
+//    StoreDoubleTwice stores it into the drawing record as well, which would otherwise have
+//    to read it back;
 //  - TruncateEstimate finds the end's pixel from an estimate in doubles whenever that is
 //    certain, so the stored position is read back only near a pixel border;
 //  - TruncateNear truncates and tells "near" (NearLimit.h) with one SSE conversion, so that
@@ -63,6 +65,12 @@ inline void StoreDouble(double& target, long double v)
     target = static_cast<double>(v);
 }
 
+// target and copy = v rounded to double.
+inline void StoreDoubleTwice(double& target, double& copy, long double v)
+{
+    target = copy = static_cast<double>(v);
+}
+
 // The truncation of o + c·d as Move computes it (in long double from c's extended value, then
 // rounded to double), found from doubles alone. The doubles' result lies within 2^-50·(|d|+|o|)
 // of Move's (|c| <= 1; each of the few roundings is at most 2^-53 of the magnitudes involved).
@@ -101,6 +109,11 @@ inline std::int64_t TruncateOrMin(double v)
 inline void StoreDouble(double& target, long double v)
 {
     asm("fstpl %0" : "=m"(target) : "t"(v) : "st");
+}
+
+inline void StoreDoubleTwice(double& target, double& copy, long double v)
+{
+    asm("fstl %0\n\tfstpl %1" : "=m"(copy), "=m"(target) : "t"(v) : "st");
 }
 
 inline bool TruncateEstimate(double c, double d, double o, std::int64_t& out)

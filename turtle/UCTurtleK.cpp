@@ -269,6 +269,8 @@ void TTurtle::DrawTurtle()
     TPoint points[3];
     const bool touchesCanvas = SpriteTriangle(points);
     {
+        // The sprite is no part of the drawing: its not-xor triangles stay out of the record.
+        DrawingRecord::Pause unrecorded(canvas_.Record());
         CanvasStyleSaver keep(canvas_);
         canvas_.SetPenMode(TPenMode::NotXor);
         canvas_.SetPenColor(penColor_);
@@ -337,19 +339,29 @@ inline void TTurtle::Stroke(double ax, double ay, double bx, double by)
     if (IsNear(ax) && IsNear(ay) && IsNear(bx) && IsNear(by)) {
         canvas_.SetCurrentPoint(static_cast<std::int64_t>(ax), static_cast<std::int64_t>(ay));
         canvas_.LineTo(static_cast<std::int64_t>(bx), static_cast<std::int64_t>(by));
+        canvas_.RecordLine(ax, ay, bx, by);
         return;
     }
     StrokeFar(ax, ay, bx, by);
 }
 
 // A line with a far end: the part of it inside the box around the canvas (FarLine.h) is drawn,
-// and the canvas's current point is left at the end, clamped.
+// and the canvas's current point is left at the end, clamped. The record gets the whole line
+// when its ends are finite doubles (its reader clips it), else the part that was drawn.
 void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long double by)
 {
-    if (const auto visible = ClipFarLine(ax, ay, bx, by, FarClipBoxFor(width_, height_))) {
+    const auto visible = ClipFarLine(ax, ay, bx, by, FarClipBoxFor(width_, height_));
+    if (visible) {
         canvas_.SetCurrentPoint(visible->x0, visible->y0);
         canvas_.LineTo(visible->x1, visible->y1);
     }
+    const double ends[4] = {static_cast<double>(ax), static_cast<double>(ay), static_cast<double>(bx),
+                            static_cast<double>(by)};
+    if (std::isfinite(ends[0]) && std::isfinite(ends[1]) && std::isfinite(ends[2]) && std::isfinite(ends[3]))
+        canvas_.RecordLine(ends[0], ends[1], ends[2], ends[3]);
+    else if (visible)
+        canvas_.RecordLine(static_cast<double>(visible->x0), static_cast<double>(visible->y0),
+                           static_cast<double>(visible->x1), static_cast<double>(visible->y1));
     canvas_.SetCurrentPoint(ClampedTrunc(bx), ClampedTrunc(by));
 }
 
@@ -361,12 +373,15 @@ void TTurtle::Move(double distance)
         const TrigEntry& t = Trig(heading_);
         const double ox = x_;
         const double oy = y_;
+        // The drawing record's place for the end of the line (a scratch point with the pen up).
+        // A line with a far end does not keep it: MoveFar records that line whole.
+        DrawingRecord::Point* recorded = penIsDown_ ? canvas_.BeginRecordedLine(ox, oy) : canvas_.Record().Scratch();
         // Product and sum in long double; only the stored position is rounded to double. The
         // position is a chain from Move to Move through the x87 unit: it is stored straight from
         // there (fstp rounds to double exactly as the conversion does), so that the next Move's x87
-        // loads are forwarded from those stores.
-        engine_math::StoreDouble(x_, t.cos * distance + ox);
-        engine_math::StoreDouble(y_, oy - t.sin * distance);
+        // loads are forwarded from those stores; the record gets the same stores.
+        engine_math::StoreDoubleTwice(x_, recorded->x, t.cos * distance + ox);
+        engine_math::StoreDoubleTwice(y_, recorded->y, oy - t.sin * distance);
         // The end's pixel. Reading x_ and y_ back into SSE registers right after the x87 stored
         // them stalls this processor for about as long as a whole Move takes, so the pixel comes
         // from the estimate in doubles whenever that is certain, and from the stored values only
@@ -400,6 +415,7 @@ void TTurtle::Move(double distance)
         } else if (!AnyFar(outside | startOutside)) {
             canvas_.SetCurrentPoint(cx0, cy0);
             canvas_.LineTo(cx1, cy1);
+            canvas_.Record().EndLine(recorded);
         } else {
             MoveFar(t, distance, ox, oy);
         }

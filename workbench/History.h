@@ -6,10 +6,17 @@
 // the window's texts before and after. Undo puts back the old pixels exactly and hands back
 // the state before; redo the reverse. A new step drops the steps that were undone.
 //
-// Memory is bounded: at most kMaxSteps steps and kMaxBytes of pixels; the oldest steps go
-// first.
+// The canvas's drawing record goes back and forth with the pixels. A step notes the record's
+// position before the action: undo cuts the record back there and keeps the cut-off tail for
+// redo, which appends it again. An action that restarted the record (a fill of the whole
+// canvas: clearing, a new background) keeps the record it replaced instead, and undo and redo
+// exchange the two.
+//
+// Memory is bounded: at most kMaxSteps steps and kMaxBytes of pixels and kept records; the
+// oldest steps go first.
 #pragma once
 
+#include "DrawingRecord.h"
 #include "UCTurtleK.h"
 
 #include <QImage>
@@ -76,9 +83,16 @@ private:
         QImage pixels;  // the other side's pixels of rect
         WindowSide before;
         WindowSide after;
+        DrawingRecord::Position recordAt;  // the record's length before the action
+        bool restarted = false;            // the action started the record afresh
+        // Restarted: the other side's whole record. Otherwise, while undone: the tail that
+        // the action added after recordAt.
+        std::optional<DrawingRecord> record;
+
+        qsizetype Bytes() const;
     };
 
-    void Swap(Canvas& canvas, Step& step);
+    void Swap(Canvas& canvas, Step& step, bool undo);
     // Moves the newest step of `from` to `to`, swapping its pixels with the canvas's; returns
     // the side to show (before the step for undo, after it for redo).
     std::optional<WindowSide> Take(Canvas& canvas, std::deque<Step>& from, std::deque<Step>& to, bool undo);
@@ -89,6 +103,7 @@ private:
     qsizetype bytes_ = 0;
     QImage picture_;  // the picture before the running action
     WindowSide before_;
+    DrawingRecord::Position recordAt_;  // the record's position before it
     bool recording_ = false;
     bool enabled_ = true;
 };

@@ -5,6 +5,7 @@
 #include "History.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "SvgWriter.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -17,13 +18,14 @@ namespace {
 
 struct Snapshot {
     QImage image;
+    QByteArray svg;  // the drawing record, empty when incomplete
     TurtleState turtle;
     QStringList texts;
 };
 
 Snapshot Take(TForm1& form)
 {
-    return {form.DrawingCanvas().Image().copy(), form.Turtle().State(),
+    return {form.DrawingCanvas().Image().copy(), WriteSvg(form.DrawingCanvas()), form.Turtle().State(),
             {form.EditxStart->text(), form.EdityStart->text(), form.LabelTurtleWinkel->text(),
              form.LabelTurtleSichtbar->text(), form.LabelTurtleStift->text(), form.EditEingabeText->text(),
              form.CheckBoxZeigeTurtle->isChecked() ? u"1"_s : u"0"_s, form.ComboBoxBgFarben->currentText()}};
@@ -33,6 +35,8 @@ Snapshot Take(TForm1& form)
 {
     if (a.image != b.image)
         return ::testing::AssertionFailure() << "pixels differ";
+    if (a.svg != b.svg)
+        return ::testing::AssertionFailure() << "drawing records differ";
     if (!a.turtle.SameAs(b.turtle))
         return ::testing::AssertionFailure() << "turtle state differs";
     if (a.texts != b.texts)
@@ -184,4 +188,48 @@ TEST_F(FormTest, HistoryStaysWithinItsMemoryBound)
     if (form->Turtle().State().SameAs(snapshots[3].turtle) && form->DrawingCanvas().Image() == snapshots[3].image)
         form->Undo();  // the last round drew a circle after its background
     EXPECT_TRUE(Same(Take(*form), snapshots[2]));
+}
+
+// The drawing record goes back and forth with the pixels: after draw, undo, redo, clear and
+// undo the SVG is the one of the drawing made directly, at each step on the way.
+TEST_F(FormTest, UndoAndRedoKeepTheDrawingRecord)
+{
+    const QStringList draw = {u"Beispiel Koch-Kurve 3 200 45"_s, u"Kreis 30 gefüllt"_s, u"Move 20"_s,
+                              u"Text A&B"_s, u"Move 15"_s};
+    const auto svgOf = [](const QStringList& lines, const QString& background) {
+        TForm1 direct;
+        direct.SetDecimalSeparator(u',');
+        if (!background.isEmpty())
+            RunLine(direct, u"Hintergrund "_s + background);
+        for (const QString& line : lines)
+            RunLine(direct, line);
+        return WriteSvg(direct.DrawingCanvas());
+    };
+    const QByteArray empty = svgOf({}, {});
+    const QByteArray drawn = svgOf(draw, {});
+    ASSERT_FALSE(drawn.isEmpty());
+
+    for (const QString& line : draw)
+        RunLine(*form, line);
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), drawn);
+    for (int k = 0; k < draw.size(); ++k)
+        form->Undo();
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), empty);
+    for (int k = 0; k < draw.size(); ++k)
+        form->Redo();
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), drawn);
+    RunLine(*form, u"Löschen"_s);
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), empty);
+    form->Undo();
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), drawn);
+
+    // A new background restarts the record too; undone, the drawing is back, and the line of
+    // the next Move joins the last polyline as it would have without the detour.
+    RunLine(*form, u"Hintergrund gelb"_s);
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), svgOf({}, u"gelb"_s));
+    form->Undo();
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), drawn);
+    form->Undo();  // the last Move 15
+    RunLine(*form, u"Move 15"_s);
+    EXPECT_EQ(WriteSvg(form->DrawingCanvas()), drawn);
 }

@@ -157,6 +157,39 @@ TEST(RenderTool, LocaleDecidesTheDecimalSeparator)
     }
 }
 
+// The SVG of the built tool is well-formed and as large as the canvas, with the drawing's lines
+// in it; a drawing the record cannot hold (more segments than its bound) is refused with the
+// advice to save a PNG, and nothing is written, while the PNG of the same run is.
+TEST(RenderTool, WritesSvgOrExplainsWhyNot)
+{
+    QTemporaryDir dir;
+    const QString script = WriteScript(dir, "koch.quelmo",
+                                       "Hintergrund gelb\n"
+                                       "Startpunkt -270 155\n"
+                                       "Beispiel Koch-Kurve 3 540 45\n"
+                                       "Text Koch & Co\n");
+    const QString svg = dir.filePath(u"koch.svg"_s);
+    const ToolRun run = RunBinary({u"--scale"_s, u"1,5"_s, u"--svg"_s, svg, script});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+    EXPECT_TRUE(bytes.contains("viewBox=\"0 0 1202 1052\""));
+    EXPECT_TRUE(bytes.contains("fill=\"#ffff00\""));
+    EXPECT_EQ(bytes.count("<path "), 1);  // the curve, one polyline
+    EXPECT_TRUE(bytes.contains("&amp;"));
+
+    const QString deep = WriteScript(dir, "tief.quelmo", "Beispiel Drachen-Kurve 23 300 45\n");
+    const QString refused = dir.filePath(u"tief.svg"_s), png = dir.filePath(u"tief.png"_s);
+    const ToolRun tooDeep = RunInProcess({u"--svg"_s, refused, u"--png"_s, png, deep});
+    EXPECT_EQ(tooDeep.status, 2);
+    EXPECT_TRUE(tooDeep.err.contains(u"zu detailreich für eine Vektordatei; bitte als PNG speichern"_s))
+        << tooDeep.err.toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_TRUE(QFile::exists(png));
+}
+
 TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
 {
     QTemporaryDir dir;
@@ -172,6 +205,7 @@ TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
         {{dir.path()}, dir.path()},
         {{picture}, u"bild.quelmo“ ist keine Textdatei"_s},
         {{u"--png"_s, dir.filePath(u"kein/ordner/bild.png"_s), script}, u"kein/ordner/bild.png"_s},
+        {{u"--svg"_s, dir.filePath(u"kein/ordner/bild.svg"_s), script}, u"kein/ordner/bild.svg"_s},
         {{u"--locale"_s, u"xx_YY_kaputt"_s, script}, u"xx_YY_kaputt"_s},
         {{u"--farbe"_s, script}, u"farbe"_s},
         {{u"--scale"_s, u"0,4"_s, script}, u"0,4"_s},
@@ -191,7 +225,7 @@ TEST(RenderTool, HelpAndVersion)
     const ToolRun help = RunBinary({u"--help"_s});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith(u"Aufruf: quelmo-render [Optionen] SKRIPT\n"_s)) << help.out.toStdString();
-    for (const QString& option : {u"--png"_s, u"--state"_s, u"--locale"_s, u"--version"_s})
+    for (const QString& option : {u"--png"_s, u"--svg"_s, u"--state"_s, u"--locale"_s, u"--version"_s})
         EXPECT_TRUE(help.out.contains(option)) << option.toStdString();
     const ToolRun version = RunBinary({u"--version"_s});
     EXPECT_EQ(version.status, 0);

@@ -1,0 +1,238 @@
+// Vector output of whole figures: the SVG rendered back (rsvg-convert) covers every pixel the
+// canvas drew within a pixel, and draws nothing far from them; deep figures give files of a
+// bounded size, and past the record's bound none at all; printing to a PDF shows the drawing,
+// from the record and from the pixels.
+#include "Canvas.h"
+#include "DrawingPainter.h"
+#include "DrawingRecord.h"
+#include "Figures.h"
+#include "SvgWriter.h"
+#include "UCTurtleK.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct Board {
+    Canvas canvas{801, 701};
+    TTurtle t{canvas};
+    void StartAt(double x, double y)
+    {
+        t.PenUp();
+        t.MoveTo(x, y);
+        t.PenDown();
+    }
+};
+
+int Difference(QRgb a, TColor b)
+{
+    return std::max({std::abs(qRed(a) - int(b >> 16 & 0xFF)), std::abs(qGreen(a) - int(b >> 8 & 0xFF)),
+                     std::abs(qBlue(a) - int(b & 0xFF))});
+}
+
+// Whether some pixel within one pixel of (x, y) differs from the background by `least`.
+bool DrawnNear(const QImage& image, int x, int y, TColor background, int least)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+                Difference(image.pixel(px, py), background) >= least)
+                return true;
+        }
+    return false;
+}
+
+QImage RenderSvg(const QByteArray& svg, int width, int height, const QString& dir)
+{
+    const QString in = dir + QStringLiteral("/drawing.svg"), out = dir + QStringLiteral("/drawing.png");
+    QFile file(in);
+    if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size())
+        return {};
+    file.close();
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QString::number(width), QStringLiteral("-h"),
+                                               QString::number(height), in, QStringLiteral("-o"), out});
+    if (!rsvg.waitForFinished(60000) || rsvg.exitCode() != 0)
+        return {};
+    return QImage(out).convertToFormat(QImage::Format_RGB32);
+}
+
+struct Figure {
+    const char* name;
+    std::function<void(Board&)> draw;
+};
+
+const Figure kFigures[] = {
+    {"Koch", [](Board& b) { b.StartAt(-270, 155); KochKurve(b.t, 5, 540); }},
+    {"Hilbert", [](Board& b) { b.StartAt(-310, 310); HilbertKurve(b.t, 5, 1, 20); }},
+    {"Drachen", [](Board& b) { b.StartAt(-298, -86); DrachenKurve(b.t, 12, 1, 512); }},
+    {"Kreise", [](Board& b) {
+         b.t.SetBackground(clYellow);
+         for (int r : {5, 40, 120, 300})
+             b.t.Circle(r, clRed, -100, 50, false);
+         b.t.Circle(2000, clRed, 0, 2300, false);  // an arc across the top
+     }},
+    {"gefüllter Kreis", [](Board& b) {
+         b.t.Circle(60, clBlue, 100, -100, true);
+         b.t.Circle(1, clRed, -50, 0, true);
+     }},
+    {"Pythagorasbaum und Vielecke", [](Board& b) {
+         b.StartAt(0, -209);
+         PythagorasBaum(b.t, 8, 100);
+         b.canvas.SetBrushColor(clTeal);
+         const TPoint star[] = {{100, 600}, {160, 420}, {220, 600}, {60, 490}, {260, 490}};
+         b.canvas.Polygon(star, 5);
+         b.canvas.SetBrushStyle(TBrushStyle::Clear);
+         b.canvas.Rectangle(600, 500, 700, 650);
+     }},
+    {"Text", [](Board& b) {
+         b.t.SetBackground(clAqua);
+         b.t.WriteText(QStringLiteral("Hallo Welt: Tiefe 7, Länge 540"), -350, 300);
+         b.t.WriteText(QStringLiteral("<&> \"Zitat\""), 100, -200);
+     }},
+};
+
+TEST(VectorOutput, SvgCoversTheCanvasPixels)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Figure& figure : kFigures) {
+        SCOPED_TRACE(figure.name);
+        Board b;
+        figure.draw(b);
+        ASSERT_TRUE(b.canvas.Record().Complete());
+        const QImage svg = RenderSvg(WriteSvg(b.canvas), 801, 701, dir.path());
+        ASSERT_EQ(svg.size(), QSize(801, 701));
+        const TColor background = b.canvas.Record().Background();
+        const QImage& canvas = b.canvas.Image();
+        int drawn = 0, missing = 0, stray = 0;
+        for (int y = 0; y < 701; ++y)
+            for (int x = 0; x < 801; ++x) {
+                if (b.canvas.Pixel(x, y) != background) {
+                    ++drawn;
+                    // Antialiased, a 1-pixel line between two pixel rows is half as dark.
+                    if (!DrawnNear(svg, x, y, background, 64))
+                        ++missing;
+                }
+                // What the SVG draws clearly lies on or next to the canvas's pixels.
+                if (Difference(svg.pixel(x, y), background) >= 192 && !DrawnNear(canvas, x, y, background, 1)) {
+                    if (stray++ == 0)
+                        ADD_FAILURE() << "first stray pixel (" << x << ", " << y << ")";
+                }
+            }
+        EXPECT_GT(drawn, 50);
+        EXPECT_EQ(missing, 0) << "of " << drawn;
+        EXPECT_EQ(stray, 0);
+    }
+}
+
+// A drawing of a million segments stays a file of about a dozen bytes a point; past the
+// record's bound there is no SVG, and what the record holds stays within the bound.
+TEST(VectorOutput, DeepFiguresStayBounded)
+{
+    Board b;
+    b.StartAt(-298, -86);
+    DrachenKurve(b.t, 20, 1, 540);
+    const std::size_t points = b.canvas.Record().PointCount();
+    ASSERT_EQ(points, (std::size_t{1} << 20) + 1);
+    const QByteArray svg = WriteSvg(b.canvas);
+    EXPECT_GT(svg.size(), 1000);
+    EXPECT_LT(static_cast<std::size_t>(svg.size()), 1000 + points * 16);
+
+    DrachenKurve(b.t, 23, 1, 540);  // 8 M more segments
+    EXPECT_FALSE(b.canvas.Record().Complete());
+    EXPECT_TRUE(WriteSvg(b.canvas).isEmpty());
+    EXPECT_LE(b.canvas.Record().Bytes(), DrawingRecord::kMaxBytes);
+}
+
+// Prints a square with a diagonal onto an A4 PDF page, renders it at 50 dpi and looks for its
+// lines where the scaled canvas puts them: from the record, and from the pixels when the
+// record is incomplete.
+TEST(VectorOutput, PrintedPageShowsTheDrawing)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool fromRecord : {true, false}) {
+        SCOPED_TRACE(fromRecord ? "record" : "pixels");
+        Board b;
+        if (!fromRecord)
+            b.canvas.Record().SetRecording(false);
+        b.StartAt(-300, 250);
+        for (int side = 0; side < 4; ++side) {
+            b.t.Move(side % 2 ? 500 : 600);
+            b.t.Turn(-90);
+        }
+        b.t.MoveTo(300, -250);
+        ASSERT_EQ(b.canvas.Record().Complete(), fromRecord);
+
+        const QString pdf = dir.path() + QStringLiteral("/page.pdf");
+        QRectF target;
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            QPainter painter(&printer);
+            ASSERT_TRUE(painter.isActive());
+            target = QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+            PaintDrawing(painter, b.canvas, target);
+            // Page coordinates in inches from the page's corner, for reading the picture back.
+            const double dpi = printer.resolution();
+            const QRectF paint = printer.pageLayout().paintRectPixels(printer.resolution());
+            target = QRectF(paint.left() / dpi, paint.top() / dpi, target.width() / dpi, target.height() / dpi);
+        }
+        QProcess convert;
+        convert.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                                   QStringLiteral("-singlefile"), pdf, dir.path() + QStringLiteral("/page")});
+        ASSERT_TRUE(convert.waitForFinished(60000));
+        ASSERT_EQ(convert.exitCode(), 0);
+        const QImage page = QImage(dir.path() + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+
+        // Where canvas point (x, y) lands on the 50 dpi page.
+        const double scale = std::min(target.width() / 801, target.height() / 701) * 50;
+        const double left = (target.center().x() * 50) - 801 * scale / 2;
+        const double top = (target.center().y() * 50) - 701 * scale / 2;
+        const auto dark = [&](double cx, double cy) {
+            const int px = int(left + cx * scale), py = int(top + cy * scale);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (page.valid(px + dx, py + dy) && qGray(page.pixel(px + dx, py + dy)) < 200)
+                        return true;
+            return false;
+        };
+        int found = 0, tried = 0;
+        for (double f = 0.05; f < 1; f += 0.1, tried += 5) {
+            found += dark(100 + 600 * f, 100);       // top side
+            found += dark(100 + 600 * f, 600);       // bottom side
+            found += dark(100, 100 + 500 * f);       // left side
+            found += dark(700, 100 + 500 * f);       // right side
+            found += dark(100 + 600 * f, 100 + 500 * f);  // the diagonal
+        }
+        EXPECT_EQ(found, tried);
+        // Inside the square, away from the lines, and outside the picture the page is white.
+        EXPECT_FALSE(dark(600, 200));
+        EXPECT_FALSE(dark(200, 500));
+        EXPECT_FALSE(dark(400, -300));
+    }
+}
+
+}  // namespace

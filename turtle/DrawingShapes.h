@@ -1,0 +1,43 @@
+// DrawingShapes: a canvas's drawing record as the shapes a vector output draws, shared by the
+// SVG writer and the print painter so that both show the same thing.
+//
+// Coordinates are those of the canvas's surface as a vector picture: canvas pixel (i, j)
+// covers [i, i+1] × [j, j+1], so a line through pixel centres lies at +0.5. The record's
+// points and corners name pixels, and are shifted by half a pixel; a stroke of width 1 then
+// covers the pixels the canvas set. Everything is clipped to a box reaching ClipMargin beyond
+// the surface on every side, in long double, so that a turtle far away (a Move of 1e300)
+// gives numbers of the canvas's size and never an unbounded or non-finite one.
+#pragma once
+
+#include "DrawingRecord.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+
+#include <optional>
+
+class DrawingShapeSink {
+public:
+    virtual ~DrawingShapeSink() = default;
+    virtual void Background(TColor color, const QRectF& surface) = 0;
+    // Open subpaths stroked 1 pixel wide, flat ends and round joins, handed over point by point
+    // (a polyline of a million points needs no copy): BeginStroke, then MoveTo to start each
+    // subpath and LineTo for its further points, then EndStroke.
+    virtual void BeginStroke(TColor color) = 0;
+    virtual void MoveTo(const QPointF& p) = 0;
+    virtual void LineTo(const QPointF& p) = 0;
+    virtual void EndStroke() = 0;
+    // Closed subpaths filled by the even-odd rule, without an outline.
+    virtual void Fill(const QPainterPath& path, TColor color) = 0;
+    // An ellipse whose outline's centre line has this centre and these radii.
+    virtual void Ellipse(const QPointF& centre, double rx, double ry, std::optional<TColor> fill, TColor stroke) = 0;
+    // A text shape of the record, as it is (its cell's top-left corner at (x1, y1)).
+    virtual void Text(const DrawingRecord::Shape& text) = 0;
+};
+
+// The clip box's margin: any part of a shape farther than this outside the surface is left out.
+double ClipMargin(int width, int height);
+
+// Hands the drawing of a width × height canvas with this record to the sink, in drawing order.
+void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShapeSink& sink);

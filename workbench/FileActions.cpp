@@ -1,8 +1,11 @@
 #include "FileActions.h"
 
 #include "Canvas.h"
+#include "DrawingPainter.h"
+#include "DrawingRecord.h"
 #include "QuelmoU.h"
 #include "ScriptPlayer.h"
+#include "SvgWriter.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -42,11 +45,6 @@ QString WithSuffix(QString path, const QString& suffix)
         path += u'.' + suffix;
     return path;
 }
-
-// The vector side of the canvas.
-bool RecordComplete(const Canvas& canvas);
-QByteArray SvgOf(const Canvas& canvas);
-void PaintOf(QPainter& painter, const Canvas& canvas, const QRectF& target);
 
 }  // namespace
 
@@ -97,7 +95,7 @@ void FileActions::RememberFolderOf(const QString& file)
 
 bool FileActions::SvgPossible() const
 {
-    return RecordComplete(form_.DrawingCanvas());
+    return form_.DrawingCanvas().Record().Complete();
 }
 
 std::optional<QString> FileActions::SaveImageTo(const QString& path) const
@@ -105,10 +103,10 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
     const Canvas& canvas = form_.DrawingCanvas();
     std::optional<QString> failure;
     if (IsSvgName(path)) {
-        if (!RecordComplete(canvas))
+        if (!canvas.Record().Complete())
             return u"Die Zeichnung ist zu detailreich für eine Vektordatei; sie kann nur als PNG-Bild "
                    u"gespeichert werden."_s;
-        const QByteArray svg = SvgOf(canvas);
+        const QByteArray svg = WriteSvg(canvas);
         failure = WriteFileAtomically(path, [&svg](QIODevice& device, QString& error) {
             if (device.write(svg) == svg.size())
                 return true;
@@ -149,7 +147,7 @@ bool FileActions::PrintTo(QPrinter& printer) const
     if (!painter.begin(&printer))
         return false;
     const QRectF page(0, 0, painter.device()->width(), painter.device()->height());
-    PaintOf(painter, form_.DrawingCanvas(), page);
+    PaintDrawing(painter, form_.DrawingCanvas(), page);
     return painter.end();
 }
 
@@ -215,29 +213,3 @@ void FileActions::Print()
     if (!PrintTo(printer))
         message_(u"Der Druck kann nicht beginnen: der Drucker oder die Datei ist nicht erreichbar."_s);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The canvas's vector record (placeholder until the record exists: no SVG, prints the pixels).
-
-namespace {
-
-bool RecordComplete(const Canvas&)
-{
-    return false;
-}
-
-QByteArray SvgOf(const Canvas&)
-{
-    return {};
-}
-
-void PaintOf(QPainter& painter, const Canvas& canvas, const QRectF& target)
-{
-    const QImage& image = canvas.Image();
-    QSizeF size = image.size();
-    size.scale(target.size(), Qt::KeepAspectRatio);
-    const QRectF placed(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    painter.drawImage(placed, image);
-}
-
-}  // namespace

@@ -11,6 +11,7 @@
 #include "ScriptPlayer.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "SvgWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,27 @@ TEST_F(FilesTest, SavesThePictureAsPngWithExactlyTheCanvasPixelsAndTheSessionAsI
     EXPECT_EQ(script, form->SessionScript().toUtf8());
     EXPECT_TRUE(script.contains("\nBeispiel Drachen-Kurve 8 200 45\nKreis 40 gefüllt\nText Hallo\n")) << script.constData();
     EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+}
+
+// SVG is the canvas's vector record; a drawing the record cannot hold is refused with the
+// advice to save a PNG, and no file is written.
+TEST_F(FilesTest, SavesSvgFromTheRecordAndRefusesItWhenTheRecordIsIncomplete)
+{
+    Play("Beispiel Koch-Kurve 3 300 45\nKreis 30\n");
+    ASSERT_TRUE(form->Files().SvgPossible());
+    const QString svg = dir.filePath(u"bild.SVG"_s);
+    EXPECT_EQ(form->Files().SaveImageTo(svg), std::nullopt);
+    EXPECT_EQ(Contents(svg), WriteSvg(form->DrawingCanvas()));
+    EXPECT_TRUE(Contents(svg).contains("<svg"));
+
+    form->Turtle().SetXorMode(true);  // not-xor lines have no vector form
+    form->Turtle().Move(50);
+    EXPECT_FALSE(form->Files().SvgPossible());
+    const QString refused = dir.filePath(u"detail.svg"_s);
+    const std::optional<QString> message = form->Files().SaveImageTo(refused);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->contains(u"zu detailreich für eine Vektordatei"_s)) << message->toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
 }
 
 // A failed save says why, and an existing file stays as it was, with no partial file beside it.

@@ -177,6 +177,9 @@ ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
         case ArgumentKind::Field:
             a.args << FieldName(TextFields()[in.ConsumeIntegralInRange<std::size_t>(0, TextFields().size() - 1)]);
             break;
+        case ArgumentKind::Count:
+            a.args << QString::number(in.ConsumeIntegralInRange<qulonglong>(1, 100000));
+            break;
         }
     }
     return a;

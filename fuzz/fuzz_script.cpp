@@ -33,6 +33,8 @@ void CheckShape(const ScriptAction& action)
             Check(ReadPixel(action.args[i]) == (i == 0 ? action.x : action.y));
         if (argument.kind == ArgumentKind::Field)
             Check(FindField(action.args[i]).has_value());
+        if (argument.kind == ArgumentKind::Count)
+            Check(ReadCount(action.args[i]).has_value());
     }
     Check(action.filled == flagGiven);
     Check(!CommandWord(action.command).isEmpty());

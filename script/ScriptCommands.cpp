@@ -30,12 +30,17 @@ constexpr ArgumentShape Flag(ScriptControl box, const char16_t* keyword)
     return {ArgumentKind::Flag, box, keyword};
 }
 
+constexpr ArgumentShape Count()
+{
+    return {ArgumentKind::Count, C::None, nullptr};
+}
+
 constexpr ArgumentShape FieldNamed()
 {
     return {ArgumentKind::Field, C::None, nullptr};
 }
 
-constexpr std::array<CommandShape, 23> kCommands{{
+constexpr std::array<CommandShape, 24> kCommands{{
     {ScriptCommand::Move, u"Move", u"Move T", 1, 1, {Word(C::MoveField)}, E::Click, C::MoveButton},
     {ScriptCommand::Turn, u"Turn", u"Turn T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnButton},
     {ScriptCommand::TurnTo, u"TurnTo", u"TurnTo T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnToButton},
@@ -70,6 +75,8 @@ constexpr std::array<CommandShape, 23> kCommands{{
     {ScriptCommand::Zeiger, u"Zeiger", u"Zeiger X Y", 2, 2, {Pixel(), Pixel()}, E::Point, C::DrawingArea},
     // Typing into a field without any action: the field named keeps the text.
     {ScriptCommand::Feld, u"Feld", u"Feld NAME T", 2, 2, {FieldNamed(), Word(C::None)}, E::None, C::None},
+    // A drawing the user stopped with Esc: the line before its action says where.
+    {ScriptCommand::Abbruch, u"Abbruch", u"Abbruch N", 1, 1, {Count()}, E::StopAfter, C::None},
 }};
 
 constexpr bool InCommandOrder()
@@ -80,7 +87,7 @@ constexpr bool InCommandOrder()
     return true;
 }
 static_assert(InCommandOrder(), "ShapeOf indexes the table by command");
-static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Feld) + 1);
+static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Abbruch) + 1);
 
 struct NamedField {
     ScriptControl field;
@@ -144,6 +151,20 @@ std::optional<int> ReadPixel(const QString& word)
     bool ok = false;
     const int value = word.toInt(&ok, 10);
     if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint64_t> ReadCount(const QString& word)
+{
+    if (word.isEmpty() || word.size() > 19)
+        return std::nullopt;
+    for (const QChar c : word)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qulonglong value = word.toULongLong(&ok, 10);
+    if (!ok || value == 0 || value > 0x7fffffffffffffffull)
         return std::nullopt;
     return value;
 }

@@ -38,6 +38,7 @@ enum class ScriptCommand : std::uint8_t {
     Wiederherstellen,
     Zeiger,
     Feld,
+    Abbruch,
 };
 
 // The window's controls a script acts on, by role.
@@ -88,6 +89,7 @@ enum class ArgumentKind : std::uint8_t {
     Pixel,   // a whole number: a pointer coordinate on the drawing area (x, then y)
     Flag,    // an optional keyword: the check box is checked when it is given, unchecked when not
     Field,   // the name of a text field (FieldName); a following Word without a control goes there
+    Count,   // a whole number from 1: how many turtle commands
 };
 
 struct ArgumentShape {
@@ -106,6 +108,8 @@ enum class CommandEffect : std::uint8_t {
     Point,       // the pointer moves over `target` to the pixel arguments, no button pressed
     Undo,        // the window's last action is undone (Ctrl+Z)
     Redo,        // the last undone action is done again (Ctrl+Y)
+    StopAfter,   // the next action is stopped as with Esc once it has begun the Count argument's
+                 // number of turtle commands
     None,        // nothing more: a list choice runs the list's own handler, a typed text stays
 };
 
@@ -139,6 +143,9 @@ QString CommandWord(ScriptCommand command);
 
 // A Pixel argument: an optional sign and decimal digits, within 32 bits.
 std::optional<int> ReadPixel(const QString& word);
+
+// A Count argument: decimal digits, from 1 to 2^63 - 1.
+std::optional<std::uint64_t> ReadCount(const QString& word);
 
 // Whether `word` is the keyword of a Flag argument, in composed or decomposed form.
 bool IsKeyword(const ArgumentShape& argument, const QString& word);

@@ -195,6 +195,8 @@ QString ReadLine(const QString& line, ScriptAction& action)
             ++pixels;
         } else if (argument.kind == ArgumentKind::Field && !FindField(text)) {
             return word + u": kein Feld namens "_s + Quoted(text);
+        } else if (argument.kind == ArgumentKind::Count && !ReadCount(text)) {
+            return word + u" erwartet eine ganze Zahl ab 1, nicht "_s + Quoted(text);
         }
     }
     if (!badPixels.isEmpty())

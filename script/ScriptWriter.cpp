@@ -89,6 +89,8 @@ std::optional<QString> WriteScriptLine(const ScriptAction& action)
             (pixels++ == 0 ? x : y) = *value;
         } else if (argument.kind == ArgumentKind::Field && !FindField(text)) {
             return std::nullopt;
+        } else if (argument.kind == ArgumentKind::Count && !ReadCount(text)) {
+            return std::nullopt;
         }
     }
     if (action.filled != filled || action.x != x || action.y != y)

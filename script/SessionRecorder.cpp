@@ -51,6 +51,7 @@ QByteArray SessionRecorder::TypedFields(const std::vector<ScriptControl>& except
 void SessionRecorder::BeginAction(const ScriptAction& action)
 {
     inAction_ = true;
+    actionAt_.reset();
     if (!complete_)
         return;
     // The fields the line sets itself.
@@ -62,11 +63,13 @@ void SessionRecorder::BeginAction(const ScriptAction& action)
 
     int count = 1;
     QByteArray lines = TypedFields(set, count);
+    const qsizetype typedBytes = lines.size();
     lines += LineOf(action);
     if (text_.size() + lines.size() > kMaxBytes) {
         complete_ = false;
         return;
     }
+    actionAt_ = text_.size() + typedBytes;
     text_ += lines;
     lines_ += count;
     typed_.assign(typed_.size(), false);
@@ -74,11 +77,14 @@ void SessionRecorder::BeginAction(const ScriptAction& action)
         replayPointer_ = Point{action.x, action.y};
 }
 
-void SessionRecorder::EndAction(bool stopped)
+void SessionRecorder::EndAction(std::optional<std::uint64_t> stoppedAfter)
 {
     inAction_ = false;
-    if (stopped && complete_)
-        text_ += "# Diese Zeichnung wurde mit Esc abgebrochen; die Wiedergabe zeichnet sie ganz.\n";
+    if (stoppedAfter && actionAt_ && complete_) {
+        text_.insert(*actionAt_, "Abbruch " + QByteArray::number(qulonglong(*stoppedAfter)) + '\n');
+        ++lines_;
+    }
+    actionAt_.reset();
 }
 
 void SessionRecorder::FieldChanged(ScriptControl field)

@@ -17,8 +17,8 @@
 // - The mouse position label follows the pointer. A `Maus` line moves the replay's pointer to
 //   its pixel; where the pointer was last seen elsewhere, the script ends with `Zeiger X Y`.
 //
-// A drawing stopped with Esc cannot be stopped at the same point by a replay: its line is
-// followed by a comment saying so, and the replay draws it whole.
+// A drawing the user stopped (Esc) is preceded by an `Abbruch N` line: the replay stops it
+// after the same number of turtle commands.
 //
 // The recording is bounded: past kMaxBytes of lines it stops, and the script's header says so
 // (the rest of the 16 MiB a script may have leaves room for the header and the last lines).
@@ -44,8 +44,9 @@ public:
     // An action begins: its line is recorded, after `Feld` lines for fields typed into that it
     // does not set. Until EndAction, field changes are the action's own.
     void BeginAction(const ScriptAction& action);
-    // The action has ended; `stopped`: its drawing was stopped before its end.
-    void EndAction(bool stopped);
+    // The action has ended; `stoppedAfter`: the user stopped its drawing in its turtle command
+    // of this number.
+    void EndAction(std::optional<std::uint64_t> stoppedAfter);
 
     // A text field's text changed, by the running action or else by typing or a script.
     void FieldChanged(ScriptControl field);
@@ -74,6 +75,7 @@ private:
     int lines_ = 0;
     bool complete_ = true;
     bool inAction_ = false;
+    std::optional<qsizetype> actionAt_;  // where the running action's line begins in text_
     struct Point {
         int x = 0;
         int y = 0;

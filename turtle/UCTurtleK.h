@@ -154,6 +154,14 @@ public:
 
     // Long drawings (see the file comment).
     void SetHost(TurtleHost* host) { host_ = host; }
+    // Commands begun with a host since construction: where a stop request came, counted the
+    // same way on every run of the same actions.
+    std::uint64_t CommandsBegun() const { return commandsBegun_; }
+    // Asks the host to stop in the command that makes CommandsBegun() equal to `count`, as a
+    // user's Esc during that command would (the command itself completes, the next one
+    // throws). kNoStop takes it back.
+    static constexpr std::uint64_t kNoStop = ~std::uint64_t{0};
+    void StopAtCommand(std::uint64_t count) { stopAt_ = count; }
 
     // The state between commands, and back to one saved before (the pixels are not touched).
     TurtleState State() const;
@@ -191,6 +199,8 @@ private:
         if (host_) {
             if (host_->StopRequested())
                 throw TurtleStopped{};
+            if (++commandsBegun_ == stopAt_) [[unlikely]]
+                host_->RequestStop();
             if (--pollCountdown_ == 0) {
                 pollCountdown_ = kPollInterval;
                 host_->Poll(false);
@@ -254,6 +264,8 @@ private:
 
     TurtleHost* host_ = nullptr;
     std::uint32_t pollCountdown_ = kPollInterval;
+    std::uint64_t commandsBegun_ = 0;
+    std::uint64_t stopAt_ = kNoStop;
     std::uint64_t moveCount_ = 0;
     std::uint64_t turnCount_ = 0;
 

@@ -88,11 +88,11 @@ private:
 
 }  // namespace
 
-DrawingSession::DrawingSession(QWidget& window, const TTurtle& turtle, std::function<void(bool now)> show)
+DrawingSession::DrawingSession(QWidget& window, TTurtle& turtle, std::function<void(bool now)> show)
     : window_(window)
     , turtle_(turtle)
     , show_(std::move(show))
-    , inputFilter_(std::make_unique<InputDropper>([this] { RequestStop(); }))
+    , inputFilter_(std::make_unique<InputDropper>([this] { UserStops(); }))
 {
     sinceDisplay_.start();
 }
@@ -114,6 +114,8 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         movesAtStart_ = turtle_.MoveCount();
         commandsAtStart_ = movesAtStart_ + turtle_.TurnCount();
         sinceStart_.start();
+        begunAtStart_ = turtle_.CommandsBegun();
+        userStopPoint_.reset();
     }
     {
         const DepthScope running(handlerDepth_);
@@ -126,7 +128,26 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
                     session.EndProgress();
             }
         } progressEnd{*this, outermost};
+        struct DrawingEnd {
+            DrawingSession& session;
+            bool outermost;
+            ~DrawingEnd()
+            {
+                if (!outermost)
+                    return;
+                session.drawing_ = false;
+                // A stop asked for is used up by the first handler that draws.
+                if (session.stopArmed_ && session.turtle_.CommandsBegun() != session.begunAtStart_) {
+                    session.stopArmed_ = false;
+                    session.turtle_.StopAtCommand(TTurtle::kNoStop);
+                }
+            }
+        } drawingEnd{*this, outermost};
+        if (outermost)
+            drawing_ = true;
         handler();
+        if (outermost)
+            drawing_ = false;
         show_(false);
         if (outermost && processedEvents_) {
             // Input that arrived after the last poll belongs to the drawing too: it is dropped
@@ -156,11 +177,26 @@ void DrawingSession::Describe(const QString& what, double expectedMoves)
     expectedMoves_ = expectedMoves;
 }
 
+void DrawingSession::StopAfterCommands(std::uint64_t commands)
+{
+    turtle_.StopAtCommand(turtle_.CommandsBegun() + commands);
+    stopArmed_ = true;
+}
+
+void DrawingSession::UserStops()
+{
+    // The first request while the outermost handler draws marks the point; one after its
+    // drawing has ended cut nothing short.
+    if (drawing_ && !StopRequested())
+        userStopPoint_ = turtle_.CommandsBegun() - begunAtStart_;
+    RequestStop();
+}
+
 bool DrawingSession::PutOffClose()
 {
     if (!Busy())
         return false;
-    RequestStop();
+    UserStops();
     closeAsked_ = true;
     return true;
 }

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -58,7 +59,7 @@ public:
     // `window` gets the title and the deferred close; `show(now)` shows the part of the drawing
     // that changed since it was last shown (now: painted at once, else at the next paint);
     // `turtle` is the one whose commands the progress counts.
-    DrawingSession(QWidget& window, const TTurtle& turtle, std::function<void(bool now)> show);
+    DrawingSession(QWidget& window, TTurtle& turtle, std::function<void(bool now)> show);
     ~DrawingSession() override;
 
     // Runs a handler. A handler started inside another one (a box toggled by code) belongs to
@@ -77,6 +78,16 @@ public:
     void Describe(const QString& what, double expectedMoves = 0);
     // What the running (or last) handler said it draws.
     QString What() const { return what_; }
+
+    // Where the user stopped the last outermost handler (Esc, or closing the window): the number
+    // of turtle commands it had begun when the stop was asked, counting the one under way.
+    // Nothing when it was not stopped by the user while it drew (a stop asked by
+    // StopAfterCommands does not count).
+    std::optional<std::uint64_t> UserStopPoint() const { return userStopPoint_; }
+    // Stops the next outermost handler that draws the way the user's Esc did at that point:
+    // once it has begun `commands` turtle commands (a replay of a stopped drawing). Handlers
+    // that begin no turtle command meanwhile (a pointer move) leave it for the next one.
+    void StopAfterCommands(std::uint64_t commands);
 
     // Puts a stopped title into the window (work that is no single handler, such as a script,
     // was stopped); the next action of any kind puts back kIdleTitle, as after a stopped drawing.
@@ -102,7 +113,7 @@ private:
     void CloseIfAsked();
 
     QWidget& window_;
-    const TTurtle& turtle_;
+    TTurtle& turtle_;
     std::function<void(bool)> show_;
     std::unique_ptr<InputDropper> inputFilter_;
     QElapsedTimer sinceDisplay_;
@@ -111,6 +122,11 @@ private:
     bool processedEvents_ = false;  // the running handler let events through
     bool closeAsked_ = false;  // the window was closed while busy
     bool titleSaysStopped_ = false;
+    void UserStops();
+    bool drawing_ = false;  // the outermost handler runs (its drawing can be cut short)
+    std::uint64_t begunAtStart_ = 0;
+    std::optional<std::uint64_t> userStopPoint_;
+    bool stopArmed_ = false;
 
     // Progress of the outermost handler.
     QElapsedTimer sinceStart_;

@@ -55,6 +55,8 @@ QString Meaning(ScriptCommand command)
     case ScriptCommand::Wiederherstellen: return u"Die zuletzt rückgängig gemachte Aktion wiederherstellen"_s;
     case ScriptCommand::Zeiger: return u"Mauszeiger auf das Pixel X, Y bewegen, ohne zu klicken"_s;
     case ScriptCommand::Feld: return u"Text T in das Feld NAME tippen, ohne ihn anzuwenden"_s;
+    case ScriptCommand::Abbruch:
+        return u"Die nächste Aktion nach N Turtle-Befehlen abbrechen, wie Esc es tat"_s;
     }
     return {};
 }

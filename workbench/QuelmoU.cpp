@@ -764,7 +764,7 @@ void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* li
             if (recorded) {
                 *shown_ = Side();
                 history_->End(session_->What(), *canvas_, *shown_);
-                recorder_->EndAction(session_->StopRequested());
+                recorder_->EndAction(session_->UserStopPoint());
             }
             if (!failure.isNull())
                 reporter_(failure);
@@ -807,7 +807,7 @@ void TForm1::Undo()
     if (const std::optional<WindowSide> side = history_->Undo(*canvas_)) {
         recorder_->BeginAction(WindowAction(*this, ScriptCommand::Rueckgaengig));
         ShowSide(*side);
-        recorder_->EndAction(false);
+        recorder_->EndAction(std::nullopt);
     }
 }
 
@@ -818,7 +818,7 @@ void TForm1::Redo()
     if (const std::optional<WindowSide> side = history_->Redo(*canvas_)) {
         recorder_->BeginAction(WindowAction(*this, ScriptCommand::Wiederherstellen));
         ShowSide(*side);
-        recorder_->EndAction(false);
+        recorder_->EndAction(std::nullopt);
     }
 }
 

@@ -109,7 +109,8 @@ void ScriptPlayer::Step()
     dropper_->SetPassing(true);
     Perform(form_, action);
     dropper_->SetPassing(false);
-    if (form_.Session().StopRequested())
+    // Esc during the line's drawing stops the script too; an `Abbruch` line's stop does not.
+    if (form_.Session().UserStopPoint())
         stopped_ = true;
     QTimer::singleShot(0, this, &ScriptPlayer::Step);
 }

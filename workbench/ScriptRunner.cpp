@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include "DrawingSession.h"
 #include "PaintBox.h"
 #include "QuelmoU.h"
 
@@ -166,6 +167,8 @@ void Perform(TForm1& form, const ScriptAction& action)
             break;
         case ArgumentKind::Pixel:
             break;  // the pointer's position, taken by the press
+        case ArgumentKind::Count:
+            break;  // taken by the effect
         }
     }
 
@@ -193,6 +196,9 @@ void Perform(TForm1& form, const ScriptAction& action)
         break;
     case CommandEffect::Redo:
         form.Redo();
+        break;
+    case CommandEffect::StopAfter:
+        form.Session().StopAfterCommands(ReadCount(action.args.value(0)).value_or(TTurtle::kNoStop));
         break;
     case CommandEffect::None:
         break;
@@ -223,6 +229,7 @@ ScriptAction WindowAction(TForm1& form, ScriptCommand command)
             break;
         case ArgumentKind::Pixel:
         case ArgumentKind::Field:
+        case ArgumentKind::Count:
             break;
         }
     }

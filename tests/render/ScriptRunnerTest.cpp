@@ -174,6 +174,9 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 case ArgumentKind::Field:
                     action.args << u"EditRadius"_s;
                     break;
+                case ArgumentKind::Count:
+                    action.args << u"5"_s;
+                    break;
                 }
             }
             // A Word without a control of its own goes into the field the line names.
@@ -211,6 +214,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                     break;
                 case ArgumentKind::Pixel:
                 case ArgumentKind::Field:
+                case ArgumentKind::Count:
                     break;
                 }
             }
@@ -240,6 +244,17 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 EXPECT_EQ(form.LabelMausPos->text(), u"Mausposition = [ -280 | 270 ]"_s);
                 EXPECT_EQ(form.EditxStart->text(), shape.effect == CommandEffect::Press ? u"-280"_s : u"0"_s);
                 break;
+            case CommandEffect::StopAfter: {
+                // The next drawing stops in its fifth turtle command: Repeat gets through two
+                // Moves and two Turns, and the fifth command (the third Move) completes. The
+                // drawing after it is whole.
+                RunScript(form, ReadScript("Repeat 4\n").actions, [](const QString&) {});
+                EXPECT_EQ(form.Turtle().MoveCount(), 3u);
+                EXPECT_EQ(form.Turtle().TurnCount(), 2u);
+                RunScript(form, ReadScript("Repeat 4\n").actions, [](const QString&) {});
+                EXPECT_EQ(form.Turtle().MoveCount(), 7u);
+                break;
+            }
             case CommandEffect::Undo:
             case CommandEffect::Redo:
             case CommandEffect::None:

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -487,15 +488,31 @@ TEST(Session, AWindowOfAnotherPixelRatioAndSeparatorIsReplayedWithTheHeadersOpti
     EXPECT_TRUE(SameAsWindow(form, messages, RunRendered(script))) << script.toStdString();
 }
 
-// A drawing stopped with Esc cannot be replayed to the same point; the script says so.
-TEST_F(SessionTest, AStoppedDrawingIsMarked)
+// A drawing the user stops with Esc (a figure, a Repeat) replays to the same point: the line
+// before it says after how many turtle commands, and the next drawing is whole again.
+TEST_F(SessionTest, AStoppedDrawingReplaysToTheSamePoint)
 {
+    const auto escape = [this] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &press);
+    };
     form->EditTiefe->setText(u"12"_s);
-    QTimer::singleShot(20, form.get(), [this] { form->Session().RequestStop(); });
+    QTimer::singleShot(30, form.get(), escape);
     QTest::mouseClick(form->ButtonStart, Qt::LeftButton);
-    EXPECT_TRUE(form->SessionScript().endsWith(
-        u"Beispiel Koch-Kurve 12 300 45\n"
-        u"# Diese Zeichnung wurde mit Esc abgebrochen; die Wiedergabe zeichnet sie ganz.\n"_s));
+    form->EditRepeat->setText(u"100000000"_s);
+    QTimer::singleShot(30, form.get(), escape);
+    QTest::mouseClick(form->ButtonRepeat, Qt::LeftButton);
+    form->EditTiefe->setText(u"3"_s);
+    QTest::mouseClick(form->ButtonStart, Qt::LeftButton);
+
+    const QString script = form->SessionScript();
+    const QRegularExpression stopped(u"\nAbbruch (\\d+)\nBeispiel Koch-Kurve 12 300 45\n"_s
+                                     u"(Feld EditRepeat 100000000\n)?Abbruch (\\d+)\nRepeat 100000000\n"_s
+                                     u"(Feld EditTiefe 3\n)?Beispiel Koch-Kurve 3 300 45\n"_s);
+    const QRegularExpressionMatch match = stopped.match(script);
+    ASSERT_TRUE(match.hasMatch()) << script.toStdString();
+    EXPECT_LT(match.captured(1).toULongLong(), 4ull * 1024 * 1024 * 16);
+    EXPECT_TRUE(SameAsWindow(*form, messages, RunRendered(script))) << script.toStdString();
 }
 
 // A loop of long lines fills the recording up to its bound; then it stops, and the script
@@ -512,14 +529,14 @@ TEST(SessionRecorder, StopsAtItsBoundAndSaysSo)
         recorder.FieldChanged(ScriptControl::MoveField);  // typed: a Feld line before each
         recorder.FieldChanged(ScriptControl::AngleField);
         recorder.BeginAction(text);
-        recorder.EndAction(false);
+        recorder.EndAction(std::nullopt);
         ASSERT_LT(++lines, 1000);
     }
     EXPECT_LE(recorder.Bytes(), SessionRecorder::kMaxBytes);
     EXPECT_GT(recorder.Bytes(), SessionRecorder::kMaxBytes - 3 * 60010);
     const int recorded = recorder.Lines();
     recorder.BeginAction(text);
-    recorder.EndAction(false);
+    recorder.EndAction(std::nullopt);
     EXPECT_EQ(recorder.Lines(), recorded);
     const QString script = recorder.Script(u',', 1);
     EXPECT_TRUE(script.contains(u"# Achtung: Die Aufzeichnung endete nach "_s + QString::number(recorded) +

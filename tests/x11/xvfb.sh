@@ -36,14 +36,20 @@ start_app() {
     shift 3
     QT_QPA_PLATFORM=xcb "$program" "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 30 xdotool search --sync --name '^Quelmo' | head -n 1)
-    [ -n "$window" ] || { echo "the window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
-    X= Y= WIDTH= HEIGHT=
+    # The title starts with "Quelmo" (a playing script adds to it), and so does a message box
+    # the program may show early: the window is the one with the client area's size.
+    timeout 30 xdotool search --sync --name '^Quelmo' >/dev/null || true
+    window= X= Y= WIDTH= HEIGHT=
     for _ in $(seq 50); do
-        eval "$(xdotool getwindowgeometry --shell "$window")"
-        [ "${WIDTH:-0}" = "$width" ] && [ "${HEIGHT:-0}" = "$height" ] && break
+        for candidate in $(xdotool search --name '^Quelmo' 2>/dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$candidate")"
+            if [ "${WIDTH:-0}" = "$width" ] && [ "${HEIGHT:-0}" = "$height" ]; then
+                window=$candidate
+                break 2
+            fi
+        done
         sleep 0.1
     done
+    [ -n "$window" ] || { echo "no window with a client area of $width x $height appeared" >&2; cat "$work/app.log" >&2; exit 1; }
     echo "window $window at $X,$Y, client area ${WIDTH} x ${HEIGHT}"
-    [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ] || { echo "the client area is not $width x $height" >&2; exit 1; }
 }

@@ -153,7 +153,13 @@ void TTurtle::Restore(const TurtleState& s)
     penIsDown_ = s.penIsDown;
     visible_ = s.visible;
     delayMs_ = s.delayMs;
-    pollCountdown_ = s.pollCountdown;
+    {
+        // The count of commands begun goes on from where it stands.
+        const std::uint64_t begun = CommandsBegun();
+        pollCountdown_ = s.pollCountdown;
+        commandsBase_ = begun;
+        countdownFrom_ = pollCountdown_;
+    }
     canvas_.SetCurrentPoint(s.canvasX, s.canvasY);
 }
 
@@ -262,6 +268,31 @@ bool TTurtle::SpriteTriangle(TPoint (&points)[3]) const
         maxY = std::max(maxY, points[i].y);
     }
     return maxX >= 0 && minX < width_ && maxY >= 0 && minY < height_;
+}
+
+void TTurtle::CountdownEnded()
+{
+    commandsBase_ += countdownFrom_;
+    const std::uint64_t left = stopAt_ > commandsBase_ ? stopAt_ - commandsBase_ : 0;
+    countdownFrom_ = left > 0 && left < kPollInterval ? static_cast<std::uint32_t>(left) : kPollInterval;
+    pollCountdown_ = countdownFrom_;
+    if (commandsBase_ == stopAt_)
+        host_->RequestStop();
+    host_->Poll(false);
+}
+
+void TTurtle::StopAtCommand(std::uint64_t count)
+{
+    stopAt_ = count;
+    const std::uint64_t begun = CommandsBegun();
+    if (count == kNoStop || count <= begun)
+        return;
+    const std::uint64_t left = count - begun;
+    if (left < pollCountdown_) {
+        commandsBase_ = begun;
+        countdownFrom_ = static_cast<std::uint32_t>(left);
+        pollCountdown_ = countdownFrom_;
+    }
 }
 
 void TTurtle::DrawTurtle()

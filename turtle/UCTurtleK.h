@@ -156,12 +156,15 @@ public:
     void SetHost(TurtleHost* host) { host_ = host; }
     // Commands begun with a host since construction: where a stop request came, counted the
     // same way on every run of the same actions.
-    std::uint64_t CommandsBegun() const { return commandsBegun_; }
+    std::uint64_t CommandsBegun() const
+    {
+        return commandsBase_ + static_cast<std::uint32_t>(countdownFrom_ - pollCountdown_);
+    }
     // Asks the host to stop in the command that makes CommandsBegun() equal to `count`, as a
     // user's Esc during that command would (the command itself completes, the next one
     // throws). kNoStop takes it back.
     static constexpr std::uint64_t kNoStop = ~std::uint64_t{0};
-    void StopAtCommand(std::uint64_t count) { stopAt_ = count; }
+    void StopAtCommand(std::uint64_t count);
 
     // The state between commands, and back to one saved before (the pixels are not touched).
     TurtleState State() const;
@@ -189,22 +192,24 @@ private:
     static constexpr int kTrigSetBits = 8;
     static constexpr std::uint32_t kPollInterval = 256;
 
+    // The poll countdown reached 0: counts its commands, asks for a stop that falls here, polls
+    // the host and starts the next countdown (shorter where a stop falls within it).
+    void CountdownEnded();
+
     const TrigEntry& Trig(double heading) const;
     const TrigEntry& FillTrig(TrigSet& set, std::uint64_t key, double heading) const;
 
     // The start of every command: with a host, throws when a stop was requested and polls the
-    // host every kPollInterval commands; then counts the command in *counter, if given.
+    // host every kPollInterval commands; then counts the command in *counter, if given. The
+    // commands begun are counted by the poll countdown itself, so counting costs the hot path
+    // nothing; a stop asked for at a given command shortens the countdown to end there.
     void BeginCommand(std::uint64_t* counter = nullptr)
     {
         if (host_) {
             if (host_->StopRequested())
                 throw TurtleStopped{};
-            if (++commandsBegun_ == stopAt_) [[unlikely]]
-                host_->RequestStop();
-            if (--pollCountdown_ == 0) {
-                pollCountdown_ = kPollInterval;
-                host_->Poll(false);
-            }
+            if (--pollCountdown_ == 0)
+                CountdownEnded();
         }
         if (counter)
             ++*counter;
@@ -264,10 +269,14 @@ private:
 
     TurtleHost* host_ = nullptr;
     std::uint32_t pollCountdown_ = kPollInterval;
-    std::uint64_t commandsBegun_ = 0;
-    std::uint64_t stopAt_ = kNoStop;
     std::uint64_t moveCount_ = 0;
     std::uint64_t turnCount_ = 0;
 
     mutable TrigSet trig_[1 << kTrigSetBits];
+
+    // CommandsBegun() is commandsBase_ plus the commands of the running countdown, which began
+    // at countdownFrom_.
+    std::uint64_t commandsBase_ = 0;
+    std::uint32_t countdownFrom_ = kPollInterval;
+    std::uint64_t stopAt_ = kNoStop;
 };

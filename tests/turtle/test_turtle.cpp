@@ -456,6 +456,41 @@ TEST(TurtleHost, PollsEveryFewHundredCommands)
     EXPECT_EQ(host.urgent, 0);  // no delay ran
 }
 
+// A stop asked for at a command count comes in exactly that command, wherever it falls in the
+// poll countdown, and the count of commands begun goes on unchanged across a Restore.
+TEST(TurtleHost, StopAtCommandStopsInThatCommand)
+{
+    Board b;
+    FakeHost host;
+    b.t.SetHost(&host);
+    for (const std::uint64_t after : {1, 2, 255, 256, 257, 1000, 3}) {
+        SCOPED_TRACE(after);
+        host.ClearStop();
+        const std::uint64_t begun = b.t.CommandsBegun();
+        b.t.StopAtCommand(begun + after);
+        std::uint64_t done = 0;
+        try {
+            for (;;) {
+                b.t.Move(0.25);
+                ++done;
+            }
+        } catch (const TurtleStopped&) {
+        }
+        EXPECT_EQ(done, after);
+        EXPECT_EQ(b.t.CommandsBegun(), begun + after);
+        b.t.StopAtCommand(TTurtle::kNoStop);
+    }
+    host.ClearStop();
+    const TurtleState state = b.t.State();
+    for (int i = 0; i < 300; ++i)
+        b.t.Turn(1);
+    const std::uint64_t begun = b.t.CommandsBegun();
+    b.t.Restore(state);
+    EXPECT_EQ(b.t.CommandsBegun(), begun);
+    b.t.Turn(1);
+    EXPECT_EQ(b.t.CommandsBegun(), begun + 1);
+}
+
 TEST(TurtleHost, DelayPollsAndEndsOnAStopRequest)
 {
     FakeHost host;

@@ -183,6 +183,14 @@ void DrawingSession::StopAfterCommands(std::uint64_t commands)
     stopArmed_ = true;
 }
 
+void DrawingSession::CancelStopAfter()
+{
+    if (!stopArmed_)
+        return;
+    stopArmed_ = false;
+    turtle_.StopAtCommand(TTurtle::kNoStop);
+}
+
 void DrawingSession::UserStops()
 {
     // The first request while the outermost handler draws marks the point; one after its

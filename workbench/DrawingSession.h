@@ -88,6 +88,8 @@ public:
     // once it has begun `commands` turtle commands (a replay of a stopped drawing). Handlers
     // that begin no turtle command meanwhile (a pointer move) leave it for the next one.
     void StopAfterCommands(std::uint64_t commands);
+    // Takes back a stop asked for by StopAfterCommands that no handler used.
+    void CancelStopAfter();
 
     // Puts a stopped title into the window (work that is no single handler, such as a script,
     // was stopped); the next action of any kind puts back kIdleTitle, as after a stopped drawing.

@@ -118,6 +118,7 @@ void ScriptPlayer::Step()
 void ScriptPlayer::Finish()
 {
     QCoreApplication::instance()->removeEventFilter(dropper_.get());
+    form_.Session().CancelStopAfter();  // a last line `Abbruch` has no action to stop
     form_.SetReporter(formReporter_);
     formReporter_ = nullptr;
     playing_ = false;

@@ -203,6 +203,10 @@ void Perform(TForm1& form, const ScriptAction& action)
     case CommandEffect::None:
         break;
     }
+    // An `Abbruch` line's stop is for the action right after it: one that did not draw so far
+    // takes it back rather than leave it to whatever draws next.
+    if (shape.effect != CommandEffect::StopAfter)
+        form.Session().CancelStopAfter();
 }
 
 ScriptAction WindowAction(TForm1& form, ScriptCommand command)
@@ -259,6 +263,7 @@ int RunScript(TForm1& form, const std::vector<ScriptAction>& actions,
         progress->line = action.line;
         Perform(form, action);
     }
+    form.Session().CancelStopAfter();  // a last line `Abbruch` has no action to stop
     return progress->failures;
 }
 

@@ -245,14 +245,16 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 EXPECT_EQ(form.EditxStart->text(), shape.effect == CommandEffect::Press ? u"-280"_s : u"0"_s);
                 break;
             case CommandEffect::StopAfter: {
-                // The next drawing stops in its fifth turtle command: Repeat gets through two
-                // Moves and two Turns, and the fifth command (the third Move) completes. The
-                // drawing after it is whole.
-                RunScript(form, ReadScript("Repeat 4\n").actions, [](const QString&) {});
-                EXPECT_EQ(form.Turtle().MoveCount(), 3u);
-                EXPECT_EQ(form.Turtle().TurnCount(), 2u);
-                RunScript(form, ReadScript("Repeat 4\n").actions, [](const QString&) {});
-                EXPECT_EQ(form.Turtle().MoveCount(), 7u);
+                // A stop is for the action right after the line: with nothing after it, the
+                // user's next Repeat is whole. Before a Repeat, it stops that one in its fifth
+                // turtle command (after two Moves and two Turns, the third Move completes), and
+                // the next Repeat is whole again.
+                form.EditRepeat->setText(u"4"_s);
+                form.ButtonRepeat->click();
+                EXPECT_EQ(form.Turtle().MoveCount(), 4u);
+                RunScript(form, ReadScript("Abbruch 5\nRepeat 4\nRepeat 4\n").actions, [](const QString&) {});
+                EXPECT_EQ(form.Turtle().MoveCount(), 4u + 3u + 4u);
+                EXPECT_EQ(form.Turtle().TurnCount(), 4u + 2u + 4u);
                 break;
             }
             case CommandEffect::Undo:

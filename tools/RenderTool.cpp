@@ -1,6 +1,7 @@
 #include "RenderTool.h"
 
 #include "Canvas.h"
+#include "FileActions.h"
 #include "QuelmoU.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
@@ -8,60 +9,12 @@
 #include "SvgWriter.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QImageWriter>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-bool WritePng(const QImage& image, const QString& path, QString& error)
-{
-    // Written to a temporary file and renamed, so a failure leaves no half-written picture.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-// The same way as the PNG: a failure leaves no half-written file.
-bool WriteBytes(const QByteArray& bytes, const QString& path, QString& error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out, QTextStream& err)
 {
@@ -192,19 +145,17 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     int status = failures > 0 ? kExitConversionFailed : kExitOk;
     if (parser.isSet(pngOption)) {
         const QString path = parser.value(pngOption);
-        QString error;
-        if (!WritePng(form.DrawingCanvas().Image(), path, error))
-            status = fail(u"PNG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + error);
+        if (const std::optional<QString> failure = WritePngAtomically(path, form.DrawingCanvas().Image()))
+            status = fail(u"PNG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
     }
     if (parser.isSet(svgOption)) {
         const QString path = parser.value(svgOption);
         const Canvas& canvas = form.DrawingCanvas();
-        QString error;
         if (!canvas.Record().Complete())
             status = fail(u"SVG-Datei „"_s + path + u"“ nicht geschrieben: Die Zeichnung ist zu detailreich für "
                                                      u"eine Vektordatei; bitte als PNG speichern."_s);
-        else if (!WriteBytes(WriteSvg(canvas), path, error))
-            status = fail(u"SVG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + error);
+        else if (const std::optional<QString> failure = WriteBytesAtomically(path, WriteSvg(canvas)))
+            status = fail(u"SVG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
     }
     if (parser.isSet(stateOption)) {
         out << StateText(form);

@@ -74,6 +74,27 @@ std::optional<QString> WriteFileAtomically(const QString& path,
     return std::nullopt;
 }
 
+std::optional<QString> WritePngAtomically(const QString& path, const QImage& image)
+{
+    return WriteFileAtomically(path, [&image](QIODevice& device, QString& error) {
+        QImageWriter writer(&device, "png");
+        if (writer.write(image))
+            return true;
+        error = writer.errorString();
+        return false;
+    });
+}
+
+std::optional<QString> WriteBytesAtomically(const QString& path, const QByteArray& bytes)
+{
+    return WriteFileAtomically(path, [&bytes](QIODevice& device, QString& error) {
+        if (device.write(bytes) == bytes.size())
+            return true;
+        error = device.errorString();
+        return false;
+    });
+}
+
 FileActions::FileActions(TForm1& form, std::function<void(const QString&)> message)
     : form_(form)
     , message_(std::move(message))
@@ -106,21 +127,9 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
         if (!canvas.Record().Complete())
             return u"Die Zeichnung ist zu detailreich für eine Vektordatei; sie kann nur als PNG-Bild "
                    u"gespeichert werden."_s;
-        const QByteArray svg = WriteSvg(canvas);
-        failure = WriteFileAtomically(path, [&svg](QIODevice& device, QString& error) {
-            if (device.write(svg) == svg.size())
-                return true;
-            error = device.errorString();
-            return false;
-        });
+        failure = WriteBytesAtomically(path, WriteSvg(canvas));
     } else {
-        failure = WriteFileAtomically(path, [&canvas](QIODevice& device, QString& error) {
-            QImageWriter writer(&device, "png");
-            if (writer.write(canvas.Image()))
-                return true;
-            error = writer.errorString();
-            return false;
-        });
+        failure = WritePngAtomically(path, canvas.Image());
     }
     if (failure)
         return u"Das Bild kann nicht gespeichert werden.\n\n"_s + *failure;
@@ -129,14 +138,7 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
 
 std::optional<QString> FileActions::SaveSessionTo(const QString& path) const
 {
-    const QByteArray script = form_.SessionScript().toUtf8();
-    if (const std::optional<QString> failure =
-            WriteFileAtomically(path, [&script](QIODevice& device, QString& error) {
-                if (device.write(script) == script.size())
-                    return true;
-                error = device.errorString();
-                return false;
-            }))
+    if (const std::optional<QString> failure = WriteBytesAtomically(path, form_.SessionScript().toUtf8()))
         return u"Die Sitzung kann nicht gespeichert werden.\n\n"_s + *failure;
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class QImage;
 class QIODevice;
 class QPrinter;
 class QWidget;
@@ -26,6 +27,10 @@ class TForm1;
 // or nothing once the file is complete in its place.
 std::optional<QString> WriteFileAtomically(const QString& path,
                                            const std::function<bool(QIODevice&, QString& error)>& write);
+
+// The same for a picture as PNG (exactly its pixels) and for bytes as they are.
+std::optional<QString> WritePngAtomically(const QString& path, const QImage& image);
+std::optional<QString> WriteBytesAtomically(const QString& path, const QByteArray& bytes);
 
 class FileActions {
 public:

@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target quelmo -j"$(nproc)"
-exec ./build/release/workbench/quelmo "$@"
+exec ./build/release/window/quelmo "$@"

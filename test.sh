@@ -27,7 +27,7 @@ echo "== engine on portable arithmetic: turtle, canvas and figure suites"
 cmake --preset portable >/dev/null
 cmake --build --preset portable -j"$jobs"
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_turtle --gtest_brief=1
-QT_QPA_PLATFORM=offscreen build/portable/tests/test_workbench --gtest_brief=1
+QT_QPA_PLATFORM=offscreen build/portable/tests/test_core --gtest_brief=1
 
 echo "== sanitizer build (ASan + UBSan) and tests"
 cmake --preset asan >/dev/null

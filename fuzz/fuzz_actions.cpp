@@ -1,5 +1,5 @@
-// Random sequences of workbench actions with extreme arguments, run by the quelmo-render driver
-// on the real window (offscreen, created once for the whole run).
+// Random sequences of workbench actions with extreme arguments, run by quelmo-render's script
+// runner on the workbench core (no widget; created once for the whole run).
 //
 // The input decodes into up to kMaxActions actions of the script language; every field text is
 // drawn from a table of extremes (huge and tiny numbers, the depth limit and beyond, 32-bit and
@@ -7,7 +7,7 @@
 // values (so figures actually draw), from fuzzed numbers, or is raw bytes. Each action runs as
 // a script of one line through RunScript with a budget: a host between turtle and window counts
 // the turtle's polls and asks for a stop after a few of them, so a figure of depth 10000 ends
-// after some thousand commands the way Esc would end it, and the window's handlers do their
+// after some thousand commands the way Esc would end it, and the core's handlers do their
 // refresh steps. Delays are kept but not waited for (the driver switches the waiting off).
 //
 // Checked after every action: the canvas keeps its size, the heading is a finite angle in
@@ -17,14 +17,12 @@
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "History.h"
-#include "QuelmoU.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "ScriptWriter.h"
+#include "Workbench.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QGuiApplication>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -111,10 +109,10 @@ int Pixel(FuzzedDataProvider& in)
     return in.ConsumeIntegral<int>();
 }
 
-QString ListEntry(FuzzedDataProvider& in, const QComboBox* box)
+QString ListEntry(FuzzedDataProvider& in, const ListState& list)
 {
     if (in.ConsumeIntegral<std::uint8_t>() < 0xE0)
-        return box->itemText(in.ConsumeIntegralInRange(0, box->count() - 1));
+        return list.entries[in.ConsumeIntegralInRange(0, int(list.entries.size()) - 1)];
     return FieldText(in, Kind::Length);
 }
 
@@ -144,7 +142,7 @@ Kind KindOf(ScriptControl field)
 
 // An action of the command table: first how many of its optional arguments are given, then
 // each given argument's text in the order of the line.
-ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
+ScriptAction NextAction(FuzzedDataProvider& in, Workbench& core, int line)
 {
     ScriptAction a;
     a.line = line;
@@ -158,7 +156,7 @@ ScriptAction NextAction(FuzzedDataProvider& in, TForm1& form, int line)
             a.args << FieldText(in, KindOf(argument.control));
             break;
         case ArgumentKind::Choice:
-            a.args << ListEntry(in, ListOf(form, argument.control));
+            a.args << ListEntry(in, core.Form().List(argument.control));
             break;
         case ArgumentKind::Rest:
             a.args << (in.ConsumeBool() ? FieldText(in, Kind::Length)
@@ -196,14 +194,13 @@ void CheckReadsBack(const ScriptAction& a)
     Check(read.actions.front() == expected);
 }
 
-// Between turtle and window: passes every poll on to the window (which shows the drawing and
-// processes its events) and asks turtle and window to stop once the budget is spent, as Esc
-// would. The window's stop request ends loops of handlers (Repeat), the host's own makes the
-// turtle's next command throw.
+// Between turtle and core: passes every poll on to the core's drawing session and asks turtle
+// and session to stop once the budget is spent, as Esc would. The session's stop request ends
+// loops of handlers (Repeat), the host's own makes the turtle's next command throw.
 class BudgetHost : public TurtleHost {
 public:
-    explicit BudgetHost(TForm1& form)
-        : form_(form)
+    explicit BudgetHost(Workbench& core)
+        : core_(core)
     {
     }
 
@@ -218,21 +215,21 @@ public:
     void Poll(bool urgent) override
     {
         ++polls_;
-        form_.Session().Poll(urgent);
+        core_.Session().Poll(urgent);
         if (--left_ <= 0) {
             RequestStop();
-            form_.Session().RequestStop();
+            core_.Session().RequestStop();
         }
     }
 
 private:
-    TForm1& form_;
+    Workbench& core_;
     int left_ = 0;
     int polls_ = 0;
 };
 
 struct Bench {
-    TForm1* form = nullptr;
+    Workbench* core = nullptr;
     BudgetHost* host = nullptr;
 };
 
@@ -242,21 +239,21 @@ Bench& TheBench()
     return bench;
 }
 
-// Puts the window back to its state after start, so that an input does the same on its own
+// Puts the core back to its state after start, so that an input does the same on its own
 // as in the run that found it. That includes where the turtle stands in its count of commands
 // between polls, which decides the command a budget stops.
-void Reset(TForm1& form, BudgetHost& host)
+void Reset(Workbench& core, BudgetHost& host)
 {
     const auto clean = ReadScript("Verbergen\nDelay 0\nPenDown\nHome\nTurnTo 0\nHintergrund weiß\nLöschen\n"
                                   "Startpunkt 0 0\n");
     Check(clean.Ok());
-    form.SetDecimalSeparator(u'.');
+    core.SetDecimalSeparator(u'.');
     host.Start(INT_MAX);
-    RunScript(form, clean.actions, [](const QString&) { std::abort(); });
-    form.CheckBoxKreisGefuellt->setChecked(false);
+    RunScript(core, clean.actions, [](const QString&) { std::abort(); });
+    core.SetBox(ScriptControl::FilledBox, false);
     const int polls = host.Polls();
     while (host.Polls() == polls)
-        form.Turtle().Turn(0);
+        core.Turtle().Turn(0);
 }
 
 // With QUELMO_FUZZ_TRACE set, each action is written to standard error before it runs, as
@@ -275,50 +272,48 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);  // lives for the whole run, like the window
+    new QGuiApplication(*argc, *argv);  // lives for the whole run, like the core (fonts)
     Bench& bench = TheBench();
-    bench.form = new TForm1;
-    bench.form->show();
+    bench.core = new Workbench;
     // No undo steps: keeping each action's old pixels costs more than most actions here, and a
     // history that fills up to its bound over the run would slow every input down. The history
     // has its own randomised test against snapshots.
-    bench.form->UndoHistory().SetRecording(false);
-    bench.host = new BudgetHost(*bench.form);
+    bench.core->UndoHistory().SetRecording(false);
+    bench.host = new BudgetHost(*bench.core);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    TForm1& form = *TheBench().form;
+    Workbench& core = *TheBench().core;
     BudgetHost& host = *TheBench().host;
 
-    form.Turtle().SetHost(&host);
-    Reset(form, host);
-    form.SetDecimalSeparator(in.ConsumeBool() ? u',' : u'.');
+    core.Turtle().SetHost(&host);
+    Reset(core, host);
+    core.SetDecimalSeparator(in.ConsumeBool() ? u',' : u'.');
     const int budget = in.ConsumeIntegralInRange(1, 4);
     if (!qEnvironmentVariableIsEmpty("QUELMO_FUZZ_TRACE"))
-        std::fprintf(stderr, "separator %c, budget %d polls\n", form.DecimalSeparator().toLatin1(), budget);
+        std::fprintf(stderr, "separator %c, budget %d polls\n", core.DecimalSeparator().toLatin1(), budget);
 
     for (int line = 1; line <= kMaxActions && in.remaining_bytes() > 0; ++line) {
-        const ScriptAction action = NextAction(in, form, line);
+        const ScriptAction action = NextAction(in, core, line);
         CheckReadsBack(action);
         Trace(action);
 
-        form.Turtle().SetHost(&host);
+        core.Turtle().SetHost(&host);
         host.Start(budget);
-        RunScript(form, {action}, [line](const QString& message) {
+        RunScript(core, {action}, [line](const QString& message) {
             Check(message.startsWith(QStringLiteral("Zeile %1: ").arg(line)) && message.endsWith(u'.'));
         });
 
-        const TTurtle& t = form.Turtle();
+        const TTurtle& t = core.Turtle();
         Check(t.GetCanvas().Image().size() == QSize(t.Width(), t.Height()));
         Check(std::isfinite(t.GetHeading()) && t.GetHeading() >= 0 && t.GetHeading() <= 360);
     }
-    QCoreApplication::processEvents();  // paints what the actions left to show
     // What --state prints, NaN and far positions included. (A field text here may hold a line
     // break, which no script line can carry, so lines are counted from below.)
-    const QString state = StateText(form);
+    const QString state = StateText(core);
     Check(state.startsWith(QStringLiteral("X=")) && state.endsWith(u'\n') && state.count(u'\n') >= 12);
     return 0;
 }

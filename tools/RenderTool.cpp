@@ -1,12 +1,12 @@
 #include "RenderTool.h"
 
+#include "AtomicFile.h"
 #include "Canvas.h"
-#include "FileActions.h"
-#include "QuelmoU.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "SvgWriter.h"
+#include "Workbench.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
@@ -110,7 +110,7 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
             return fail(u"ungültiges Pixelverhältnis „"_s + text + u"“ (erlaubt: 0,5 bis 4)"_s + tryHelp);
     }
 
-    // Read and check the whole script before the window exists.
+    // Read and check the whole script before the workbench exists.
     const QString scriptName = positional.first();
     QByteArray bytes;
     if (scriptName == u"-") {
@@ -132,12 +132,12 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         return kExitError;
     }
 
-    TForm1 form(nullptr, scale);
+    Workbench core(scale);
     if (separator)
-        form.SetDecimalSeparator(*separator);
+        core.SetDecimalSeparator(*separator);
     // The drawing record costs 16 bytes a segment; only the SVG needs it.
-    form.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption));
-    const int failures = RunScript(form, script.actions, [&err](const QString& line) {
+    core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption));
+    const int failures = RunScript(core, script.actions, [&err](const QString& line) {
         err << line << u'\n';
         err.flush();
     });
@@ -145,12 +145,12 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     int status = failures > 0 ? kExitConversionFailed : kExitOk;
     if (parser.isSet(pngOption)) {
         const QString path = parser.value(pngOption);
-        if (const std::optional<QString> failure = WritePngAtomically(path, form.DrawingCanvas().Image()))
+        if (const std::optional<QString> failure = WritePngAtomically(path, core.DrawingCanvas().Image()))
             status = fail(u"PNG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
     }
     if (parser.isSet(svgOption)) {
         const QString path = parser.value(svgOption);
-        const Canvas& canvas = form.DrawingCanvas();
+        const Canvas& canvas = core.DrawingCanvas();
         if (!canvas.Record().Complete())
             status = fail(u"SVG-Datei „"_s + path + u"“ nicht geschrieben: Die Zeichnung ist zu detailreich für "
                                                      u"eine Vektordatei; bitte als PNG speichern."_s);
@@ -158,7 +158,7 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
             status = fail(u"SVG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
     }
     if (parser.isSet(stateOption)) {
-        out << StateText(form);
+        out << StateText(core);
         out.flush();
         if (out.status() != QTextStream::Ok)
             status = fail(u"der Zustand kann nicht ausgegeben werden"_s);

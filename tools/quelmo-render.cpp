@@ -1,8 +1,8 @@
-// quelmo-render: runs a script of workbench actions on the real window, never shown, and
-// writes the drawing area as PNG and the window's state as text. See RenderTool.h.
+// quelmo-render: runs a script of workbench actions on the workbench core, without a window,
+// and writes the drawing area as PNG and the form's state as text. See RenderTool.h.
 #include "RenderTool.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -27,15 +27,15 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 int main(int argc, char** argv)
 {
     qtHandler = qInstallMessageHandler(FilterQtMessages);
-    // The window is never shown, so no display is needed.
+    // No window: no display is needed. (The application is there for the fonts.)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quelmo-render"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quelmo-render"));
 
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return RunRenderTool(QApplication::arguments(), in, out, err);
+    return RunRenderTool(QGuiApplication::arguments(), in, out, err);
 }

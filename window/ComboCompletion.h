@@ -1,16 +1,13 @@
 // ComboCompletion: the typing behaviour of the workbench's editable drop-down lists.
 //
-// Typing completes the text to the first entry that begins with the typed characters (case
-// ignored) and selects that entry, with the completed part selected so that the next character
-// replaces it. Deleting characters does not complete again. A text that begins no entry, and
-// an empty text, leave no entry selected (index -1) while the text stays as typed; Qt alone
-// would keep the old index. Text set from code (setEditText) is treated like typed text.
+// The list's state and its completion are the form state's (ListState): every change of the
+// text is handed to `typed` (once per typed character; text set from code with setEditText
+// counts as typed), every entry chosen from the list or set with setCurrentIndex to `chosen`,
+// and the owner shows the resulting state with ShowQuietly. The completed part of a typed text
+// is then selected, so that the next character replaces it. Qt's own completer is off.
 //
 // The mouse wheel changes the entry only while the list has the keyboard focus, so a wheel
 // turned while the pointer merely passes over the list changes nothing.
-//
-// The change callback runs once for every change of the text or of the selection: once per
-// typed character, once when an entry is chosen from the list or set with setCurrentIndex.
 #pragma once
 
 #include <QObject>
@@ -23,7 +20,8 @@ class QComboBox;
 class ComboCompletion : public QObject {
 public:
     // Attaches to an editable combo box (and lives as its child).
-    ComboCompletion(QComboBox* combo, std::function<void()> onChange);
+    ComboCompletion(QComboBox* combo, std::function<void(const QString& text)> typed,
+                    std::function<void(int index)> chosen);
 
     // Shows an entry (or, with index -1, a text) as the list's state, without a change: for
     // putting the list back as it was.
@@ -37,9 +35,8 @@ private:
     void TextChanged(const QString& text);
 
     QComboBox* combo_;
-    std::function<void()> onChange_;
-    int shownIndex_;    // the selection as last seen by us
-    QString lastText_;  // the text as last seen by us
-    QString typed_;     // the part of it that was typed (before completion)
+    std::function<void(const QString&)> typed_;
+    std::function<void(int)> chosen_;
+    int shownIndex_;  // the selection as last seen by us
     bool syncing_ = false;
 };

@@ -10,27 +10,14 @@
 // of the last file chosen in a dialog is remembered between runs (QSettings).
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-class QImage;
-class QIODevice;
 class QPrinter;
 class QWidget;
 class TForm1;
-
-// Writes the file at `path` atomically; `write` writes the content to the device and returns
-// false with a reason in `error` when it cannot. Returns the reason for a failure, in German,
-// or nothing once the file is complete in its place.
-std::optional<QString> WriteFileAtomically(const QString& path,
-                                           const std::function<bool(QIODevice&, QString& error)>& write);
-
-// The same for a picture as PNG (exactly its pixels) and for bytes as they are.
-std::optional<QString> WritePngAtomically(const QString& path, const QImage& image);
-std::optional<QString> WriteBytesAtomically(const QString& path, const QByteArray& bytes);
 
 class FileActions {
 public:

@@ -4,14 +4,12 @@
 #include "ComboCompletion.h"
 #include "Conversions.h"
 #include "DrawingSession.h"
-#include "Examples.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
 #include "History.h"
+#include "InputDropper.h"
 #include "PaintBox.h"
 #include "ScriptPlayer.h"
-#include "ScriptRunner.h"
-#include "SessionRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +36,6 @@
 #include <QToolButton>
 
 #include <cmath>
-#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -47,7 +44,7 @@ constexpr int kClientWidth = 1042;
 constexpr int kClientHeight = 701;
 
 const QColor kCream = ToQColor(clCream);
-const QColor kGroupColour = ToQColor(0xFFE7C1);  // the colour value 12707839, stored as BGR
+const QColor kGroupColour = ToQColor(0xFFE7C1);
 // The system's inactive-caption gradient colour has no counterpart here; a light blue-grey
 // comes nearest to it.
 const QColor kInactiveCaptionGradient(215, 228, 242);
@@ -183,18 +180,10 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& captio
     return box;
 }
 
-// round(v) of the start-point refresh and the circle: nearest whole number, ties to even, as a
-// 32-bit canvas coordinate. Far outside the 32-bit range only the low 32 bits are kept (fmod
-// is exact): the value wraps; a position that is not finite counts as 0.
-std::int32_t RoundToInt32Wrapping(double v)
+// A field's text as the form starts with it.
+QString InitialText(const FormState& form, const char* name)
 {
-    const double r = std::nearbyint(v);
-    if (!std::isfinite(r))
-        return 0;
-    double low = std::fmod(r, 4294967296.0);
-    if (low < 0)
-        low += 4294967296.0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+    return form.Field(FindField(QLatin1String(name)).value_or(ScriptControl::None));
 }
 
 // A conversion message quotes the field's text, which may be hundreds of characters long and
@@ -211,14 +200,12 @@ QString MessageForBox(const QString& message)
     return message.left(open + 1 + kHead) + QStringLiteral("…") + message.mid(close - kTail);
 }
 
-// The background list's colours, by entry.
-constexpr TColor kBackgrounds[] = {clWhite, clAqua, clYellow, clLime};
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, double canvasScale)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , canvasScale_(canvasScale > 0 ? canvasScale : devicePixelRatioF())
+    , core_(std::make_unique<Workbench>(canvasScale > 0 ? canvasScale : devicePixelRatioF()))
+    , canvasScale_(core_->CanvasScale())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(DrawingSession::kIdleTitle);
@@ -228,21 +215,18 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    decimalSeparator_ = LocaleDecimalSeparator();
     SetReporter(nullptr);
     SetMessenger(nullptr);
     const auto message = [this](const QString& text) { messenger_(text); };
     files_ = std::make_unique<FileActions>(*this, message);
     player_ = std::make_unique<ScriptPlayer>(*this, message);
     setAcceptDrops(true);
-    history_ = std::make_unique<History>();
-    recorder_ = std::make_unique<SessionRecorder>(
-        [this](ScriptControl field) { return FieldOf(*this, field)->text(); });
+    inputDropper_ = std::make_unique<InputDropper>([this] { core_->Session().StopByUser(); });
     CreateControls();
     SetTabOrders();
     FormCreate(this);
     ConnectHandlers();
-    shown_ = std::make_unique<WindowSide>(Side());
+    core_->SetView(this);
 }
 
 TForm1::~TForm1()
@@ -250,6 +234,7 @@ TForm1::~TForm1()
     // Remove the controls while the window is whole: a field losing focus on the way must not
     // run its exit handler, and nothing may draw from the canvas once it is gone.
     closing_ = true;
+    core_->SetView(nullptr);
     PaintBox1->SetCanvas(nullptr);
     delete Panel1;
     delete PaintBox1;
@@ -257,6 +242,8 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
+    // The texts, captions and entries the form starts with are the core's.
+    const FormState& form = core_->Form();
     PaintBox1 = Named(new TPaintBox(this), "PaintBox1");
     PaintBox1->setGeometry(241, 0, 801, 701);
 
@@ -275,44 +262,44 @@ void TForm1::CreateControls()
     // The panel's frame: start point, command group, status.
     Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Startpunkt (Turtleposition)"), 16, 126, arial12Bold);
     SetFontColour(Label3, kBlue);
-    EditxStart = MakeEdit(Panel1, "EditxStart", QStringLiteral("0"), 14, 144, 49, 24);
-    EdityStart = MakeEdit(Panel1, "EdityStart", QStringLiteral("0"), 66, 144, 47, 24);
+    EditxStart = MakeEdit(Panel1, "EditxStart", InitialText(form, "EditxStart"), 14, 144, 49, 24);
+    EdityStart = MakeEdit(Panel1, "EdityStart", InitialText(form, "EdityStart"), 66, 144, 47, 24);
 
     GroupBoxInteraktionen =
         MakeGroupBox(Panel1, "GroupBoxInteraktionen", QStringLiteral("   Turtlebefehle ausführen   "), 8, 312, 225,
                      305, kInactiveCaptionGradient, arial11Bold, Qt::black);
     QWidget* commands = GroupBoxInteraktionen;
     Label6 = MakeLabel(commands, "Label6", QStringLiteral("(Move, Turn)"), 128, 94, ArialFont(12, false));
-    ButtonMove = MakeButton(commands, "ButtonMove", QStringLiteral("Move"), 6, 24, 67, 25);
-    EditMove = MakeEdit(commands, "EditMove", QStringLiteral("70"), 80, 25, 49, 22);
-    ButtonTurn = MakeButton(commands, "ButtonTurn", QStringLiteral("Turn"), 6, 56, 67, 25);
-    EditTurn = MakeEdit(commands, "EditTurn", QStringLiteral("30"), 80, 57, 49, 22);
-    ButtonTurnTo = MakeButton(commands, "ButtonTurnTo", QStringLiteral("TurnTo"), 142, 56, 67, 25);
-    ButtonRepeat = MakeButton(commands, "ButtonRepeat", QStringLiteral("Repeat"), 6, 88, 67, 25);
-    EditRepeat = MakeEdit(commands, "EditRepeat", QStringLiteral("12"), 80, 89, 41, 22);
-    ButtonMoveTo = MakeButton(commands, "ButtonMoveTo", QStringLiteral("MoveTo"), 6, 120, 67, 25);
-    ButtonTowards = MakeButton(commands, "ButtonTowards", QStringLiteral("Towards"), 6, 152, 67, 25);
-    EditMoveToX = MakeEdit(commands, "EditMoveToX", QStringLiteral("0"), 80, 137, 49, 22);
-    EditMoveToY = MakeEdit(commands, "EditMoveToY", QStringLiteral("0"), 136, 137, 49, 22);
-    ButtonPenUp = MakeButton(commands, "ButtonPenUp", QStringLiteral("PenUp"), 6, 184, 67, 25);
-    ButtonPenDown = MakeButton(commands, "ButtonPenDown", QStringLiteral("PenDown"), 86, 184, 67, 25);
-    ButtonHome = MakeButton(commands, "ButtonHome", QStringLiteral("Home"), 174, 184, 43, 25);
-    EditEingabeText = MakeEdit(commands, "EditEingabeText", QString(), 8, 248, 201, 22);
+    ButtonMove = MakeButton(commands, "ButtonMove", ButtonCaption(ScriptControl::MoveButton), 6, 24, 67, 25);
+    EditMove = MakeEdit(commands, "EditMove", InitialText(form, "EditMove"), 80, 25, 49, 22);
+    ButtonTurn = MakeButton(commands, "ButtonTurn", ButtonCaption(ScriptControl::TurnButton), 6, 56, 67, 25);
+    EditTurn = MakeEdit(commands, "EditTurn", InitialText(form, "EditTurn"), 80, 57, 49, 22);
+    ButtonTurnTo = MakeButton(commands, "ButtonTurnTo", ButtonCaption(ScriptControl::TurnToButton), 142, 56, 67, 25);
+    ButtonRepeat = MakeButton(commands, "ButtonRepeat", ButtonCaption(ScriptControl::RepeatButton), 6, 88, 67, 25);
+    EditRepeat = MakeEdit(commands, "EditRepeat", InitialText(form, "EditRepeat"), 80, 89, 41, 22);
+    ButtonMoveTo = MakeButton(commands, "ButtonMoveTo", ButtonCaption(ScriptControl::MoveToButton), 6, 120, 67, 25);
+    ButtonTowards = MakeButton(commands, "ButtonTowards", ButtonCaption(ScriptControl::TowardsButton), 6, 152, 67, 25);
+    EditMoveToX = MakeEdit(commands, "EditMoveToX", InitialText(form, "EditMoveToX"), 80, 137, 49, 22);
+    EditMoveToY = MakeEdit(commands, "EditMoveToY", InitialText(form, "EditMoveToY"), 136, 137, 49, 22);
+    ButtonPenUp = MakeButton(commands, "ButtonPenUp", ButtonCaption(ScriptControl::PenUpButton), 6, 184, 67, 25);
+    ButtonPenDown = MakeButton(commands, "ButtonPenDown", ButtonCaption(ScriptControl::PenDownButton), 86, 184, 67, 25);
+    ButtonHome = MakeButton(commands, "ButtonHome", ButtonCaption(ScriptControl::HomeButton), 174, 184, 43, 25);
+    EditEingabeText = MakeEdit(commands, "EditEingabeText", InitialText(form, "EditEingabeText"), 8, 248, 201, 22);
     EditEingabeText->setFont(arial11Bold);
 
     GroupBoxTurtleStatus = MakeGroupBox(Panel1, "GroupBoxTurtleStatus", QStringLiteral("   TurtleStatus   "), 8, 624,
                                         225, 73, kGroupColour, arial11Bold, kTeal);
     QWidget* status = GroupBoxTurtleStatus;
     LabelTurtleWinkel =
-        MakeLabel(status, "LabelTurtleWinkel", QStringLiteral("Turtlewinkel = 0° "), 27, 20, arial11Bold);
+        MakeLabel(status, "LabelTurtleWinkel", form.Label(FormLabel::Heading), 27, 20, arial11Bold);
     LabelTurtleSichtbar =
-        MakeLabel(status, "LabelTurtleSichtbar", QStringLiteral("Turtle ist unsichtbar"), 25, 37, arial11Bold);
-    LabelTurtleStift = MakeLabel(status, "LabelTurtleStift", QStringLiteral("Stift ist unten"), 25, 54, arial11Bold);
+        MakeLabel(status, "LabelTurtleSichtbar", form.Label(FormLabel::Visibility), 25, 37, arial11Bold);
+    LabelTurtleStift = MakeLabel(status, "LabelTurtleStift", form.Label(FormLabel::Pen), 25, 54, arial11Bold);
 
     // Drawing area, start point, shapes and settings.
     Label5 = MakeLabel(Panel1, "Label5", QStringLiteral("Maustaste !"), 128, 146, ArialFont(12, true, true));
     SetBackgroundColour(Label5, kYellow);
-    LabelMausPos = MakeLabel(Panel1, "LabelMausPos", QStringLiteral("Mausposition"), 16, 178, arial12Bold);
+    LabelMausPos = MakeLabel(Panel1, "LabelMausPos", form.Label(FormLabel::MousePosition), 16, 178, arial12Bold);
     SetFontColour(LabelMausPos, kPurple);
     Label9 = MakeLabel(Panel1, "Label9", QStringLiteral("ms"), 169, 86, arial12Bold);
     SetFontColour(Label9, kBlue);
@@ -327,27 +314,27 @@ void TForm1::CreateControls()
     SpeedButtonForm1InClipboard->setIcon(QIcon(QPixmap::fromImage(ClipboardIconImage())));
     SpeedButtonForm1InClipboard->setIconSize(QSize(20, 20));
 
-    ButtonClear = MakeButton(Panel1, "ButtonClear", QStringLiteral("gesamte Grafik löschen"), 54, 8, 179, 25);
+    ButtonClear = MakeButton(Panel1, "ButtonClear", ButtonCaption(ScriptControl::ClearButton), 54, 8, 179, 25);
     CheckBoxZeigeTurtle =
-        MakeCheckBox(Panel1, "CheckBoxZeigeTurtle", QStringLiteral("Turtle zeigen"), 16, 88, 97, 17, arial12Bold);
+        MakeCheckBox(Panel1, "CheckBoxZeigeTurtle", ShowTurtleCaption(), 16, 88, 97, 17, arial12Bold);
     SetBackgroundColour(CheckBoxZeigeTurtle, kYellow);
     SetFontColour(CheckBoxZeigeTurtle, kBlue);
-    EditDelay = MakeEdit(Panel1, "EditDelay", QStringLiteral("0"), 128, 83, 41, 24);
+    EditDelay = MakeEdit(Panel1, "EditDelay", InitialText(form, "EditDelay"), 128, 83, 41, 24);
     EditDelay->setToolTip(QStringLiteral("Zeichenverzögerung"));
     EditDelay->setFont(ArialFont(13, true));
     SetFontColour(EditDelay, kBlue);
     ComboBoxBgFarben =
         MakeComboBox(Panel1, "ComboBoxBgFarben",
-                     {QStringLiteral("weiß"), QStringLiteral("aqua"), QStringLiteral("gelb"), QStringLiteral("lindgrün")},
+                     form.List(ScriptControl::BackgroundList).entries,
                      96, 56, 105, 23, arial12Bold, kTeal);
 
-    ButtonKreis = MakeButton(commands, "ButtonKreis", QStringLiteral("Kreis"), 6, 216, 67, 25);
+    ButtonKreis = MakeButton(commands, "ButtonKreis", ButtonCaption(ScriptControl::CircleButton), 6, 216, 67, 25);
     ButtonKreis->setToolTip(QStringLiteral("Mittelpunkt = Startpunkt"));
-    EditRadius = MakeEdit(commands, "EditRadius", QStringLiteral("40"), 80, 217, 33, 22);
+    EditRadius = MakeEdit(commands, "EditRadius", InitialText(form, "EditRadius"), 80, 217, 33, 22);
     CheckBoxKreisGefuellt =
         MakeCheckBox(commands, "CheckBoxKreisGefuellt", QStringLiteral("gefüllt"), 120, 220, 65, 17, arial11Bold);
     ButtonTextSetzen =
-        MakeButton(commands, "ButtonTextSetzen", QStringLiteral("Text unter Startpunkt setzen"), 14, 272, 187, 25);
+        MakeButton(commands, "ButtonTextSetzen", ButtonCaption(ScriptControl::TextButton), 14, 272, 187, 25);
     ButtonTextSetzen->setFont(arial11Bold);
 
     // Example runner.
@@ -359,16 +346,13 @@ void TForm1::CreateControls()
     Label2 = MakeLabel(examples, "Label2", QStringLiteral("Länge"), 89, 49, arial11BoldLabel);
     Label4 = MakeLabel(examples, "Label4", QStringLiteral("Winkel"), 153, 49, arial11BoldLabel);
     Label10 = MakeLabel(examples, "Label10", QStringLiteral(" ° "), 185, 67, ArialFont(16, true));
-    QStringList captions;
-    for (const Example& example : Examples())
-        captions << QString::fromUtf16(example.caption);
-    ComboBoxBeispiele = MakeComboBox(examples, "ComboBoxBeispiele", captions, 8, 20, 153, 23, arial12Bold, kRed);
-    ButtonStart = MakeButton(examples, "ButtonStart", QStringLiteral("Start"), 174, 20, 43, 22);
+    ComboBoxBeispiele = MakeComboBox(examples, "ComboBoxBeispiele", form.List(ScriptControl::ExampleList).entries, 8, 20, 153, 23, arial12Bold, kRed);
+    ButtonStart = MakeButton(examples, "ButtonStart", ButtonCaption(ScriptControl::StartButton), 174, 20, 43, 22);
     ButtonStart->setFont(ArialFont(13, true));
     SetFontColour(ButtonStart, kRed);
-    EditTiefe = MakeEdit(examples, "EditTiefe", QStringLiteral("3"), 16, 65, 49, 23);
-    EditLaenge = MakeEdit(examples, "EditLaenge", QStringLiteral("300"), 80, 65, 57, 23);
-    EditWinkel = MakeEdit(examples, "EditWinkel", QStringLiteral("45"), 152, 65, 33, 23);
+    EditTiefe = MakeEdit(examples, "EditTiefe", InitialText(form, "EditTiefe"), 16, 65, 49, 23);
+    EditLaenge = MakeEdit(examples, "EditLaenge", InitialText(form, "EditLaenge"), 80, 65, 57, 23);
+    EditWinkel = MakeEdit(examples, "EditWinkel", InitialText(form, "EditWinkel"), 152, 65, 33, 23);
 
     // The three fields whose focus-out runs an exit handler.
     for (QLineEdit* edit : {EditxStart, EdityStart, EditDelay})
@@ -397,57 +381,45 @@ void TForm1::SetTabOrders()
 
 void TForm1::ConnectHandlers()
 {
-    // Each click is recorded as the line of the command whose button it is (the clipboard's
-    // has none: it changes nothing a replay could show).
-    const auto click = [this](QAbstractButton* button, void (TForm1::*handler)(QObject*)) {
-        std::optional<ScriptCommand> command;
-        for (const CommandShape& shape : ScriptCommands())
-            if (shape.effect == CommandEffect::Click && ButtonOf(*this, shape.target) == button)
-                command = shape.command;
-        connect(button, &QAbstractButton::clicked, this, [this, button, handler, command] {
-            const ScriptAction line = command ? WindowAction(*this, *command) : ScriptAction();
-            Guarded(
-                [&] {
-                    session_->Describe(button->text());
-                    (this->*handler)(button);
-                },
-                command ? &line : nullptr);
-        });
+    // Each button is the core's click of its role (the clipboard's is the window's own: it
+    // changes nothing a replay could show, and is recorded as no line).
+    const std::pair<QPushButton*, ScriptControl> buttons[] = {
+        {ButtonMove, ScriptControl::MoveButton},       {ButtonTurn, ScriptControl::TurnButton},
+        {ButtonTurnTo, ScriptControl::TurnToButton},   {ButtonRepeat, ScriptControl::RepeatButton},
+        {ButtonMoveTo, ScriptControl::MoveToButton},   {ButtonTowards, ScriptControl::TowardsButton},
+        {ButtonPenUp, ScriptControl::PenUpButton},     {ButtonPenDown, ScriptControl::PenDownButton},
+        {ButtonHome, ScriptControl::HomeButton},       {ButtonClear, ScriptControl::ClearButton},
+        {ButtonKreis, ScriptControl::CircleButton},    {ButtonTextSetzen, ScriptControl::TextButton},
+        {ButtonStart, ScriptControl::StartButton},
     };
-    click(ButtonMove, &TForm1::ButtonMoveClick);
-    click(ButtonTurn, &TForm1::ButtonTurnClick);
-    click(ButtonTurnTo, &TForm1::ButtonTurnToClick);
-    click(ButtonRepeat, &TForm1::ButtonRepeatClick);
-    click(ButtonMoveTo, &TForm1::ButtonMoveToClick);
-    click(ButtonTowards, &TForm1::ButtonTowardsClick);
-    click(ButtonPenUp, &TForm1::ButtonPenUpClick);
-    click(ButtonPenDown, &TForm1::ButtonPenDownClick);
-    click(ButtonHome, &TForm1::ButtonHomeClick);
-    click(ButtonClear, &TForm1::ButtonClearClick);
-    click(ButtonKreis, &TForm1::ButtonKreisClick);
-    click(ButtonTextSetzen, &TForm1::ButtonTextSetzenClick);
-    click(SpeedButtonForm1InClipboard, &TForm1::SpeedButtonForm1InClipboardClick);
-    click(ButtonStart, &TForm1::ButtonStartClick);
-
-    // The box's click event follows its state, whoever changes it.
-    connect(CheckBoxZeigeTurtle, &QCheckBox::toggled, this, [this] {
-        const ScriptAction line =
-            WindowAction(*this, CheckBoxZeigeTurtle->isChecked() ? ScriptCommand::Zeigen : ScriptCommand::Verbergen);
-        Guarded(
-            [&] {
-                session_->Describe(CheckBoxZeigeTurtle->text());
-                CheckBoxZeigeTurtleClick(CheckBoxZeigeTurtle);
-            },
-            &line);
+    for (const auto& [button, role] : buttons)
+        connect(button, &QAbstractButton::clicked, this, [this, role] { core_->Click(role); });
+    connect(SpeedButtonForm1InClipboard, &QAbstractButton::clicked, this, [this] {
+        core_->RunAction([this] {
+            core_->Session().Describe(SpeedButtonForm1InClipboard->text());
+            SpeedButtonForm1InClipboardClick(SpeedButtonForm1InClipboard);
+        });
     });
 
-    backgroundCompletion_ = new ComboCompletion(ComboBoxBgFarben, [this] { BackgroundChosen(); });
-    new ComboCompletion(ComboBoxBeispiele, nullptr);
-
-    // The session's record of typing: a field changed by no action is one the replay must set.
+    // Every edit goes into the core's form state as it happens; the turtle box's click handler
+    // follows its state there, whoever changes it.
     for (const ScriptControl field : TextFields())
-        connect(FieldOf(*this, field), &QLineEdit::textChanged, this,
-                [this, field] { recorder_->FieldChanged(field); });
+        connect(FieldWidget(field), &QLineEdit::textChanged, this, [this, field](const QString& text) {
+            if (!showing_)
+                core_->SetField(field, text);
+        });
+    for (QCheckBox* box : {CheckBoxKreisGefuellt, CheckBoxZeigeTurtle})
+        connect(box, &QCheckBox::toggled, this, [this, box](bool checked) {
+            if (!showing_)
+                core_->SetBox(RoleOf(box), checked);
+        });
+    const auto list = [this](QComboBox* combo, ScriptControl role) {
+        return new ComboCompletion(
+            combo, [this, role](const QString& text) { core_->TypeInList(role, text); },
+            [this, role](int index) { core_->ChooseEntry(role, index); });
+    };
+    backgroundCompletion_ = list(ComboBoxBgFarben, ScriptControl::BackgroundList);
+    exampleCompletion_ = list(ComboBoxBeispiele, ScriptControl::ExampleList);
 
     // Undo and redo: the usual keys, and the panel's context menu (the drawing area's buttons
     // all set the start point, so it has none).
@@ -485,211 +457,190 @@ void TForm1::ConnectHandlers()
         connect(field, &QLineEdit::returnPressed, this, [this, field] { LeaveField(field); });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-        // Any button sets the start point; the line says a left click.
-        ScriptAction line = WindowAction(*this, ScriptCommand::Maus);
-        line.args = QStringList{QString::number(x), QString::number(y)};
-        line.x = x;
-        line.y = y;
-        Guarded(
-            [&] {
-                session_->Describe(QStringLiteral("Mausklick"));
-                PaintBox1MouseDown(PaintBox1, button, shift, x, y);
-            },
-            &line);
+        core_->MouseDown(button, shift, x, y);
     };
-    PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) {
-        recorder_->PointerMoved(x, y);
-        Guarded([&] { PaintBox1MouseMove(PaintBox1, shift, x, y); });
-    };
+    PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { core_->MouseMove(shift, x, y); };
+}
+
+ScriptControl TForm1::RoleOf(const QObject* control) const
+{
+    for (const ScriptControl field : TextFields())
+        if (FieldWidget(field) == control)
+            return field;
+    if (control == CheckBoxKreisGefuellt)
+        return ScriptControl::FilledBox;
+    if (control == CheckBoxZeigeTurtle)
+        return ScriptControl::ShowTurtleBox;
+    if (control == ComboBoxBgFarben)
+        return ScriptControl::BackgroundList;
+    if (control == ComboBoxBeispiele)
+        return ScriptControl::ExampleList;
+    return ScriptControl::None;
+}
+
+QLineEdit* TForm1::FieldWidget(ScriptControl role) const
+{
+    switch (role) {
+    case ScriptControl::MoveField: return EditMove;
+    case ScriptControl::TurnField: return EditTurn;
+    case ScriptControl::RepeatField: return EditRepeat;
+    case ScriptControl::MoveToXField: return EditMoveToX;
+    case ScriptControl::MoveToYField: return EditMoveToY;
+    case ScriptControl::RadiusField: return EditRadius;
+    case ScriptControl::TextField: return EditEingabeText;
+    case ScriptControl::StartXField: return EditxStart;
+    case ScriptControl::StartYField: return EdityStart;
+    case ScriptControl::DelayField: return EditDelay;
+    case ScriptControl::DepthField: return EditTiefe;
+    case ScriptControl::LengthField: return EditLaenge;
+    case ScriptControl::AngleField: return EditWinkel;
+    default: return nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Creation and refresh
+// Creation, and the handlers as the core performs them
 
-void TForm1::FormCreate(QObject* Sender)
+void TForm1::FormCreate(QObject*)
 {
     // A panel paints its own colour, not its parent's. (Check boxes already keep the fonts and
     // colours set on them.)
     for (QFrame* panel : findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly))
         panel->setAutoFillBackground(true);
-
-    canvas_ = std::make_unique<Canvas>(static_cast<int>(std::lround(PaintBox1->width() * canvasScale_)),
-                                       static_cast<int>(std::lround(PaintBox1->height() * canvasScale_)));
-    turtle_ = std::make_unique<TTurtle>(*canvas_);
-    session_ = std::make_unique<DrawingSession>(*this, *turtle_, [this](bool now) { ShowDrawing(now); });
-    turtle_->SetHost(session_.get());
-    PaintBox1->SetCanvas(canvas_.get(), canvasScale_);
-
-    SetzteStartpunktNeu(Sender);
+    PaintBox1->SetCanvas(&core_->DrawingCanvas(), canvasScale_);
+    ShowForm();
 }
 
 void TForm1::SetzteStartpunktNeu(QObject*)
 {
-    EditxStart->setText(FloatToStr(turtle_->FromCanvasX(RoundToInt32Wrapping(turtle_->GetX()))));
-    EdityStart->setText(FloatToStr(turtle_->FromCanvasY(RoundToInt32Wrapping(turtle_->GetY()))));
+    core_->SetzteStartpunktNeu();
+    ShowForm();
 }
 
 void TForm1::TurtleStatus(QObject*)
 {
-    SetCaption(LabelTurtleWinkel,
-               QStringLiteral("Turtlewinkel = ") + FloatToStr(turtle_->GetHeading()) + QStringLiteral(" °"));
-    SetCaption(LabelTurtleSichtbar,
-               QStringLiteral("Turtle ist ") +
-                   (turtle_->IsVisible() ? QStringLiteral("sichtbar") : QStringLiteral("unsichtbar")));
-    SetCaption(LabelTurtleStift, QStringLiteral("Stift ist ") +
-                                     (turtle_->IsPenDown() ? QStringLiteral("unten") : QStringLiteral("oben")));
+    core_->TurtleStatus();
+    ShowForm();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Command buttons
-
-void TForm1::ButtonMoveClick(QObject* Sender)
+void TForm1::ButtonMoveClick(QObject*)
 {
-    Draw([&] { turtle_->Move(StrToFloat(EditMove->text())); });
-    SetzteStartpunktNeu(Sender);
-    TurtleStatus(Sender);
+    core_->ButtonMoveClick();
+    ShowForm();
 }
 
-void TForm1::ButtonTurnClick(QObject* Sender)
+void TForm1::ButtonTurnClick(QObject*)
 {
-    Draw([&] { turtle_->Turn(StrToFloat(EditTurn->text())); });
-    TurtleStatus(Sender);
+    core_->ButtonTurnClick();
+    ShowForm();
 }
 
-void TForm1::ButtonTurnToClick(QObject* Sender)
+void TForm1::ButtonTurnToClick(QObject*)
 {
-    Draw([&] { turtle_->TurnTo(StrToFloat(EditTurn->text())); });
-    TurtleStatus(Sender);
+    core_->ButtonTurnToClick();
+    ShowForm();
 }
 
-void TForm1::ButtonRepeatClick(QObject* Sender)
+void TForm1::ButtonRepeatClick(QObject*)
 {
-    const std::int32_t n = StrToInt(EditRepeat->text());
-    session_->Describe(ButtonRepeat->text(), n);
-    for (std::int32_t i = 0; i < n && !session_->StopRequested(); ++i) {
-        ButtonMoveClick(Sender);
-        if (session_->StopRequested())
-            break;
-        ButtonTurnClick(Sender);
-    }
-    SetzteStartpunktNeu(Sender);
-    TurtleStatus(Sender);
+    core_->ButtonRepeatClick();
+    ShowForm();
 }
 
-void TForm1::ButtonMoveToClick(QObject* Sender)
+void TForm1::ButtonMoveToClick(QObject*)
 {
-    const double x = StrToFloat(EditMoveToX->text());
-    const double y = StrToFloat(EditMoveToY->text());
-    Draw([&] { turtle_->MoveTo(x, y); });
-    SetzteStartpunktNeu(Sender);
-    TurtleStatus(Sender);
+    core_->ButtonMoveToClick();
+    ShowForm();
 }
 
-void TForm1::ButtonTowardsClick(QObject* Sender)
+void TForm1::ButtonTowardsClick(QObject*)
 {
-    const double x = StrToFloat(EditMoveToX->text());
-    const double y = StrToFloat(EditMoveToY->text());
-    Draw([&] { turtle_->Towards(x, y); });
-    TurtleStatus(Sender);
+    core_->ButtonTowardsClick();
+    ShowForm();
 }
 
-void TForm1::ButtonPenUpClick(QObject* Sender)
+void TForm1::ButtonPenUpClick(QObject*)
 {
-    turtle_->PenUp();
-    TurtleStatus(Sender);
+    core_->ButtonPenUpClick();
+    ShowForm();
 }
 
-void TForm1::ButtonPenDownClick(QObject* Sender)
+void TForm1::ButtonPenDownClick(QObject*)
 {
-    turtle_->PenDown();
-    TurtleStatus(Sender);
+    core_->ButtonPenDownClick();
+    ShowForm();
 }
 
-void TForm1::ButtonHomeClick(QObject* Sender)
+void TForm1::ButtonHomeClick(QObject*)
 {
-    Draw([&] { turtle_->Home(); });
-    SetzteStartpunktNeu(Sender);
-    TurtleStatus(Sender);
+    core_->ButtonHomeClick();
+    ShowForm();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Drawing area, start point, shapes and settings
-
-void TForm1::PaintBox1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+void TForm1::PaintBox1MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    const double x = turtle_->FromCanvasX(X);
-    const double y = turtle_->FromCanvasY(Y);
-    EditxStart->setText(FloatToStr(x));
-    EdityStart->setText(FloatToStr(y));
-    turtle_->PenUp();
-    Draw([&] { turtle_->MoveTo(x, y); });
-    turtle_->PenDown();
+    core_->PaintBox1MouseDown(Button, Shift, X, Y);
+    ShowForm();
 }
 
-void TForm1::PaintBox1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
+void TForm1::PaintBox1MouseMove(QObject*, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    SetCaption(LabelMausPos, QStringLiteral("Mausposition = [ ") + FloatToStr(turtle_->FromCanvasX(X)) +
-                                 QStringLiteral(" | ") + FloatToStr(turtle_->FromCanvasY(Y)) + QStringLiteral(" ]"));
+    core_->PaintBox1MouseMove(Shift, X, Y);
+    ShowForm();
 }
 
 void TForm1::EditxStartExit(QObject*)
 {
-    turtle_->PenUp();
-    const std::int32_t x = StrToInt(EditxStart->text());
-    const std::int32_t y = StrToInt(EdityStart->text());
-    Draw([&] { turtle_->MoveTo(x, y); });
-    turtle_->PenDown();
+    core_->EditxStartExit();
+    ShowForm();
 }
 
-void TForm1::EdityStartExit(QObject* Sender)
+void TForm1::EdityStartExit(QObject*)
 {
-    EditxStartExit(Sender);
+    core_->EdityStartExit();
+    ShowForm();
 }
 
 void TForm1::EditDelayExit(QObject*)
 {
-    turtle_->SetDelay(StrToInt(EditDelay->text()));
+    core_->EditDelayExit();
+    ShowForm();
 }
 
-void TForm1::CheckBoxZeigeTurtleClick(QObject* Sender)
+void TForm1::CheckBoxZeigeTurtleClick(QObject*)
 {
-    Draw([&] {
-        if (CheckBoxZeigeTurtle->isChecked())
-            turtle_->ShowTurtle();
-        else
-            turtle_->HideTurtle();
-    });
-    TurtleStatus(Sender);
+    core_->CheckBoxZeigeTurtleClick();
+    ShowForm();
 }
 
-void TForm1::ComboBoxBgFarbenChange(QObject* Sender)
+void TForm1::ComboBoxBgFarbenChange(QObject*)
 {
-    const int index = ComboBoxBgFarben->currentIndex();
-    if (index >= 0 && index < static_cast<int>(std::size(kBackgrounds)))
-        Draw([&] { turtle_->SetBackground(kBackgrounds[index]); });
-    ButtonClearClick(Sender);
+    core_->ComboBoxBgFarbenChange();
+    ShowForm();
 }
 
 void TForm1::ButtonClearClick(QObject*)
 {
-    Draw([&] { turtle_->Clear(); });
+    core_->ButtonClearClick();
+    ShowForm();
 }
 
-void TForm1::ButtonKreisClick(QObject* Sender)
+void TForm1::ButtonKreisClick(QObject*)
 {
-    const double x = turtle_->FromCanvasX(RoundToInt32Wrapping(turtle_->GetX()));
-    const double y = turtle_->FromCanvasY(RoundToInt32Wrapping(turtle_->GetY()));
-    const bool filled = CheckBoxKreisGefuellt->isChecked();
-    const std::int32_t r = StrToInt(EditRadius->text());
-    Draw([&] { turtle_->Circle(r, clBlue, x, y, filled); });
-    TurtleStatus(Sender);
+    core_->ButtonKreisClick();
+    ShowForm();
 }
 
 void TForm1::ButtonTextSetzenClick(QObject*)
 {
-    const std::int32_t y = StrToInt(EdityStart->text());
-    const std::int32_t x = StrToInt(EditxStart->text());
-    Draw([&] { turtle_->WriteText(EditEingabeText->text(), x, y); });
+    core_->ButtonTextSetzenClick();
+    ShowForm();
+}
+
+void TForm1::ButtonStartClick(QObject*)
+{
+    core_->ButtonStartClick();
+    ShowForm();
 }
 
 void TForm1::SpeedButtonForm1InClipboardClick(QObject*)
@@ -705,150 +656,103 @@ void TForm1::SpeedButtonForm1InClipboardClick(QObject*)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Example runner
+// Showing the core
 
-void TForm1::ButtonStartClick(QObject* Sender)
+void TForm1::ShowForm()
 {
-    const int index = ComboBoxBeispiele->currentIndex();
-    const ExampleFields fields{
-        [&] { return StrToInt(EditTiefe->text()); },
-        [&] { return StrToFloat(EditLaenge->text()); },
-        [&] { return StrToInt(EditLaenge->text()); },
-        [&] { return StrToInt(EditWinkel->text()); },
-        [&](double moves) {
-            session_->Describe(ComboBoxBeispiele->itemText(index), moves);
-        },
+    if (!core_ || !PaintBox1)
+        return;
+    const bool wasShowing = showing_;
+    showing_ = true;
+    const FormState& form = core_->Form();
+    for (const ScriptControl field : TextFields()) {
+        QLineEdit* edit = FieldWidget(field);
+        if (edit->text() != form.Field(field))
+            edit->setText(form.Field(field));
+    }
+    const std::pair<QLabel*, FormLabel> labels[] = {
+        {LabelTurtleWinkel, FormLabel::Heading},
+        {LabelTurtleSichtbar, FormLabel::Visibility},
+        {LabelTurtleStift, FormLabel::Pen},
+        {LabelMausPos, FormLabel::MousePosition},
     };
-    const std::span<const Example> examples = Examples();
-    Draw([&] {
-        // A typed text that selects no entry draws nothing.
-        if (index >= 0 && index < static_cast<int>(examples.size()))
-            examples[index].draw(*turtle_, fields);
-    });
+    for (const auto& [label, role] : labels)
+        if (label->text() != form.Label(role))
+            SetCaption(label, form.Label(role));
+    for (QCheckBox* box : {CheckBoxKreisGefuellt, CheckBoxZeigeTurtle})
+        if (box->isChecked() != form.Box(RoleOf(box)))
+            box->setChecked(form.Box(RoleOf(box)));
+    const std::pair<ComboCompletion*, QComboBox*> lists[] = {
+        {backgroundCompletion_, ComboBoxBgFarben},
+        {exampleCompletion_, ComboBoxBeispiele},
+    };
+    for (const auto& [completion, combo] : lists) {
+        const ListState& list = form.List(RoleOf(combo));
+        if (completion && (combo->currentIndex() != list.index || combo->currentText() != list.text))
+            completion->ShowQuietly(list.index, list.text);
+    }
+    showing_ = wasShowing;
+}
 
-    const QString entry =
-        index >= 0 && index < ComboBoxBeispiele->count() ? ComboBoxBeispiele->itemText(index) : QString();
-    SetzteStartpunktNeu(Sender);
-    TurtleStatus(Sender);
-    EditEingabeText->setText(entry + QStringLiteral(":  n=") + EditTiefe->text() + QStringLiteral("  L=") +
-                             EditLaenge->text() + QStringLiteral("  W=") + EditWinkel->text() + QStringLiteral("°"));
+void TForm1::ShowTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void TForm1::ShowBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TForm1::ShowDrawing(bool now)
+{
+    ShowForm();
+    const QRect changed = core_->DrawingCanvas().TakeDirty();
+    if (changed.isEmpty())
+        return;
+    const QRect area = PaintBox1->LayoutRectOf(changed);
+    if (now)
+        PaintBox1->repaint(area);
+    else
+        PaintBox1->update(area);
+}
+
+void TForm1::ProcessEvents()
+{
+    // Excluding user input from processEvents would only put it off until the handler ends;
+    // the filter drops it instead. It is installed once, however deeply event processing nests.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (eventDepth_++ == 0)
+        application->installEventFilter(inputDropper_.get());
+    QCoreApplication::processEvents();
+    if (--eventDepth_ == 0)
+        application->removeEventFilter(inputDropper_.get());
+}
+
+void TForm1::Close()
+{
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Guard, reporter, live display
-
-void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* line)
-{
-    // The outermost handler of an action is one step of the history and one line of the
-    // session; one it starts belongs to it. A pointer move or the clipboard's copy is no action:
-    // it changes nothing an undo puts back, and texts typed before it stay typing, not what an
-    // undo returns to.
-    const bool outermost = !session_->Busy();
-    const bool recorded = outermost && line;
-    if (recorded) {
-        recorder_->BeginAction(*line);
-        history_->Begin(*canvas_, {turtle_->State(), shown_->texts});
-    }
-    QString failure;
-    session_->Run(
-        [&] {
-            try {
-                action();
-            } catch (const EConvertError& error) {
-                failure = error.message + QStringLiteral(".");
-            } catch (const TurtleStopped&) {
-                // A stop ends the handler like its last step.
-            }
-        },
-        [&] {
-            if (recorded) {
-                *shown_ = Side();
-                history_->End(session_->What(), *canvas_, *shown_);
-                recorder_->EndAction(session_->UserStopPoint());
-            }
-            if (!failure.isNull())
-                reporter_(failure);
-        });
-}
-
-WindowSide TForm1::Side() const
-{
-    return {turtle_->State(),
-            {EditxStart->text(), EdityStart->text(), LabelTurtleWinkel->text(), LabelTurtleSichtbar->text(),
-             LabelTurtleStift->text(), EditEingabeText->text(), CheckBoxZeigeTurtle->isChecked(),
-             ComboBoxBgFarben->currentIndex(), ComboBoxBgFarben->currentText()}};
-}
-
-void TForm1::ShowSide(const WindowSide& side)
-{
-    turtle_->Restore(side.turtle);
-    const WindowTexts& t = side.texts;
-    EditxStart->setText(t.xStart);
-    EdityStart->setText(t.yStart);
-    SetCaption(LabelTurtleWinkel, t.heading);
-    SetCaption(LabelTurtleSichtbar, t.visibility);
-    SetCaption(LabelTurtleStift, t.pen);
-    EditEingabeText->setText(t.caption);
-    {
-        const QSignalBlocker quiet(CheckBoxZeigeTurtle);
-        CheckBoxZeigeTurtle->setChecked(t.showTurtle);
-    }
-    backgroundCompletion_->ShowQuietly(t.background, t.backgroundText);
-    *shown_ = side;
-    ShowDrawing(false);
-}
-
-// An undo or redo that did something is a line of the session: the replay undoes the same step
-// of its own history, which its lines built the same way.
-void TForm1::Undo()
-{
-    if (session_->Busy())
-        return;
-    if (const std::optional<WindowSide> side = history_->Undo(*canvas_)) {
-        recorder_->BeginAction(WindowAction(*this, ScriptCommand::Rueckgaengig));
-        ShowSide(*side);
-        recorder_->EndAction(std::nullopt);
-    }
-}
-
-void TForm1::Redo()
-{
-    if (session_->Busy())
-        return;
-    if (const std::optional<WindowSide> side = history_->Redo(*canvas_)) {
-        recorder_->BeginAction(WindowAction(*this, ScriptCommand::Wiederherstellen));
-        ShowSide(*side);
-        recorder_->EndAction(std::nullopt);
-    }
-}
-
-QString TForm1::SessionScript() const
-{
-    return recorder_->Script(decimalSeparator_, canvasScale_);
-}
-
-int TForm1::SessionLines() const
-{
-    return recorder_->Lines();
-}
-
-bool TForm1::SessionComplete() const
-{
-    return recorder_->Complete();
-}
+// Menu, fields, lists, reporter
 
 void TForm1::ShowPanelMenu(const QPoint& at)
 {
+    const History& history = core_->UndoHistory();
     QMenu menu(this);
-    QAction* undo = menu.addAction(history_->CanUndo() ? QStringLiteral("Rückgängig: ") + history_->UndoName()
-                                                       : QStringLiteral("Rückgängig"));
+    QAction* undo = menu.addAction(history.CanUndo() ? QStringLiteral("Rückgängig: ") + history.UndoName()
+                                                     : QStringLiteral("Rückgängig"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undo->setEnabled(history_->CanUndo());
+    undo->setEnabled(history.CanUndo());
     connect(undo, &QAction::triggered, this, &TForm1::Undo);
-    QAction* redo = menu.addAction(history_->CanRedo() ? QStringLiteral("Wiederherstellen: ") + history_->RedoName()
-                                                       : QStringLiteral("Wiederherstellen"));
+    QAction* redo = menu.addAction(history.CanRedo() ? QStringLiteral("Wiederherstellen: ") + history.RedoName()
+                                                     : QStringLiteral("Wiederherstellen"));
     redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    redo->setEnabled(history_->CanRedo());
+    redo->setEnabled(history.CanRedo());
     connect(redo, &QAction::triggered, this, &TForm1::Redo);
     menu.addSeparator();
     const auto entry = [&menu, this](const QString& text, const QKeySequence& keys, void (FileActions::*action)()) {
@@ -870,83 +774,31 @@ void TForm1::ShowPanelMenu(const QPoint& at)
 
 void TForm1::LeaveField(QLineEdit* field)
 {
-    if (field == EditxStart || field == EdityStart) {
-        const ScriptAction line = WindowAction(*this, ScriptCommand::Startpunkt);
-        Guarded(
-            [&] {
-                session_->Describe(QStringLiteral("Startpunkt"));
-                if (field == EditxStart)
-                    EditxStartExit(EditxStart);
-                else
-                    EdityStartExit(EdityStart);
-            },
-            &line);
-    } else if (field == EditDelay) {
-        const ScriptAction line = WindowAction(*this, ScriptCommand::Delay);
-        Guarded(
-            [&] {
-                session_->Describe(QStringLiteral("Verzögerung"));
-                EditDelayExit(EditDelay);
-            },
-            &line);
-    }
-}
-
-void TForm1::BackgroundChosen()
-{
-    const ScriptAction line = WindowAction(*this, ScriptCommand::Hintergrund);
-    Guarded(
-        [&] {
-            session_->Describe(QStringLiteral("Hintergrund"));
-            ComboBoxBgFarbenChange(ComboBoxBgFarben);
-        },
-        &line);
+    core_->LeaveField(RoleOf(field));
 }
 
 void TForm1::ChooseInList(QComboBox* list, const QString& text)
 {
-    const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0 && list->currentIndex() != index) {
-        list->setCurrentIndex(index);
-        return;
-    }
-    if (list->currentText() != text) {
-        list->setEditText(text);
-        return;
-    }
-    // Choosing what the list shows already changes nothing a Qt combo box reports; the
-    // background list's choice still runs its handler, as the connection would.
-    if (list == ComboBoxBgFarben)
-        BackgroundChosen();
-}
-
-double TForm1::StrToFloat(const QString& text) const
-{
-    return ::StrToFloat(text, decimalSeparator_);
-}
-
-QString TForm1::FloatToStr(double value) const
-{
-    return ::FloatToStr(value, decimalSeparator_);
+    core_->ChooseInList(RoleOf(list), text);
 }
 
 void TForm1::SetReporter(std::function<void(const QString&)> reporter)
 {
     if (reporter) {
-        reporter_ = std::move(reporter);
+        core_->SetReporter(std::move(reporter));
         return;
     }
     // The box is application-modal but does not block the caller: the handler has ended
     // already, and a failing exit handler runs in the middle of a focus change, where a nested
     // event loop would swallow the mouse release of the click that moved the focus.
-    reporter_ = [this](const QString& message) {
+    core_->SetReporter([this](const QString& message) {
         auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), MessageForBox(message),
                                     QMessageBox::Ok, this);
         box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
-    };
+    });
 }
 
 void TForm1::SetMessenger(std::function<void(const QString&)> messenger)
@@ -982,34 +834,10 @@ QString TForm1::ApplicationTitle()
     return name.left(1) + name.mid(1).toLower();
 }
 
-void TForm1::Draw(const std::function<void()>& drawing)
-{
-    try {
-        drawing();
-    } catch (const TurtleStopped&) {
-        // The stop request stays set until the next handler starts, so a caller that repeats
-        // drawing steps (Repeat) sees it and ends its loop.
-    }
-}
-
 void TForm1::SetCaption(QLabel* label, const QString& caption)
 {
     label->setText(caption);
     label->adjustSize();
-}
-
-void TForm1::ShowDrawing(bool now)
-{
-    if (!canvas_)
-        return;
-    const QRect changed = canvas_->TakeDirty();
-    if (changed.isEmpty())
-        return;
-    const QRect area = PaintBox1->LayoutRectOf(changed);
-    if (now)
-        PaintBox1->repaint(area);
-    else
-        PaintBox1->update(area);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1031,7 +859,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     // Closing while a handler draws ends the drawing at its next command; the window closes
     // after the handler's refresh steps.
-    if (session_->PutOffClose()) {
+    if (core_->Session().PutOffClose()) {
         event->ignore();
         return;
     }
@@ -1042,7 +870,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.first().isLocalFile() && !session_->Busy() && !player_->Playing())
+    if (urls.size() == 1 && urls.first().isLocalFile() && !core_->Session().Busy() && !player_->Playing())
         event->acceptProposedAction();
 }
 

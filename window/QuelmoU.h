@@ -20,6 +20,8 @@
 
 #include "Canvas.h"
 #include "UCTurtleK.h"
+#include "Workbench.h"
+#include "WorkbenchView.h"
 
 #include <QChar>
 #include <QWidget>
@@ -41,19 +43,15 @@ class DrawingSession;
 class FileActions;
 class HelpWindow;
 class History;
+class InputDropper;
 class ScriptPlayer;
-class SessionRecorder;
-struct ScriptAction;
-struct WindowSide;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private WorkbenchView {
     Q_OBJECT
 
 public:
     // The drawing area's canvas has canvasScale device pixels per pixel of the layout: the
-    // screen's device pixel ratio unless given (the headless driver draws for a chosen one).
-    // At a ratio s the canvas is round(801·s) × round(701·s) pixels, the turtle's origin is
-    // its centre, and every line is one device pixel wide.
+    // screen's device pixel ratio unless given (see Workbench).
     explicit TForm1(QWidget* parent = nullptr, double canvasScale = 0);
     ~TForm1() override;
 
@@ -108,7 +106,8 @@ public:
     QLineEdit* EditLaenge = nullptr;
     QLineEdit* EditWinkel = nullptr;
 
-    // Creation: panel and check box colours, the turtle, the start-point fields.
+    // Creation: panel and check box colours. (The core creates the turtle and fills the
+    // start-point fields.)
     void FormCreate(QObject* Sender);
 
     // Refresh: start-point fields := the turtle's position in whole turtle coordinates;
@@ -155,33 +154,24 @@ public:
     void ChooseInList(QComboBox* list, const QString& text);
 
     // Undo and redo of the window's actions (Ctrl+Z; Ctrl+Y and Ctrl+Shift+Z; the panel's
-    // context menu). Each handler run that changed anything is one step; undoing it puts back
-    // the pixels, the turtle's state and the window's texts exactly as they were before it.
-    void Undo();
-    void Redo();
-    const History& UndoHistory() const { return *history_; }
-    History& UndoHistory() { return *history_; }
+    // context menu): the core's (Workbench::Undo).
+    void Undo() { core_->Undo(); }
+    void Redo() { core_->Redo(); }
+    const History& UndoHistory() const { return core_->UndoHistory(); }
+    History& UndoHistory() { return core_->UndoHistory(); }
 
-    // The session so far as a script (ScriptReader.h): a German comment header saying what it
-    // is, when it began and how to replay it, then one line per action of the window (every
-    // button but the clipboard's, presses on the drawing area, start-point and delay fields
-    // applied, background choices, the turtle box, undo and redo), each with the field texts as
-    // they were typed at that moment, and last the texts typed and the pointer position since.
-    // Run by quelmo-render with the separator and pixel ratio the header names, on a fresh
-    // window, it gives the same picture and the same --state. Save it as UTF-8.
-    QString SessionScript() const;
-    // Lines recorded so far: 0 when nothing was done yet.
-    int SessionLines() const;
-    // False when the session outgrew its bound and the recording stopped (the header says so).
-    bool SessionComplete() const;
+    // The session so far as a script (Workbench::SessionScript).
+    QString SessionScript() const { return core_->SessionScript(); }
+    int SessionLines() const { return core_->SessionLines(); }
+    bool SessionComplete() const { return core_->SessionComplete(); }
 
     // The decimal separator of the number fields.
-    QChar DecimalSeparator() const { return decimalSeparator_; }
-    void SetDecimalSeparator(QChar separator) { decimalSeparator_ = separator; }
+    QChar DecimalSeparator() const { return core_->DecimalSeparator(); }
+    void SetDecimalSeparator(QChar separator) { core_->SetDecimalSeparator(separator); }
 
     // Where conversion messages go. Default: a modal error box titled ApplicationTitle().
     void SetReporter(std::function<void(const QString&)> reporter);
-    const std::function<void(const QString&)>& Reporter() const { return reporter_; }
+    const std::function<void(const QString&)>& Reporter() const { return core_->Reporter(); }
 
     // Where the messages of the file actions and of a played script go (a failed save, a faulty
     // script, the lines of a script that failed). Default: a message box titled
@@ -197,10 +187,11 @@ public:
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();
 
-    TTurtle& Turtle() { return *turtle_; }
-    Canvas& DrawingCanvas() { return *canvas_; }
-    DrawingSession& Session() { return *session_; }
-    double CanvasScale() const { return canvasScale_; }
+    // The workbench core the window shows.
+    Workbench& Core() { return *core_; }
+    TTurtle& Turtle() { return core_->Turtle(); }
+    Canvas& DrawingCanvas() { return core_->DrawingCanvas(); }
+    DrawingSession& Session() { return core_->Session(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -214,47 +205,33 @@ private:
     void SetTabOrders();
     void ConnectHandlers();
 
-    // Runs an action as a handler through the drawing session: a conversion error ends it
-    // (its message plus "." goes to the reporter once the refresh is done), a stop ends only
-    // its drawing part. An outermost action with a `line` is recorded in the session as it.
-    void Guarded(const std::function<void()>& action, const ScriptAction* line = nullptr);
-    void BackgroundChosen();
-
-    // The window's side of an undo step, and putting it back.
-    WindowSide Side() const;
-    void ShowSide(const WindowSide& side);
     void ShowPanelMenu(const QPoint& at);
 
-    // The conversions with the form's decimal separator.
-    double StrToFloat(const QString& text) const;
-    QString FloatToStr(double value) const;
-
-    // Runs the drawing part of a handler; a stop request ends it, and the handler goes on
-    // with its refresh steps. Conversion errors pass through.
-    void Draw(const std::function<void()>& drawing);
+    // The role of a field, list or box of the window, and its widget by role.
+    ScriptControl RoleOf(const QObject* control) const;
+    QLineEdit* FieldWidget(ScriptControl role) const;
 
     // Sets a label's caption; the label's size follows it, its position stays.
     static void SetCaption(QLabel* label, const QString& caption);
 
-    // Asks for the part of the drawing area that changed since it was last shown.
-    void ShowDrawing(bool now);
+    // WorkbenchView: the core's state shown in the widgets.
+    void ShowTitle(const QString& title) override;
+    void ShowBusy(bool busy) override;
+    void ShowDrawing(bool now) override;
+    void ShowForm() override;
+    void ProcessEvents() override;
+    void Close() override;
 
-    std::unique_ptr<Canvas> canvas_;
-    std::unique_ptr<TTurtle> turtle_;
-    std::unique_ptr<DrawingSession> session_;
-    std::unique_ptr<History> history_;
-    std::unique_ptr<SessionRecorder> recorder_;
+    std::unique_ptr<Workbench> core_;
     ComboCompletion* backgroundCompletion_ = nullptr;
-    // The window's texts as the last action (or undo, or redo) left them: what an undo of the
-    // next action goes back to. The box and the list have changed already when their handlers
-    // run, and typing into a field is no action.
-    std::unique_ptr<WindowSide> shown_;
-    std::function<void(const QString&)> reporter_;
+    ComboCompletion* exampleCompletion_ = nullptr;
+    std::unique_ptr<InputDropper> inputDropper_;
+    int eventDepth_ = 0;     // ProcessEvents calls under way
+    bool showing_ = false;   // the widgets are being set from the core's state
     std::function<void(const QString&)> messenger_;
     std::unique_ptr<FileActions> files_;
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
-    QChar decimalSeparator_;
     double canvasScale_ = 1;
     bool centred_ = false;
     bool closing_ = false;

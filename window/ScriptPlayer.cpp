@@ -1,6 +1,7 @@
 #include "ScriptPlayer.h"
 
 #include "DrawingSession.h"
+#include "InputDropper.h"
 #include "QuelmoU.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
@@ -107,7 +108,7 @@ void ScriptPlayer::Step()
     // The runner's own events (the pointer moving to a pixel and pressing there) stand for the
     // user's and must pass; whatever the user does during a drawing is the session's to drop.
     dropper_->SetPassing(true);
-    Perform(form_, action);
+    Perform(form_.Core(), action);
     dropper_->SetPassing(false);
     // Esc during the line's drawing stops the script too; an `Abbruch` line's stop does not.
     if (form_.Session().UserStopPoint())

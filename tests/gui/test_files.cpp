@@ -182,10 +182,10 @@ TEST_F(FilesTest, APlayedScriptDrawsWhatTheRunnerDraws)
 
     TForm1 headless;
     headless.SetDecimalSeparator(form->DecimalSeparator());
-    const int failures = RunScript(headless, ReadScript(script).actions, [](const QString&) {});
+    const int failures = RunScript(headless.Core(), ReadScript(script).actions, [](const QString&) {});
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(form->DrawingCanvas().Image(), headless.DrawingCanvas().Image());
-    EXPECT_EQ(StateText(*form), StateText(headless));
+    EXPECT_EQ(StateText(form->Core()), StateText(headless.Core()));
     // The window's own reporter is back once the script has ended.
     TypeInto(form->EditMove, u"x"_s);
     Click(form->ButtonMove);
@@ -196,7 +196,7 @@ TEST_F(FilesTest, APlayedScriptDrawsWhatTheRunnerDraws)
 TEST_F(FilesTest, RefusesBadFilesAndFaultyScriptsWithOneMessage)
 {
     const QImage before = form->DrawingCanvas().Image();
-    const QString state = StateText(*form);
+    const QString state = StateText(form->Core());
     const QString binary = dir.filePath(u"bild.png"_s);
     EXPECT_EQ(form->Files().SaveImageTo(binary), std::nullopt);
     const QString latin1 = dir.filePath(u"latin1.quelmo"_s);
@@ -229,7 +229,7 @@ TEST_F(FilesTest, RefusesBadFilesAndFaultyScriptsWithOneMessage)
         << notes[0].toStdString();
     EXPECT_TRUE(notes[0].contains(u"\nZeile 3: "_s));
     EXPECT_EQ(form->DrawingCanvas().Image(), before);
-    EXPECT_EQ(StateText(*form), state);
+    EXPECT_EQ(StateText(form->Core()), state);
 }
 
 // Esc stops a playing script, also between lines; the user's clicks meanwhile are dropped.

@@ -81,7 +81,7 @@ void RunLine(TForm1& form, const QString& line)
 {
     const ScriptReadResult read = ReadScript(line.toUtf8());
     ASSERT_TRUE(read.Ok()) << line.toStdString();
-    RunScript(form, read.actions, [](const QString&) {});
+    RunScript(form.Core(), read.actions, [](const QString&) {});
 }
 
 // A figure stopped while it draws, as Esc stops it.

@@ -110,12 +110,14 @@ TEST_F(RunnerTest, FieldsAreReadInEachEntrysOrderAndStopBeforeTheRefresh)
         for (const auto& [L, message] : {std::pair{u"1,5"_s, c.fractionalL}, std::pair{u"lx"_s, c.badL}}) {
             messages.clear();
             form->EditEingabeText->setText(u"unchanged"_s);
-            form->LabelTurtleWinkel->setText(u"stale"_s);
+            // The caption the window starts with, which no refresh writes ("0°" without a space).
+            const QString heading = form->LabelTurtleWinkel->text();
+            ASSERT_EQ(heading, u"Turtlewinkel = 0° "_s);
             Run(c.entry, u"nx"_s, L, u"wx"_s);
             EXPECT_EQ(messages, QStringList{message});
             EXPECT_TRUE(CanvasIs(clWhite));
             EXPECT_EQ(form->EditEingabeText->text(), u"unchanged"_s);
-            EXPECT_EQ(form->LabelTurtleWinkel->text(), u"stale"_s);
+            EXPECT_EQ(form->LabelTurtleWinkel->text(), heading);
             // Knäuel reads the length before the depth.
             if (c.entry == 7) {
                 form->EditWinkel->setText(u"45"_s);
@@ -128,10 +130,9 @@ TEST_F(RunnerTest, FieldsAreReadInEachEntrysOrderAndStopBeforeTheRefresh)
     // The binary tree has turned upwards before its fields failed.
     Click(form->ButtonHome);
     ASSERT_EQ(form->Turtle().GetHeading(), 0);
-    form->LabelTurtleWinkel->setText(u"stale"_s);
     Run(4, u"3"_s, u"lx"_s, u"45"_s);
     EXPECT_EQ(form->Turtle().GetHeading(), 90);
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"stale"_s);
+    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
 }
 
 TEST_F(RunnerTest, BinaryTreeGrowsUpwardsWhateverTheHeading)

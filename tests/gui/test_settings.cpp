@@ -1,5 +1,6 @@
 // Background list, clearing, circle, text and the clipboard copy.
 #include "ComboCompletion.h"
+#include "FormState.h"
 #include "FormFixture.h"
 
 #include <QClipboard>
@@ -55,8 +56,24 @@ TEST(ComboCompletion, TypingCompletesSelectsOrDeselectsWithOneChangePerAction)
     combo.setEditable(true);
     combo.addItems({u"weiß"_s, u"aqua"_s, u"gelb"_s, u"lindgrün"_s});
     combo.setCurrentIndex(0);
+    // The list's state and its completion are the form state's; the widget shows the result.
+    ListState list;
+    list.entries = {u"weiß"_s, u"aqua"_s, u"gelb"_s, u"lindgrün"_s};
+    list.Select(0);
     int changes = 0;
-    new ComboCompletion(&combo, [&] { ++changes; });
+    ComboCompletion* completion = nullptr;
+    completion = new ComboCompletion(
+        &combo,
+        [&](const QString& text) {
+            ++changes;
+            list.Type(text);
+            completion->ShowQuietly(list.index, list.text);
+        },
+        [&](int index) {
+            ++changes;
+            list.Select(index);
+            completion->ShowQuietly(list.index, list.text);
+        });
     QLineEdit* edit = combo.lineEdit();
 
     struct Step {
@@ -83,6 +100,8 @@ TEST(ComboCompletion, TypingCompletesSelectsOrDeselectsWithOneChangePerAction)
         s.act();
         EXPECT_EQ(combo.currentIndex(), s.index);
         EXPECT_EQ(combo.currentText(), s.text);
+        EXPECT_EQ(list.index, s.index);
+        EXPECT_EQ(list.text, s.text);
         EXPECT_EQ(edit->selectedText(), s.selected);
         EXPECT_EQ(changes, 1);
     }

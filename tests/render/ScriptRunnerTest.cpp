@@ -2,31 +2,28 @@
 // command sets the controls its row of the table names, conversion failures are reported per
 // line and the run goes on, and the examples draw.
 #include "Conversions.h"
-#include "QuelmoU.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "Workbench.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Runs a script on a fresh window through the library; returns the number of failed lines.
+// Runs a script on a fresh workbench core through the library; returns the number of failed lines.
 struct WindowRun {
     int failures = 0;
     QStringList messages;
 };
-WindowRun RunOn(TForm1& form, const QByteArray& script, QChar separator = u',')
+WindowRun RunOn(Workbench& form, const QByteArray& script, QChar separator = u',')
 {
     form.SetDecimalSeparator(separator);
     const ScriptReadResult r = ReadScript(script);
@@ -46,7 +43,7 @@ bool AllOneColour(const QImage& image)
     return true;
 }
 
-// Scripts run on the window under the decimal comma unless a test gives its own separator.
+// Scripts run on the core under the decimal comma unless a test gives its own separator.
 class ScriptRunnerTest : public ::testing::Test {};
 
 // --- the examples ---------------------------------------------------------------------------
@@ -68,7 +65,7 @@ TEST_P(ExampleTest, RunsWithoutFailureAndDraws)
         SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
         QFile file(QStringLiteral(QUELMO_SOURCE_DIR "/examples/") + QString::fromStdString(GetParam()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        TForm1 form;
+        Workbench form;
         const WindowRun run = RunOn(form, file.readAll(), separator);
         EXPECT_EQ(run.failures, 0) << run.messages.join(u'\n').toStdString();
         EXPECT_FALSE(AllOneColour(form.DrawingCanvas().Image()));
@@ -92,51 +89,12 @@ TEST(Examples, CoverEveryFigureOfTheExampleList)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         all += QString::fromUtf8(file.readAll());
     }
-    TForm1 form;
-    for (int i = 0; i < form.ComboBoxBeispiele->count(); ++i)
-        EXPECT_TRUE(all.contains(u"Beispiel "_s + form.ComboBoxBeispiele->itemText(i) + u' '))
-            << form.ComboBoxBeispiele->itemText(i).toStdString();
+    Workbench form;
+    for (const QString& entry : form.Form().List(ScriptControl::ExampleList).entries)
+        EXPECT_TRUE(all.contains(u"Beispiel "_s + entry + u' ')) << entry.toStdString();
 }
 
-// --- running on the window ------------------------------------------------------------------
-
-// The one map from the table's roles to the window's widgets, checked against the widgets' names.
-TEST_F(ScriptRunnerTest, EveryRoleIsTheWidgetOfItsName)
-{
-    using C = ScriptControl;
-    const std::pair<ScriptControl, const char*> fields[] = {
-        {C::MoveField, "EditMove"},       {C::TurnField, "EditTurn"},       {C::RepeatField, "EditRepeat"},
-        {C::MoveToXField, "EditMoveToX"}, {C::MoveToYField, "EditMoveToY"}, {C::RadiusField, "EditRadius"},
-        {C::TextField, "EditEingabeText"}, {C::StartXField, "EditxStart"},  {C::StartYField, "EdityStart"},
-        {C::DelayField, "EditDelay"},     {C::DepthField, "EditTiefe"},     {C::LengthField, "EditLaenge"},
-        {C::AngleField, "EditWinkel"},
-    };
-    const std::pair<ScriptControl, const char*> lists[] = {
-        {C::BackgroundList, "ComboBoxBgFarben"}, {C::ExampleList, "ComboBoxBeispiele"}};
-    const std::pair<ScriptControl, const char*> boxes[] = {
-        {C::FilledBox, "CheckBoxKreisGefuellt"}, {C::ShowTurtleBox, "CheckBoxZeigeTurtle"}};
-    const std::pair<ScriptControl, const char*> buttons[] = {
-        {C::MoveButton, "ButtonMove"},       {C::TurnButton, "ButtonTurn"},       {C::TurnToButton, "ButtonTurnTo"},
-        {C::RepeatButton, "ButtonRepeat"},   {C::MoveToButton, "ButtonMoveTo"},   {C::TowardsButton, "ButtonTowards"},
-        {C::PenUpButton, "ButtonPenUp"},     {C::PenDownButton, "ButtonPenDown"}, {C::HomeButton, "ButtonHome"},
-        {C::CircleButton, "ButtonKreis"},    {C::TextButton, "ButtonTextSetzen"}, {C::ClearButton, "ButtonClear"},
-        {C::StartButton, "ButtonStart"},
-    };
-    TForm1 form;
-    const auto name = [](const QObject* widget) { return widget ? widget->objectName() : u"(none)"_s; };
-    for (const auto& [role, expected] : fields)
-        EXPECT_EQ(name(FieldOf(form, role)), QLatin1String(expected));
-    for (const auto& [role, expected] : lists)
-        EXPECT_EQ(name(ListOf(form, role)), QLatin1String(expected));
-    for (const auto& [role, expected] : boxes)
-        EXPECT_EQ(name(BoxOf(form, role)), QLatin1String(expected));
-    for (const auto& [role, expected] : buttons)
-        EXPECT_EQ(name(ButtonOf(form, role)), QLatin1String(expected));
-    // A role of another kind of control has no widget of this kind.
-    EXPECT_EQ(FieldOf(form, C::MoveButton), nullptr);
-    EXPECT_EQ(ButtonOf(form, C::MoveField), nullptr);
-    EXPECT_EQ(ListOf(form, C::DrawingArea), nullptr);
-}
+// --- running on the core --------------------------------------------------------------------
 
 // Every command of the table, with each number of arguments it takes: the arguments end up in
 // the controls their roles name, in the order of the line, then the effect happens on the
@@ -146,7 +104,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
     for (const CommandShape& shape : ScriptCommands()) {
         for (int count = shape.minArgs; count <= shape.maxArgs; ++count) {
             SCOPED_TRACE(CommandWord(shape.command).toStdString() + " with " + std::to_string(count));
-            TForm1 form;
+            Workbench form;
             form.SetDecimalSeparator(u',');
             ScriptAction action;
             action.line = 1;
@@ -158,7 +116,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                     action.args << QString::number(i + 2);
                     break;
                 case ArgumentKind::Choice:
-                    action.args << ListOf(form, argument.control)->itemText(1);
+                    action.args << form.Form().List(argument.control).entries[1];
                     break;
                 case ArgumentKind::Rest:
                     action.args << u"ein Text mit  zwei Leerzeichen"_s;
@@ -182,16 +140,10 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
             // A Word without a control of its own goes into the field the line names.
             const auto fieldOf = [&](int i) {
                 const ScriptControl control = shape.arguments[i].control;
-                return control != ScriptControl::None ? FieldOf(form, control) : form.EditRadius;
+                return form.Form().Field(control != ScriptControl::None ? control : ScriptControl::RadiusField);
             };
 
-            int clicks = 0;
-            if (shape.effect == CommandEffect::Click) {
-                QPushButton* button = ButtonOf(form, shape.target);
-                ASSERT_NE(button, nullptr);
-                QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-            }
-            form.CheckBoxKreisGefuellt->setChecked(true);  // a Flag left out unchecks it
+            form.SetBox(ScriptControl::FilledBox, true);  // a Flag left out unchecks it
             QStringList messages;
             RunScript(form, {action}, [&](const QString& m) { messages << m; });
             EXPECT_EQ(messages, QStringList());
@@ -201,16 +153,16 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 switch (argument.kind) {
                 case ArgumentKind::Word:
                 case ArgumentKind::Rest:
-                    ASSERT_NE(fieldOf(i), nullptr);
-                    EXPECT_EQ(fieldOf(i)->text(), action.args[i]);
+                    ASSERT_TRUE(FormState::IsField(argument.control) || argument.control == ScriptControl::None);
+                    EXPECT_EQ(fieldOf(i), action.args[i]);
                     break;
                 case ArgumentKind::Choice:
-                    ASSERT_NE(ListOf(form, argument.control), nullptr);
-                    EXPECT_EQ(ListOf(form, argument.control)->currentText(), action.args[i]);
+                    ASSERT_TRUE(FormState::IsList(argument.control));
+                    EXPECT_EQ(form.Form().List(argument.control).text, action.args[i]);
                     break;
                 case ArgumentKind::Flag:
-                    ASSERT_NE(BoxOf(form, argument.control), nullptr);
-                    EXPECT_EQ(BoxOf(form, argument.control)->isChecked(), i < count);
+                    ASSERT_TRUE(FormState::IsBox(argument.control));
+                    EXPECT_EQ(form.Form().Box(argument.control), i < count);
                     break;
                 case ArgumentKind::Pixel:
                 case ArgumentKind::Field:
@@ -220,11 +172,18 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
             }
 
             switch (shape.effect) {
-            case CommandEffect::Click:
-                EXPECT_EQ(clicks, 1);
+            case CommandEffect::Click: {
+                // The button's action ran once: the session records it as its command.
+                ASSERT_TRUE(FormState::IsButton(shape.target));
+                const ScriptReadResult recorded = ReadScript(form.SessionScript().toUtf8());
+                ASSERT_TRUE(recorded.Ok());
+                EXPECT_EQ(std::count_if(recorded.actions.begin(), recorded.actions.end(),
+                                        [&](const ScriptAction& a) { return a.command == shape.command; }),
+                          1);
                 break;
+            }
             case CommandEffect::LeaveField: {
-                ASSERT_NE(FieldOf(form, shape.target), nullptr);
+                ASSERT_TRUE(FormState::IsField(shape.target));
                 ScriptAction faulty = action;
                 for (int i = 0; i < count; ++i)
                     if (shape.arguments[i].control == shape.target)
@@ -235,22 +194,22 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
             }
             case CommandEffect::Check:
             case CommandEffect::Uncheck:
-                ASSERT_NE(BoxOf(form, shape.target), nullptr);
-                EXPECT_EQ(BoxOf(form, shape.target)->isChecked(), shape.effect == CommandEffect::Check);
+                ASSERT_TRUE(FormState::IsBox(shape.target));
+                EXPECT_EQ(form.Form().Box(shape.target), shape.effect == CommandEffect::Check);
                 EXPECT_EQ(form.Turtle().IsVisible(), shape.effect == CommandEffect::Check);
                 break;
             case CommandEffect::Press:
             case CommandEffect::Point:
-                EXPECT_EQ(form.LabelMausPos->text(), u"Mausposition = [ -280 | 270 ]"_s);
-                EXPECT_EQ(form.EditxStart->text(), shape.effect == CommandEffect::Press ? u"-280"_s : u"0"_s);
+                EXPECT_EQ(form.Form().Label(FormLabel::MousePosition), u"Mausposition = [ -280 | 270 ]"_s);
+                EXPECT_EQ(form.Form().Field(ScriptControl::StartXField), shape.effect == CommandEffect::Press ? u"-280"_s : u"0"_s);
                 break;
             case CommandEffect::StopAfter: {
                 // A stop is for the action right after the line: with nothing after it, the
                 // user's next Repeat is whole. Before a Repeat, it stops that one in its fifth
                 // turtle command (after two Moves and two Turns, the third Move completes), and
                 // the next Repeat is whole again.
-                form.EditRepeat->setText(u"4"_s);
-                form.ButtonRepeat->click();
+                form.SetField(ScriptControl::RepeatField, u"4"_s);
+                form.Click(ScriptControl::RepeatButton);
                 EXPECT_EQ(form.Turtle().MoveCount(), 4u);
                 RunScript(form, ReadScript("Abbruch 5\nRepeat 4\nRepeat 4\n").actions, [](const QString&) {});
                 EXPECT_EQ(form.Turtle().MoveCount(), 4u + 3u + 4u);
@@ -268,7 +227,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
 
 TEST_F(ScriptRunnerTest, ConversionFailureIsReportedWithItsLineAndTheScriptGoesOn)
 {
-    TForm1 form;
+    Workbench form;
     const WindowRun run = RunOn(form,
                                 "Move 100\n"
                                 "# the next two lines fail\n"
@@ -279,7 +238,7 @@ TEST_F(ScriptRunnerTest, ConversionFailureIsReportedWithItsLineAndTheScriptGoesO
     EXPECT_EQ(run.messages, QStringList({u"Zeile 3: 'abc' ist kein gültiger Gleitkommawert."_s,
                                          u"Zeile 4: '1,5' ist kein gültiger Integerwert."_s}));
     EXPECT_EQ(form.Turtle().GetX(), 550.0);
-    EXPECT_EQ(form.EditxStart->text(), u"150"_s);
+    EXPECT_EQ(form.Form().Field(ScriptControl::StartXField), u"150"_s);
 }
 
 // The texts of a line reach the fields in the order the handlers read them.
@@ -298,7 +257,7 @@ TEST_F(ScriptRunnerTest, EachLineMovesTheTurtleAsItsFieldsSay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        TForm1 form;
+        Workbench form;
         EXPECT_EQ(RunOn(form, c.script).failures, 0);
         EXPECT_DOUBLE_EQ(form.Turtle().GetX(), c.x);
         EXPECT_DOUBLE_EQ(form.Turtle().GetY(), c.y);
@@ -308,7 +267,7 @@ TEST_F(ScriptRunnerTest, EachLineMovesTheTurtleAsItsFieldsSay)
 
 TEST_F(ScriptRunnerTest, StateAfterAKnownScript)
 {
-    TForm1 form;
+    Workbench form;
     const WindowRun run = RunOn(form,
                                 "Maus 500 300\n"
                                 "Beispiel Quadrat 3 100 45\n"
@@ -335,7 +294,7 @@ TEST_F(ScriptRunnerTest, StateAfterAKnownScript)
 
 TEST_F(ScriptRunnerTest, ExactPixels)
 {
-    TForm1 form;
+    Workbench form;
     RunOn(form, "Hintergrund gelb\nMove 100\nStartpunkt -300 200\nKreis 20 gefüllt\n");
     const QImage& image = form.DrawingCanvas().Image();
     ASSERT_EQ(image.size(), QSize(801, 701));
@@ -363,7 +322,7 @@ TEST_F(ScriptRunnerTest, EveryBackgroundLineRunsTheChangeHandler)
                                "Hintergrund gelb\nMove 100\nHintergrund gelb\n",
                                "Hintergrund rot\nMove 100\nHintergrund rot\n"}) {
         SCOPED_TRACE(script);
-        TForm1 form;
+        Workbench form;
         EXPECT_EQ(RunOn(form, script).failures, 0);
         EXPECT_TRUE(AllOneColour(form.DrawingCanvas().Image()));
     }
@@ -371,18 +330,18 @@ TEST_F(ScriptRunnerTest, EveryBackgroundLineRunsTheChangeHandler)
 
 TEST_F(ScriptRunnerTest, AnUnknownExampleTextDrawsNothingButRefreshes)
 {
-    TForm1 form;
+    Workbench form;
     RunOn(form, "Beispiel Schnecke 3 300 45\n");
     EXPECT_TRUE(AllOneColour(form.DrawingCanvas().Image()));
-    EXPECT_EQ(form.EditEingabeText->text(), u":  n=3  L=300  W=45°"_s);
-    EXPECT_EQ(form.LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
+    EXPECT_EQ(form.Form().Field(ScriptControl::TextField), u":  n=3  L=300  W=45°"_s);
+    EXPECT_EQ(form.Form().Label(FormLabel::Heading), u"Turtlewinkel = 0 °"_s);
 }
 
 TEST_F(ScriptRunnerTest, DelayIsKeptButNotWaitedFor)
 {
     // With the sprite shown every Move and Turn waits the delay twice; a run that waited
     // would not end before the suite's time limit.
-    TForm1 form;
+    Workbench form;
     const WindowRun run = RunOn(form, "Zeigen\nDelay 2147483647\nRepeat 12\n");
     EXPECT_EQ(run.failures, 0);
     EXPECT_EQ(form.Turtle().GetDelay(), 2147483647);

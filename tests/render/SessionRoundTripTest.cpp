@@ -7,6 +7,7 @@
 #include "RenderTool.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "FormWidgets.h"
 #include "SessionRecorder.h"
 
 #include "Canvas.h"
@@ -93,9 +94,9 @@ Replay RunRendered(const QString& script)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != replay.image.pixel(x, y))
                 return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
-    if (replay.state != StateText(form))
+    if (replay.state != StateText(form.Core()))
         return ::testing::AssertionFailure() << "state differs:\n"
-                                             << StateText(form).toStdString() << "replay:\n"
+                                             << StateText(form.Core()).toStdString() << "replay:\n"
                                              << replay.state.toStdString();
     if (replay.messages != messages)
         return ::testing::AssertionFailure() << "messages differ:\n"
@@ -466,7 +467,7 @@ TEST_F(SessionTest, AScriptRunInTheWindowIsRecorded)
         "Zeiger 3 4\n"
         "Feld: EditEingabeText \" am Ende \"\n");
     ASSERT_TRUE(read.Ok());
-    RunScript(*form, read.actions, [this](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
+    RunScript(form->Core(), read.actions, [this](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
     EXPECT_EQ(messages, QStringList{u"'' ist kein gültiger Gleitkommawert."_s});
     EXPECT_EQ(form->SessionLines(), 9);
     ExpectReplayIsTheSame();
@@ -481,7 +482,7 @@ TEST(Session, AWindowOfAnotherPixelRatioAndSeparatorIsReplayedWithTheHeadersOpti
     QStringList messages;
     const ScriptReadResult read = ReadScript("Maus 1201 301\nMove 50.5\nZeiger 3 1401\nMove 1,5\n");
     ASSERT_TRUE(read.Ok());
-    RunScript(form, read.actions, [&](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
+    RunScript(form.Core(), read.actions, [&](const QString& m) { messages << m.mid(m.indexOf(u": "_s) + 2); });
     ASSERT_EQ(form.DrawingCanvas().Width(), 1602);
     const QString script = form.SessionScript();
     EXPECT_TRUE(script.contains(u"# Wiedergabe: quelmo-render --locale en_US --scale 2 --png BILD.png DATEI\n"_s));

@@ -1,7 +1,7 @@
 // Action sequences the action fuzzer (fuzz/fuzz_actions) found faults with, kept as scripts
 // and run through the script runner on the real window.
 #include "Conversions.h"
-#include "QuelmoU.h"
+#include "Workbench.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 
@@ -35,7 +35,7 @@ TEST(RegressionFuzzActions, ScriptsRunCleanlyAndDrawTheTrueLines)
         SCOPED_TRACE(c.name);
         const ScriptReadResult script = ReadScript(c.script);
         ASSERT_TRUE(script.Ok());
-        TForm1 form;
+        Workbench form;
         form.SetDecimalSeparator(u',');
         QStringList messages;
         EXPECT_EQ(RunScript(form, script.actions, [&](const QString& m) { messages << m; }), 0)

@@ -1,10 +1,10 @@
-// DrawingSession: runs the window's handlers and is the turtle's host while they draw.
+// DrawingSession: runs the workbench's handlers and is the turtle's host while they draw.
 //
-// Handlers run on the UI thread. While one draws, the session shows the drawing as it grows
-// (the part that changed, at most every kDisplayIntervalMs) and lets the window answer the
-// system, with user input dropped rather than queued for later: Esc asks the drawing to stop,
-// and closing the window stops it and closes the window once the handler has run its refresh
-// steps. A stopped drawing keeps what it drew; the window's title says it was stopped until
+// Handlers run on the UI thread. While one draws in a window (a WorkbenchView), the session
+// shows the drawing as it grows (the part that changed, at most every kDisplayIntervalMs) and
+// lets the window answer the system, with user input dropped rather than queued for later: Esc
+// asks the drawing to stop, and closing the window stops it and closes the window once the
+// handler has run its refresh steps. Without a view (quelmo-render, tests) a poll does nothing. A stopped drawing keeps what it drew; the window's title says it was stopped until
 // the next action of any kind.
 //
 // A drawing that runs longer than kProgressAfterMs shows a busy pointer, and the title says
@@ -19,33 +19,15 @@
 #include "UCTurtleK.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QWidget;
+class WorkbenchView;
 
-// An application-wide event filter, installed while the program works on something the user
-// waits for: it drops user input (keys, shortcuts, mouse presses and moves, wheel, context
-// menus, drags and drops) and calls `onEscape` for the Esc key. While `passing` is set it lets
-// everything through: events the program sends itself on the user's behalf.
-class InputDropper : public QObject {
-public:
-    explicit InputDropper(std::function<void()> onEscape);
-    void SetPassing(bool passing) { passing_ = passing; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<void()> onEscape_;
-    bool passing_ = false;
-};
-
-class DrawingSession : public QObject, public TurtleHost {
+class DrawingSession : public TurtleHost {
 public:
     // How often a growing drawing is shown: about once per frame of a 60 Hz screen.
     static constexpr int kDisplayIntervalMs = 16;
@@ -56,11 +38,13 @@ public:
     static const QString kIdleTitle;
     static const QString kStoppedTitle;
 
-    // `window` gets the title and the deferred close; `show(now)` shows the part of the drawing
-    // that changed since it was last shown (now: painted at once, else at the next paint);
     // `turtle` is the one whose commands the progress counts.
-    DrawingSession(QWidget& window, TTurtle& turtle, std::function<void(bool now)> show);
+    explicit DrawingSession(TTurtle& turtle);
     ~DrawingSession() override;
+
+    // The window that shows the drawing, its title and progress, processes events while a
+    // drawing runs and is closed by a put-off close; null: none.
+    void SetView(WorkbenchView* view) { view_ = view; }
 
     // Runs a handler. A handler started inside another one (a box toggled by code) belongs to
     // the outer one: it keeps the outer one's stop request, and the outer one drops the input
@@ -102,6 +86,10 @@ public:
     // ended; returns true when it was put off (the caller ignores the close event).
     bool PutOffClose();
 
+    // The user asks the drawing to stop (Esc): the first request while the outermost handler
+    // draws is noted as its stop point.
+    void StopByUser();
+
     // TurtleHost: shows what changed at most every kDisplayIntervalMs unless urgent, and
     // processes pending events with user input dropped.
     void Poll(bool urgent) override;
@@ -114,17 +102,16 @@ private:
     // drawing, once the session is idle.
     void CloseIfAsked();
 
-    QWidget& window_;
+    void ShowTitle(const QString& title);
+
     TTurtle& turtle_;
-    std::function<void(bool)> show_;
-    std::unique_ptr<InputDropper> inputFilter_;
+    WorkbenchView* view_ = nullptr;
     QElapsedTimer sinceDisplay_;
     int handlerDepth_ = 0;  // Run calls under way (a handler may start another one)
     int eventDepth_ = 0;  // ProcessEventsDroppingInput calls under way
     bool processedEvents_ = false;  // the running handler let events through
     bool closeAsked_ = false;  // the window was closed while busy
     bool titleSaysStopped_ = false;
-    void UserStops();
     bool drawing_ = false;  // the outermost handler runs (its drawing can be cut short)
     std::uint64_t begunAtStart_ = 0;
     std::optional<std::uint64_t> userStopPoint_;

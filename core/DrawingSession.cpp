@@ -1,72 +1,14 @@
 #include "DrawingSession.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
+#include "WorkbenchView.h"
+
 #include <QLocale>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
 const QString DrawingSession::kIdleTitle = QStringLiteral("Quelmo");
 const QString DrawingSession::kStoppedTitle = QStringLiteral("Quelmo – Zeichnung abgebrochen");
-
-// What the user does meanwhile is dropped, so nothing of it runs once the work ends, except that
-// Esc asks it to stop. (Closing the window is no input event; the window hands it to the
-// session.)
-//
-// A mouse release passes. Qt hands a release only to the widget that took the press, and
-// presses are dropped here, so a release can only end a press made before the work began (the
-// press in the drawing area that started a drawing); letting it through keeps Qt's record of
-// the pressed widget right, and a release alone triggers nothing.
-InputDropper::InputDropper(std::function<void()> onEscape)
-    : onEscape_(std::move(onEscape))
-{
-}
-
-bool InputDropper::eventFilter(QObject*, QEvent* event)
-{
-    if (passing_)
-        return false;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            onEscape_();
-        return true;
-    case QEvent::ShortcutOverride:
-        // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
-        event->accept();
-        return true;
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::NonClientAreaMouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::NativeGesture:
-    case QEvent::Gesture:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
@@ -88,11 +30,8 @@ private:
 
 }  // namespace
 
-DrawingSession::DrawingSession(QWidget& window, TTurtle& turtle, std::function<void(bool now)> show)
-    : window_(window)
-    , turtle_(turtle)
-    , show_(std::move(show))
-    , inputFilter_(std::make_unique<InputDropper>([this] { UserStops(); }))
+DrawingSession::DrawingSession(TTurtle& turtle)
+    : turtle_(turtle)
 {
     sinceDisplay_.start();
 }
@@ -107,7 +46,7 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         processedEvents_ = false;
         if (titleSaysStopped_) {
             titleSaysStopped_ = false;
-            window_.setWindowTitle(kIdleTitle);
+            ShowTitle(kIdleTitle);
         }
         what_.clear();
         expectedMoves_ = 0;
@@ -148,7 +87,8 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         handler();
         if (outermost)
             drawing_ = false;
-        show_(false);
+        if (view_)
+            view_->ShowDrawing(false);
         if (outermost && processedEvents_) {
             // Input that arrived after the last poll belongs to the drawing too: it is dropped
             // now rather than run once the handler has returned.
@@ -157,7 +97,7 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
     }
     if (outermost && StopRequested()) {
         titleSaysStopped_ = true;
-        window_.setWindowTitle(kStoppedTitle);
+        ShowTitle(kStoppedTitle);
     }
     if (afterRefresh)
         afterRefresh();
@@ -168,7 +108,7 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
 void DrawingSession::ShowStopped(const QString& title)
 {
     titleSaysStopped_ = true;
-    window_.setWindowTitle(title);
+    ShowTitle(title);
 }
 
 void DrawingSession::Describe(const QString& what, double expectedMoves)
@@ -191,7 +131,7 @@ void DrawingSession::CancelStopAfter()
     turtle_.StopAtCommand(TTurtle::kNoStop);
 }
 
-void DrawingSession::UserStops()
+void DrawingSession::StopByUser()
 {
     // The first request while the outermost handler draws marks the point; one after its
     // drawing has ended cut nothing short.
@@ -204,16 +144,18 @@ bool DrawingSession::PutOffClose()
 {
     if (!Busy())
         return false;
-    UserStops();
+    StopByUser();
     closeAsked_ = true;
     return true;
 }
 
 void DrawingSession::Poll(bool urgent)
 {
+    if (!view_)
+        return;
     if (!urgent && sinceDisplay_.elapsed() < kDisplayIntervalMs)
         return;
-    show_(true);
+    view_->ShowDrawing(true);
     if (handlerDepth_ > 0 && sinceStart_.elapsed() >= progressAfterMs_ &&
         (!showingProgress_ || sinceProgress_.elapsed() >= kProgressIntervalMs))
         ShowProgress();
@@ -225,7 +167,7 @@ void DrawingSession::ShowProgress()
 {
     if (!showingProgress_) {
         showingProgress_ = true;
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        view_->ShowBusy(true);
     }
     sinceProgress_.start();
 
@@ -242,7 +184,7 @@ void DrawingSession::ShowProgress()
                  QStringLiteral(" Befehle");
     }
     title += QStringLiteral(" – Esc bricht ab");
-    window_.setWindowTitle(title);
+    ShowTitle(title);
 }
 
 void DrawingSession::EndProgress()
@@ -250,21 +192,19 @@ void DrawingSession::EndProgress()
     if (!showingProgress_)
         return;
     showingProgress_ = false;
-    QGuiApplication::restoreOverrideCursor();
-    window_.setWindowTitle(kIdleTitle);
+    if (view_)
+        view_->ShowBusy(false);
+    ShowTitle(kIdleTitle);
 }
 
 void DrawingSession::ProcessEventsDroppingInput()
 {
-    // Excluding user input from processEvents would only put it off until the handler ends;
-    // the filter drops it instead. It is installed once, however deeply event processing nests.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (eventDepth_++ == 0)
-        application->installEventFilter(inputFilter_.get());
+    if (!view_)
+        return;
+    ++eventDepth_;
     processedEvents_ = true;
-    QCoreApplication::processEvents();
+    view_->ProcessEvents();
     if (--eventDepth_ == 0) {
-        application->removeEventFilter(inputFilter_.get());
         // A handler called by code (not through Run) has no end to wait for: the close
         // happens as soon as the program next waits for events.
         if (handlerDepth_ == 0)
@@ -277,5 +217,12 @@ void DrawingSession::CloseIfAsked()
     if (!closeAsked_)
         return;
     closeAsked_ = false;
-    QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+    if (view_)
+        view_->Close();
+}
+
+void DrawingSession::ShowTitle(const QString& title)
+{
+    if (view_)
+        view_->ShowTitle(title);
 }

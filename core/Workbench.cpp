@@ -1,0 +1,544 @@
+#include "Workbench.h"
+
+#include "Conversions.h"
+#include "DrawingSession.h"
+#include "Examples.h"
+#include "History.h"
+#include "ScriptRunner.h"
+#include "SessionRecorder.h"
+#include "WorkbenchView.h"
+
+#include <cmath>
+#include <cstdint>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// round(v) of the start-point refresh and the circle: nearest whole number, ties to even, as a
+// 32-bit canvas coordinate. Far outside the 32-bit range only the low 32 bits are kept (fmod
+// is exact): the value wraps; a position that is not finite counts as 0.
+std::int32_t RoundToInt32Wrapping(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!std::isfinite(r))
+        return 0;
+    double low = std::fmod(r, 4294967296.0);
+    if (low < 0)
+        low += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+}
+
+}  // namespace
+
+Workbench::Workbench(double canvasScale)
+    : canvasScale_(canvasScale > 0 ? canvasScale : 1)
+    , canvas_(std::make_unique<Canvas>(static_cast<int>(std::lround(kDrawingWidth * canvasScale_)),
+                                       static_cast<int>(std::lround(kDrawingHeight * canvasScale_))))
+    , turtle_(std::make_unique<TTurtle>(*canvas_))
+    , session_(std::make_unique<DrawingSession>(*turtle_))
+    , history_(std::make_unique<History>())
+    , recorder_(std::make_unique<SessionRecorder>([this](ScriptControl field) { return form_.Field(field); }))
+    , decimalSeparator_(LocaleDecimalSeparator())
+{
+    turtle_->SetHost(session_.get());
+    SetzteStartpunktNeu();
+    shown_ = std::make_unique<WindowSide>(Side());
+}
+
+Workbench::~Workbench() = default;
+
+void Workbench::SetView(WorkbenchView* view)
+{
+    view_ = view;
+    session_->SetView(view);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a user does
+
+void Workbench::SetField(ScriptControl field, const QString& text)
+{
+    SetFieldText(field, text);
+    ShowForm();
+}
+
+void Workbench::SetBox(ScriptControl box, bool checked)
+{
+    if (form_.Box(box) == checked)
+        return;
+    form_.SetBox(box, checked);
+    ShowForm();
+    // The turtle box's click event follows its state, whoever changes it.
+    if (box != ScriptControl::ShowTurtleBox)
+        return;
+    const ScriptAction line = WindowAction(*this, checked ? ScriptCommand::Zeigen : ScriptCommand::Verbergen);
+    RunAction(
+        [&] {
+            session_->Describe(ShowTurtleCaption());
+            CheckBoxZeigeTurtleClick();
+        },
+        &line);
+}
+
+void Workbench::Click(ScriptControl button)
+{
+    using Handler = void (Workbench::*)();
+    Handler handler = nullptr;
+    switch (button) {
+    case ScriptControl::MoveButton: handler = &Workbench::ButtonMoveClick; break;
+    case ScriptControl::TurnButton: handler = &Workbench::ButtonTurnClick; break;
+    case ScriptControl::TurnToButton: handler = &Workbench::ButtonTurnToClick; break;
+    case ScriptControl::RepeatButton: handler = &Workbench::ButtonRepeatClick; break;
+    case ScriptControl::MoveToButton: handler = &Workbench::ButtonMoveToClick; break;
+    case ScriptControl::TowardsButton: handler = &Workbench::ButtonTowardsClick; break;
+    case ScriptControl::PenUpButton: handler = &Workbench::ButtonPenUpClick; break;
+    case ScriptControl::PenDownButton: handler = &Workbench::ButtonPenDownClick; break;
+    case ScriptControl::HomeButton: handler = &Workbench::ButtonHomeClick; break;
+    case ScriptControl::CircleButton: handler = &Workbench::ButtonKreisClick; break;
+    case ScriptControl::TextButton: handler = &Workbench::ButtonTextSetzenClick; break;
+    case ScriptControl::ClearButton: handler = &Workbench::ButtonClearClick; break;
+    case ScriptControl::StartButton: handler = &Workbench::ButtonStartClick; break;
+    default: return;
+    }
+    // Each click is recorded as the line of the command whose button it is.
+    std::optional<ScriptCommand> command;
+    for (const CommandShape& shape : ScriptCommands())
+        if (shape.effect == CommandEffect::Click && shape.target == button)
+            command = shape.command;
+    const ScriptAction line = command ? WindowAction(*this, *command) : ScriptAction();
+    RunAction(
+        [&] {
+            session_->Describe(ButtonCaption(button));
+            (this->*handler)();
+        },
+        command ? &line : nullptr);
+}
+
+void Workbench::LeaveField(ScriptControl field)
+{
+    if (field == ScriptControl::StartXField || field == ScriptControl::StartYField) {
+        const ScriptAction line = WindowAction(*this, ScriptCommand::Startpunkt);
+        RunAction(
+            [&] {
+                session_->Describe(u"Startpunkt"_s);
+                if (field == ScriptControl::StartXField)
+                    EditxStartExit();
+                else
+                    EdityStartExit();
+            },
+            &line);
+    } else if (field == ScriptControl::DelayField) {
+        const ScriptAction line = WindowAction(*this, ScriptCommand::Delay);
+        RunAction(
+            [&] {
+                session_->Describe(u"Verzögerung"_s);
+                EditDelayExit();
+            },
+            &line);
+    }
+}
+
+void Workbench::TypeInList(ScriptControl list, const QString& text)
+{
+    form_.List(list).Type(text);
+    ListChanged(list);
+}
+
+void Workbench::ChooseEntry(ScriptControl list, int index)
+{
+    form_.List(list).Select(index);
+    ListChanged(list);
+}
+
+void Workbench::ChooseInList(ScriptControl list, const QString& text)
+{
+    ListState& state = form_.List(list);
+    const int index = int(state.entries.indexOf(text));
+    if (index >= 0 && state.index != index) {
+        ChooseEntry(list, index);
+        return;
+    }
+    if (state.text != text) {
+        TypeInList(list, text);
+        return;
+    }
+    // Choosing what the list shows already changes nothing, but the background list's choice
+    // still runs its handler.
+    if (list == ScriptControl::BackgroundList)
+        BackgroundChosen();
+}
+
+void Workbench::ListChanged(ScriptControl list)
+{
+    ShowForm();
+    if (list == ScriptControl::BackgroundList)
+        BackgroundChosen();
+}
+
+void Workbench::BackgroundChosen()
+{
+    const ScriptAction line = WindowAction(*this, ScriptCommand::Hintergrund);
+    RunAction(
+        [&] {
+            session_->Describe(u"Hintergrund"_s);
+            ComboBoxBgFarbenChange();
+        },
+        &line);
+}
+
+void Workbench::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    // Any button sets the start point; the line says a left click.
+    ScriptAction line = WindowAction(*this, ScriptCommand::Maus);
+    line.args = QStringList{QString::number(x), QString::number(y)};
+    line.x = x;
+    line.y = y;
+    RunAction(
+        [&] {
+            session_->Describe(u"Mausklick"_s);
+            PaintBox1MouseDown(button, shift, x, y);
+        },
+        &line);
+}
+
+void Workbench::MouseMove(Qt::KeyboardModifiers shift, int x, int y)
+{
+    recorder_->PointerMoved(x, y);
+    RunAction([&] { PaintBox1MouseMove(shift, x, y); });
+}
+
+// An undo or redo that did something is a line of the session: the replay undoes the same step
+// of its own history, which its lines built the same way.
+void Workbench::Undo()
+{
+    UndoOrRedo(true);
+}
+
+void Workbench::Redo()
+{
+    UndoOrRedo(false);
+}
+
+void Workbench::UndoOrRedo(bool undo)
+{
+    if (session_->Busy())
+        return;
+    const std::optional<WindowSide> side = undo ? history_->Undo(*canvas_) : history_->Redo(*canvas_);
+    if (!side)
+        return;
+    recorder_->BeginAction(
+        WindowAction(*this, undo ? ScriptCommand::Rueckgaengig : ScriptCommand::Wiederherstellen));
+    ShowSide(*side);
+    recorder_->EndAction(std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guard
+
+void Workbench::RunAction(const std::function<void()>& action, const ScriptAction* line)
+{
+    // The outermost handler of an action is one step of the history and one line of the
+    // session; one it starts belongs to it. A pointer move or the clipboard's copy is no action:
+    // it changes nothing an undo puts back, and texts typed before it stay typing, not what an
+    // undo returns to.
+    const bool outermost = !session_->Busy();
+    const bool recorded = outermost && line;
+    if (recorded) {
+        recorder_->BeginAction(*line);
+        history_->Begin(*canvas_, {turtle_->State(), shown_->texts});
+    }
+    QString failure;
+    session_->Run(
+        [&] {
+            try {
+                action();
+            } catch (const EConvertError& error) {
+                failure = error.message + u"."_s;
+            } catch (const TurtleStopped&) {
+                // A stop ends the handler like its last step.
+            }
+        },
+        [&] {
+            if (recorded) {
+                *shown_ = Side();
+                history_->End(session_->What(), *canvas_, *shown_);
+                recorder_->EndAction(session_->UserStopPoint());
+            }
+            if (!failure.isNull() && reporter_)
+                reporter_(failure);
+        });
+}
+
+WindowSide Workbench::Side() const
+{
+    const ListState& background = form_.List(ScriptControl::BackgroundList);
+    return {turtle_->State(),
+            {Field(ScriptControl::StartXField), Field(ScriptControl::StartYField), form_.Label(FormLabel::Heading),
+             form_.Label(FormLabel::Visibility), form_.Label(FormLabel::Pen), Field(ScriptControl::TextField),
+             form_.Box(ScriptControl::ShowTurtleBox), background.index, background.text}};
+}
+
+void Workbench::ShowSide(const WindowSide& side)
+{
+    turtle_->Restore(side.turtle);
+    const WindowTexts& t = side.texts;
+    SetFieldText(ScriptControl::StartXField, t.xStart);
+    SetFieldText(ScriptControl::StartYField, t.yStart);
+    form_.SetLabel(FormLabel::Heading, t.heading);
+    form_.SetLabel(FormLabel::Visibility, t.visibility);
+    form_.SetLabel(FormLabel::Pen, t.pen);
+    SetFieldText(ScriptControl::TextField, t.caption);
+    form_.SetBox(ScriptControl::ShowTurtleBox, t.showTurtle);
+    form_.List(ScriptControl::BackgroundList).Show(t.background, t.backgroundText);
+    *shown_ = side;
+    if (view_)
+        view_->ShowDrawing(false);
+}
+
+void Workbench::SetFieldText(ScriptControl field, const QString& text)
+{
+    // The session's record of typing: a field changed by no action is one the replay must set.
+    if (form_.SetField(field, text))
+        recorder_->FieldChanged(field);
+}
+
+void Workbench::ShowForm()
+{
+    if (view_)
+        view_->ShowForm();
+}
+
+QString Workbench::SessionScript() const
+{
+    return recorder_->Script(decimalSeparator_, canvasScale_);
+}
+
+int Workbench::SessionLines() const
+{
+    return recorder_->Lines();
+}
+
+bool Workbench::SessionComplete() const
+{
+    return recorder_->Complete();
+}
+
+double Workbench::StrToFloat(const QString& text) const
+{
+    return ::StrToFloat(text, decimalSeparator_);
+}
+
+QString Workbench::FloatToStr(double value) const
+{
+    return ::FloatToStr(value, decimalSeparator_);
+}
+
+void Workbench::Draw(const std::function<void()>& drawing)
+{
+    try {
+        drawing();
+    } catch (const TurtleStopped&) {
+        // The stop request stays set until the next handler starts, so a caller that repeats
+        // drawing steps (Repeat) sees it and ends its loop.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh
+
+void Workbench::SetzteStartpunktNeu()
+{
+    SetFieldText(ScriptControl::StartXField, FloatToStr(turtle_->FromCanvasX(RoundToInt32Wrapping(turtle_->GetX()))));
+    SetFieldText(ScriptControl::StartYField, FloatToStr(turtle_->FromCanvasY(RoundToInt32Wrapping(turtle_->GetY()))));
+}
+
+void Workbench::TurtleStatus()
+{
+    form_.SetLabel(FormLabel::Heading, u"Turtlewinkel = "_s + FloatToStr(turtle_->GetHeading()) + u" °"_s);
+    form_.SetLabel(FormLabel::Visibility,
+                   u"Turtle ist "_s + (turtle_->IsVisible() ? u"sichtbar"_s : u"unsichtbar"_s));
+    form_.SetLabel(FormLabel::Pen, u"Stift ist "_s + (turtle_->IsPenDown() ? u"unten"_s : u"oben"_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command buttons
+
+void Workbench::ButtonMoveClick()
+{
+    Draw([&] { turtle_->Move(StrToFloat(Field(ScriptControl::MoveField))); });
+    SetzteStartpunktNeu();
+    TurtleStatus();
+}
+
+void Workbench::ButtonTurnClick()
+{
+    Draw([&] { turtle_->Turn(StrToFloat(Field(ScriptControl::TurnField))); });
+    TurtleStatus();
+}
+
+void Workbench::ButtonTurnToClick()
+{
+    Draw([&] { turtle_->TurnTo(StrToFloat(Field(ScriptControl::TurnField))); });
+    TurtleStatus();
+}
+
+void Workbench::ButtonRepeatClick()
+{
+    const std::int32_t n = StrToInt(Field(ScriptControl::RepeatField));
+    session_->Describe(ButtonCaption(ScriptControl::RepeatButton), n);
+    for (std::int32_t i = 0; i < n && !session_->StopRequested(); ++i) {
+        ButtonMoveClick();
+        if (session_->StopRequested())
+            break;
+        ButtonTurnClick();
+    }
+    SetzteStartpunktNeu();
+    TurtleStatus();
+}
+
+void Workbench::ButtonMoveToClick()
+{
+    const double x = StrToFloat(Field(ScriptControl::MoveToXField));
+    const double y = StrToFloat(Field(ScriptControl::MoveToYField));
+    Draw([&] { turtle_->MoveTo(x, y); });
+    SetzteStartpunktNeu();
+    TurtleStatus();
+}
+
+void Workbench::ButtonTowardsClick()
+{
+    const double x = StrToFloat(Field(ScriptControl::MoveToXField));
+    const double y = StrToFloat(Field(ScriptControl::MoveToYField));
+    Draw([&] { turtle_->Towards(x, y); });
+    TurtleStatus();
+}
+
+void Workbench::ButtonPenUpClick()
+{
+    turtle_->PenUp();
+    TurtleStatus();
+}
+
+void Workbench::ButtonPenDownClick()
+{
+    turtle_->PenDown();
+    TurtleStatus();
+}
+
+void Workbench::ButtonHomeClick()
+{
+    Draw([&] { turtle_->Home(); });
+    SetzteStartpunktNeu();
+    TurtleStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing area, start point, shapes and settings
+
+void Workbench::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+{
+    const double x = turtle_->FromCanvasX(X);
+    const double y = turtle_->FromCanvasY(Y);
+    SetFieldText(ScriptControl::StartXField, FloatToStr(x));
+    SetFieldText(ScriptControl::StartYField, FloatToStr(y));
+    turtle_->PenUp();
+    Draw([&] { turtle_->MoveTo(x, y); });
+    turtle_->PenDown();
+}
+
+void Workbench::PaintBox1MouseMove(Qt::KeyboardModifiers, int X, int Y)
+{
+    form_.SetLabel(FormLabel::MousePosition, u"Mausposition = [ "_s + FloatToStr(turtle_->FromCanvasX(X)) +
+                                                 u" | "_s + FloatToStr(turtle_->FromCanvasY(Y)) + u" ]"_s);
+}
+
+void Workbench::EditxStartExit()
+{
+    turtle_->PenUp();
+    const std::int32_t x = StrToInt(Field(ScriptControl::StartXField));
+    const std::int32_t y = StrToInt(Field(ScriptControl::StartYField));
+    Draw([&] { turtle_->MoveTo(x, y); });
+    turtle_->PenDown();
+}
+
+void Workbench::EdityStartExit()
+{
+    EditxStartExit();
+}
+
+void Workbench::EditDelayExit()
+{
+    turtle_->SetDelay(StrToInt(Field(ScriptControl::DelayField)));
+}
+
+void Workbench::CheckBoxZeigeTurtleClick()
+{
+    Draw([&] {
+        if (form_.Box(ScriptControl::ShowTurtleBox))
+            turtle_->ShowTurtle();
+        else
+            turtle_->HideTurtle();
+    });
+    TurtleStatus();
+}
+
+void Workbench::ComboBoxBgFarbenChange()
+{
+    const int index = form_.List(ScriptControl::BackgroundList).index;
+    const std::span<const BackgroundChoice> backgrounds = Backgrounds();
+    if (index >= 0 && index < static_cast<int>(backgrounds.size()))
+        Draw([&] { turtle_->SetBackground(backgrounds[index].colour); });
+    ButtonClearClick();
+}
+
+void Workbench::ButtonClearClick()
+{
+    Draw([&] { turtle_->Clear(); });
+}
+
+void Workbench::ButtonKreisClick()
+{
+    const double x = turtle_->FromCanvasX(RoundToInt32Wrapping(turtle_->GetX()));
+    const double y = turtle_->FromCanvasY(RoundToInt32Wrapping(turtle_->GetY()));
+    const bool filled = form_.Box(ScriptControl::FilledBox);
+    const std::int32_t r = StrToInt(Field(ScriptControl::RadiusField));
+    Draw([&] { turtle_->Circle(r, clBlue, x, y, filled); });
+    TurtleStatus();
+}
+
+void Workbench::ButtonTextSetzenClick()
+{
+    const std::int32_t y = StrToInt(Field(ScriptControl::StartYField));
+    const std::int32_t x = StrToInt(Field(ScriptControl::StartXField));
+    Draw([&] { turtle_->WriteText(Field(ScriptControl::TextField), x, y); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Example runner
+
+void Workbench::ButtonStartClick()
+{
+    const ListState& list = form_.List(ScriptControl::ExampleList);
+    const int index = list.index;
+    const QString entry = index >= 0 && index < list.entries.size() ? list.entries[index] : QString();
+    const ExampleFields fields{
+        [&] { return StrToInt(Field(ScriptControl::DepthField)); },
+        [&] { return StrToFloat(Field(ScriptControl::LengthField)); },
+        [&] { return StrToInt(Field(ScriptControl::LengthField)); },
+        [&] { return StrToInt(Field(ScriptControl::AngleField)); },
+        [&](double moves) { session_->Describe(entry, moves); },
+    };
+    const std::span<const Example> examples = Examples();
+    Draw([&] {
+        // A typed text that selects no entry draws nothing.
+        if (index >= 0 && index < static_cast<int>(examples.size()))
+            examples[index].draw(*turtle_, fields);
+    });
+
+    SetzteStartpunktNeu();
+    TurtleStatus();
+    SetFieldText(ScriptControl::TextField, entry + u":  n="_s + Field(ScriptControl::DepthField) + u"  L="_s +
+                                               Field(ScriptControl::LengthField) + u"  W="_s +
+                                               Field(ScriptControl::AngleField) + u"°"_s);
+}

@@ -60,28 +60,35 @@ const WindowCase kCases[] = {
     {"Drachen20/L300/norecord", 0, 0, 300, false, true, false},
 };
 
+// A control of the window by its object name.
+template <class Widget>
+Widget* Control(QWidget& window, const char* name)
+{
+    return window.findChild<Widget*>(QLatin1String(name));
+}
+
 TForm1* form = nullptr;
 
 void LiveDisplay(benchmark::State& state, const WindowCase& c)
 {
-    form->ComboBoxBeispiele->setCurrentIndex(form->ComboBoxBeispiele->findText(QStringLiteral("Drachen-Kurve")));
-    form->EditTiefe->setText(QStringLiteral("20"));
-    form->EditLaenge->setText(QString::number(c.length));
+    Control<QComboBox>(*form, "ComboBoxBeispiele")->setCurrentIndex(Control<QComboBox>(*form, "ComboBoxBeispiele")->findText(QStringLiteral("Drachen-Kurve")));
+    Control<QLineEdit>(*form, "EditTiefe")->setText(QStringLiteral("20"));
+    Control<QLineEdit>(*form, "EditLaenge")->setText(QString::number(c.length));
     form->Session().SetProgressAfterMs(c.progressAtOnce ? 0 : DrawingSession::kProgressAfterMs);
     form->UndoHistory().SetRecording(c.history);
     form->DrawingCanvas().Record().SetRecording(c.record);
     std::uint64_t moves = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        form->ButtonClear->click();
-        form->ButtonHome->click();
-        form->EditxStart->setText(QString::number(c.startX));
-        form->EdityStart->setText(QString::number(c.startY));
-        form->LeaveField(form->EditxStart);
+        Control<QPushButton>(*form, "ButtonClear")->click();
+        Control<QPushButton>(*form, "ButtonHome")->click();
+        Control<QLineEdit>(*form, "EditxStart")->setText(QString::number(c.startX));
+        Control<QLineEdit>(*form, "EdityStart")->setText(QString::number(c.startY));
+        form->LeaveField(Control<QLineEdit>(*form, "EditxStart"));
         QCoreApplication::processEvents();
         const std::uint64_t m0 = form->Turtle().MoveCount();
         state.ResumeTiming();
-        form->ButtonStart->click();
+        Control<QPushButton>(*form, "ButtonStart")->click();
         QCoreApplication::processEvents();  // the final paint of the finished figure
         moves += form->Turtle().MoveCount() - m0;
     }
@@ -96,12 +103,12 @@ void LiveDisplay(benchmark::State& state, const WindowCase& c)
 // first pixel written after the step began copies the picture the step keeps from).
 void MoveClick(benchmark::State& state)
 {
-    form->ButtonClear->click();
+    Control<QPushButton>(*form, "ButtonClear")->click();
     for (auto _ : state) {
         state.PauseTiming();
-        form->ButtonHome->click();
+        Control<QPushButton>(*form, "ButtonHome")->click();
         state.ResumeTiming();
-        form->ButtonMove->click();
+        Control<QPushButton>(*form, "ButtonMove")->click();
     }
     QCoreApplication::processEvents();
 }
@@ -109,7 +116,7 @@ void MoveClick(benchmark::State& state)
 // Undo and redo of a step that changed the whole drawing area (a background change).
 void UndoRedoFullCanvas(benchmark::State& state)
 {
-    form->ComboBoxBgFarben->setCurrentIndex(form->ComboBoxBgFarben->currentIndex() == 1 ? 2 : 1);
+    Control<QComboBox>(*form, "ComboBoxBgFarben")->setCurrentIndex(Control<QComboBox>(*form, "ComboBoxBgFarben")->currentIndex() == 1 ? 2 : 1);
     for (auto _ : state) {
         form->Undo();
         form->Redo();

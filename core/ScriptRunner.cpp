@@ -99,32 +99,7 @@ void Perform(Workbench& core, const ScriptAction& action)
 
 ScriptAction WindowAction(const Workbench& core, ScriptCommand command)
 {
-    const FormState& form = core.Form();
-    ScriptAction action;
-    action.command = command;
-    const CommandShape& shape = ShapeOf(command);
-    for (const ArgumentShape& argument : shape.Arguments()) {
-        switch (argument.kind) {
-        case ArgumentKind::Word:
-        case ArgumentKind::Rest:
-            action.args << (FormState::IsField(argument.control) ? form.Field(argument.control) : QString());
-            break;
-        case ArgumentKind::Choice:
-            action.args << form.List(argument.control).text;
-            break;
-        case ArgumentKind::Flag:
-            if (form.Box(argument.control)) {
-                action.args << QString::fromUtf16(argument.keyword);
-                action.filled = true;
-            }
-            break;
-        case ArgumentKind::Pixel:
-        case ArgumentKind::Field:
-        case ArgumentKind::Count:
-            break;
-        }
-    }
-    return action;
+    return core.ActionOf(command);
 }
 
 int RunScript(Workbench& core, const std::vector<ScriptAction>& actions,

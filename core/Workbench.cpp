@@ -4,7 +4,7 @@
 #include "DrawingSession.h"
 #include "Examples.h"
 #include "History.h"
-#include "ScriptRunner.h"
+#include "ScriptAction.h"
 #include "SessionRecorder.h"
 #include "WorkbenchView.h"
 
@@ -72,7 +72,7 @@ void Workbench::SetBox(ScriptControl box, bool checked)
     // The turtle box's click event follows its state, whoever changes it.
     if (box != ScriptControl::ShowTurtleBox)
         return;
-    const ScriptAction line = WindowAction(*this, checked ? ScriptCommand::Zeigen : ScriptCommand::Verbergen);
+    const ScriptAction line = ActionOf(checked ? ScriptCommand::Zeigen : ScriptCommand::Verbergen);
     RunAction(
         [&] {
             session_->Describe(ShowTurtleCaption());
@@ -106,7 +106,7 @@ void Workbench::Click(ScriptControl button)
     for (const CommandShape& shape : ScriptCommands())
         if (shape.effect == CommandEffect::Click && shape.target == button)
             command = shape.command;
-    const ScriptAction line = command ? WindowAction(*this, *command) : ScriptAction();
+    const ScriptAction line = command ? ActionOf(*command) : ScriptAction();
     RunAction(
         [&] {
             session_->Describe(ButtonCaption(button));
@@ -118,7 +118,7 @@ void Workbench::Click(ScriptControl button)
 void Workbench::LeaveField(ScriptControl field)
 {
     if (field == ScriptControl::StartXField || field == ScriptControl::StartYField) {
-        const ScriptAction line = WindowAction(*this, ScriptCommand::Startpunkt);
+        const ScriptAction line = ActionOf(ScriptCommand::Startpunkt);
         RunAction(
             [&] {
                 session_->Describe(u"Startpunkt"_s);
@@ -129,7 +129,7 @@ void Workbench::LeaveField(ScriptControl field)
             },
             &line);
     } else if (field == ScriptControl::DelayField) {
-        const ScriptAction line = WindowAction(*this, ScriptCommand::Delay);
+        const ScriptAction line = ActionOf(ScriptCommand::Delay);
         RunAction(
             [&] {
                 session_->Describe(u"Verzögerung"_s);
@@ -178,7 +178,7 @@ void Workbench::ListChanged(ScriptControl list)
 
 void Workbench::BackgroundChosen()
 {
-    const ScriptAction line = WindowAction(*this, ScriptCommand::Hintergrund);
+    const ScriptAction line = ActionOf(ScriptCommand::Hintergrund);
     RunAction(
         [&] {
             session_->Describe(u"Hintergrund"_s);
@@ -190,7 +190,7 @@ void Workbench::BackgroundChosen()
 void Workbench::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     // Any button sets the start point; the line says a left click.
-    ScriptAction line = WindowAction(*this, ScriptCommand::Maus);
+    ScriptAction line = ActionOf(ScriptCommand::Maus);
     line.args = QStringList{QString::number(x), QString::number(y)};
     line.x = x;
     line.y = y;
@@ -228,9 +228,39 @@ void Workbench::UndoOrRedo(bool undo)
     if (!side)
         return;
     recorder_->BeginAction(
-        WindowAction(*this, undo ? ScriptCommand::Rueckgaengig : ScriptCommand::Wiederherstellen));
+        ActionOf(undo ? ScriptCommand::Rueckgaengig : ScriptCommand::Wiederherstellen));
     ShowSide(*side);
     recorder_->EndAction(std::nullopt);
+}
+
+ScriptAction Workbench::ActionOf(ScriptCommand command) const
+{
+    const FormState& form = form_;
+    ScriptAction action;
+    action.command = command;
+    const CommandShape& shape = ShapeOf(command);
+    for (const ArgumentShape& argument : shape.Arguments()) {
+        switch (argument.kind) {
+        case ArgumentKind::Word:
+        case ArgumentKind::Rest:
+            action.args << (FormState::IsField(argument.control) ? form.Field(argument.control) : QString());
+            break;
+        case ArgumentKind::Choice:
+            action.args << form.List(argument.control).text;
+            break;
+        case ArgumentKind::Flag:
+            if (form.Box(argument.control)) {
+                action.args << QString::fromUtf16(argument.keyword);
+                action.filled = true;
+            }
+            break;
+        case ArgumentKind::Pixel:
+        case ArgumentKind::Field:
+        case ArgumentKind::Count:
+            break;
+        }
+    }
+    return action;
 }
 
 // ---------------------------------------------------------------------------------------------

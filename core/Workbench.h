@@ -95,6 +95,11 @@ public:
     void Undo();
     void Redo();
 
+    // The action a user does now with `command`, as its script line says it: the texts of the
+    // controls its row names as they are (a list's shown text, the keyword where a Flag's box
+    // is checked). Pixel arguments are left to the caller.
+    ScriptAction ActionOf(ScriptCommand command) const;
+
     // Runs an action as a handler through the drawing session (the guard above). An outermost
     // action with a `line` is recorded in the session as it.
     void RunAction(const std::function<void()>& action, const ScriptAction* line = nullptr);

@@ -4,9 +4,10 @@
 #include "Canvas.h"
 #include "DrawingPainter.h"
 #include "DrawingRecord.h"
-#include "QuelmoU.h"
+#include "GermanTexts.h"
 #include "ScriptPlayer.h"
 #include "SvgWriter.h"
+#include "Workbench.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -42,8 +43,11 @@ QString WithSuffix(QString path, const QString& suffix)
 
 }  // namespace
 
-FileActions::FileActions(TForm1& form, std::function<void(const QString&)> message)
-    : form_(form)
+FileActions::FileActions(QWidget& window, Workbench& core, ScriptPlayer& player,
+                         std::function<void(const QString&)> message)
+    : window_(window)
+    , core_(core)
+    , player_(player)
     , message_(std::move(message))
 {
 }
@@ -63,12 +67,12 @@ void FileActions::RememberFolderOf(const QString& file)
 
 bool FileActions::SvgPossible() const
 {
-    return form_.DrawingCanvas().Record().Complete();
+    return core_.DrawingCanvas().Record().Complete();
 }
 
 std::optional<QString> FileActions::SaveImageTo(const QString& path) const
 {
-    const Canvas& canvas = form_.DrawingCanvas();
+    const Canvas& canvas = core_.DrawingCanvas();
     std::optional<QString> failure;
     if (IsSvgName(path)) {
         if (!canvas.Record().Complete())
@@ -85,7 +89,7 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
 
 std::optional<QString> FileActions::SaveSessionTo(const QString& path) const
 {
-    if (const std::optional<QString> failure = WriteBytesAtomically(path, form_.SessionScript().toUtf8()))
+    if (const std::optional<QString> failure = WriteBytesAtomically(path, core_.SessionScript().toUtf8()))
         return u"Die Sitzung kann nicht gespeichert werden.\n\n"_s + *failure;
     return std::nullopt;
 }
@@ -96,7 +100,7 @@ bool FileActions::PrintTo(QPrinter& printer) const
     if (!painter.begin(&printer))
         return false;
     const QRectF page(0, 0, painter.device()->width(), painter.device()->height());
-    PaintDrawing(painter, form_.DrawingCanvas(), page);
+    PaintDrawing(painter, core_.DrawingCanvas(), page);
     return painter.end();
 }
 
@@ -109,7 +113,7 @@ void FileActions::SaveImageAs(bool svg)
 {
     QString filter = svg ? kSvgFilter : kPngFilter;
     const QString suggestion = LastFolder() + (svg ? u"/zeichnung.svg"_s : u"/zeichnung.png"_s);
-    QString path = QFileDialog::getSaveFileName(&form_, u"Bild speichern"_s, suggestion,
+    QString path = QFileDialog::getSaveFileName(&window_, u"Bild speichern"_s, suggestion,
                                                 kPngFilter + u";;"_s + kSvgFilter, &filter);
     if (path.isEmpty())
         return;
@@ -117,7 +121,7 @@ void FileActions::SaveImageAs(bool svg)
     RememberFolderOf(path);
     if (IsSvgName(path) && !SvgPossible()) {
         const auto answer = QMessageBox::question(
-            &form_, TForm1::ApplicationTitle(),
+            &window_, ApplicationTitle(),
             u"Die Zeichnung ist zu detailreich für eine Vektordatei.\n\nSoll sie stattdessen als PNG-Bild "
             u"gespeichert werden?"_s,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
@@ -131,7 +135,7 @@ void FileActions::SaveImageAs(bool svg)
 
 void FileActions::SaveSession()
 {
-    QString path = QFileDialog::getSaveFileName(&form_, u"Sitzung als Skript speichern"_s,
+    QString path = QFileDialog::getSaveFileName(&window_, u"Sitzung als Skript speichern"_s,
                                                 LastFolder() + u"/sitzung.quelmo"_s, kScriptFilter);
     if (path.isEmpty())
         return;
@@ -143,19 +147,19 @@ void FileActions::SaveSession()
 
 void FileActions::OpenScript()
 {
-    const QString path = QFileDialog::getOpenFileName(&form_, u"Skript öffnen"_s, LastFolder(),
+    const QString path = QFileDialog::getOpenFileName(&window_, u"Skript öffnen"_s, LastFolder(),
                                                       kScriptFilter + u";;"_s + kAnyFilter);
     if (path.isEmpty())
         return;
     RememberFolderOf(path);
-    form_.Player().PlayFile(path);
+    player_.PlayFile(path);
 }
 
 void FileActions::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(u"Quelmo-Zeichnung"_s);
-    QPrintDialog dialog(&printer, &form_);
+    QPrintDialog dialog(&printer, &window_);
     dialog.setWindowTitle(u"Drucken"_s);
     if (dialog.exec() != QDialog::Accepted)
         return;

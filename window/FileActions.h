@@ -17,12 +17,14 @@
 
 class QPrinter;
 class QWidget;
-class TForm1;
+class ScriptPlayer;
+class Workbench;
 
 class FileActions {
 public:
-    // `message` shows a message to the user (a box in the window).
-    FileActions(TForm1& form, std::function<void(const QString&)> message);
+    // The actions for the drawing and session of `core`, with dialogs over `window`; a script
+    // opened is played by `player`; `message` shows a message to the user (a box in the window).
+    FileActions(QWidget& window, Workbench& core, ScriptPlayer& player, std::function<void(const QString&)> message);
 
     // With a dialog: "Bild speichern…", "Sitzung als Skript speichern…", "Skript öffnen…",
     // "Drucken…".
@@ -51,6 +53,8 @@ private:
     // Asks for a name and saves the picture; `svg` preselects the vector format.
     void SaveImageAs(bool svg);
 
-    TForm1& form_;
+    QWidget& window_;
+    Workbench& core_;
+    ScriptPlayer& player_;
     std::function<void(const QString&)> message_;
 };

@@ -1,6 +1,7 @@
 #include "GermanTexts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -12,4 +13,12 @@ bool LoadGermanQtTexts(QCoreApplication& application)
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+QString ApplicationTitle()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
 }

@@ -5,7 +5,13 @@
 // locale. Numbers still follow the locale; only texts are translated.
 #pragma once
 
+#include <QString>
+
 class QCoreApplication;
+
+// The program file's name without extension, first letter as is, the rest in lower case: the
+// title of the window's message boxes.
+QString ApplicationTitle();
 
 // Installs Qt's German translations on the application. Returns false when they are not
 // installed on this system (the texts then stay Qt's English ones).

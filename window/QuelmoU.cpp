@@ -5,6 +5,7 @@
 #include "Conversions.h"
 #include "DrawingSession.h"
 #include "FileActions.h"
+#include "GermanTexts.h"
 #include "HelpWindow.h"
 #include "History.h"
 #include "InputDropper.h"
@@ -218,8 +219,8 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     SetReporter(nullptr);
     SetMessenger(nullptr);
     const auto message = [this](const QString& text) { messenger_(text); };
-    files_ = std::make_unique<FileActions>(*this, message);
-    player_ = std::make_unique<ScriptPlayer>(*this, message);
+    player_ = std::make_unique<ScriptPlayer>(*this, *core_, message);
+    files_ = std::make_unique<FileActions>(*this, *core_, *player_, message);
     setAcceptDrops(true);
     inputDropper_ = std::make_unique<InputDropper>([this] { core_->Session().StopByUser(); });
     CreateControls();
@@ -828,10 +829,7 @@ void TForm1::ShowHelp()
 
 QString TForm1::ApplicationTitle()
 {
-    if (!QCoreApplication::instance())
-        return QString();
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return name.left(1) + name.mid(1).toLower();
+    return ::ApplicationTitle();
 }
 
 void TForm1::SetCaption(QLabel* label, const QString& caption)

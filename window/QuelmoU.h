@@ -55,57 +55,6 @@ public:
     explicit TForm1(QWidget* parent = nullptr, double canvasScale = 0);
     ~TForm1() override;
 
-    // The window's controls, in the order they are created within each parent.
-    TPaintBox* PaintBox1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* EditxStart = nullptr;
-    QLineEdit* EdityStart = nullptr;
-    QGroupBox* GroupBoxInteraktionen = nullptr;
-    QLabel* Label6 = nullptr;
-    QPushButton* ButtonMove = nullptr;
-    QLineEdit* EditMove = nullptr;
-    QPushButton* ButtonTurn = nullptr;
-    QLineEdit* EditTurn = nullptr;
-    QPushButton* ButtonTurnTo = nullptr;
-    QPushButton* ButtonRepeat = nullptr;
-    QLineEdit* EditRepeat = nullptr;
-    QPushButton* ButtonMoveTo = nullptr;
-    QPushButton* ButtonTowards = nullptr;
-    QLineEdit* EditMoveToX = nullptr;
-    QLineEdit* EditMoveToY = nullptr;
-    QPushButton* ButtonPenUp = nullptr;
-    QPushButton* ButtonPenDown = nullptr;
-    QPushButton* ButtonHome = nullptr;
-    QPushButton* ButtonKreis = nullptr;
-    QLineEdit* EditRadius = nullptr;
-    QCheckBox* CheckBoxKreisGefuellt = nullptr;
-    QPushButton* ButtonTextSetzen = nullptr;
-    QLineEdit* EditEingabeText = nullptr;
-    QGroupBox* GroupBoxTurtleStatus = nullptr;
-    QLabel* LabelTurtleWinkel = nullptr;
-    QLabel* LabelTurtleSichtbar = nullptr;
-    QLabel* LabelTurtleStift = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* LabelMausPos = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label7 = nullptr;
-    QToolButton* SpeedButtonForm1InClipboard = nullptr;
-    QPushButton* ButtonClear = nullptr;
-    QCheckBox* CheckBoxZeigeTurtle = nullptr;
-    QLineEdit* EditDelay = nullptr;
-    QComboBox* ComboBoxBgFarben = nullptr;
-    QGroupBox* GroupBoxBeispiele = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label10 = nullptr;
-    QComboBox* ComboBoxBeispiele = nullptr;
-    QPushButton* ButtonStart = nullptr;
-    QLineEdit* EditTiefe = nullptr;
-    QLineEdit* EditLaenge = nullptr;
-    QLineEdit* EditWinkel = nullptr;
-
     // Creation: panel and check box colours. (The core creates the turtle and fills the
     // start-point fields.)
     void FormCreate(QObject* Sender);
@@ -201,6 +150,58 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's controls, in the order they are created within each parent. They are the
+    // window's own: others find them by object name (the same names) or act on the core.
+    TPaintBox* PaintBox1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* EditxStart = nullptr;
+    QLineEdit* EdityStart = nullptr;
+    QGroupBox* GroupBoxInteraktionen = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* ButtonMove = nullptr;
+    QLineEdit* EditMove = nullptr;
+    QPushButton* ButtonTurn = nullptr;
+    QLineEdit* EditTurn = nullptr;
+    QPushButton* ButtonTurnTo = nullptr;
+    QPushButton* ButtonRepeat = nullptr;
+    QLineEdit* EditRepeat = nullptr;
+    QPushButton* ButtonMoveTo = nullptr;
+    QPushButton* ButtonTowards = nullptr;
+    QLineEdit* EditMoveToX = nullptr;
+    QLineEdit* EditMoveToY = nullptr;
+    QPushButton* ButtonPenUp = nullptr;
+    QPushButton* ButtonPenDown = nullptr;
+    QPushButton* ButtonHome = nullptr;
+    QPushButton* ButtonKreis = nullptr;
+    QLineEdit* EditRadius = nullptr;
+    QCheckBox* CheckBoxKreisGefuellt = nullptr;
+    QPushButton* ButtonTextSetzen = nullptr;
+    QLineEdit* EditEingabeText = nullptr;
+    QGroupBox* GroupBoxTurtleStatus = nullptr;
+    QLabel* LabelTurtleWinkel = nullptr;
+    QLabel* LabelTurtleSichtbar = nullptr;
+    QLabel* LabelTurtleStift = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* LabelMausPos = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label7 = nullptr;
+    QToolButton* SpeedButtonForm1InClipboard = nullptr;
+    QPushButton* ButtonClear = nullptr;
+    QCheckBox* CheckBoxZeigeTurtle = nullptr;
+    QLineEdit* EditDelay = nullptr;
+    QComboBox* ComboBoxBgFarben = nullptr;
+    QGroupBox* GroupBoxBeispiele = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label10 = nullptr;
+    QComboBox* ComboBoxBeispiele = nullptr;
+    QPushButton* ButtonStart = nullptr;
+    QLineEdit* EditTiefe = nullptr;
+    QLineEdit* EditLaenge = nullptr;
+    QLineEdit* EditWinkel = nullptr;
+
     void CreateControls();
     void SetTabOrders();
     void ConnectHandlers();

@@ -2,14 +2,15 @@
 
 #include "DrawingSession.h"
 #include "InputDropper.h"
-#include "QuelmoU.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "Workbench.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -35,8 +36,9 @@ QString Lines(qsizetype count)
 
 const QString ScriptPlayer::kStoppedTitle = u"Quelmo – Skript abgebrochen"_s;
 
-ScriptPlayer::ScriptPlayer(TForm1& form, std::function<void(const QString&)> message)
-    : form_(form)
+ScriptPlayer::ScriptPlayer(QWidget& window, Workbench& core, std::function<void(const QString&)> message)
+    : window_(window)
+    , core_(core)
     , message_(std::move(message))
     , dropper_(std::make_unique<InputDropper>([this] { Stop(); }))
 {
@@ -88,8 +90,8 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
     failures_.clear();
     stopped_ = false;
     playing_ = true;
-    formReporter_ = form_.Reporter();
-    form_.SetReporter([this](const QString& text) {
+    formReporter_ = core_.Reporter();
+    core_.SetReporter([this](const QString& text) {
         failures_ << u"Zeile "_s + QString::number(currentLine_) + u": "_s + text;
     });
     QCoreApplication::instance()->installEventFilter(dropper_.get());
@@ -104,14 +106,14 @@ void ScriptPlayer::Step()
     }
     const ScriptAction& action = actions_[next_++];
     currentLine_ = action.line;
-    form_.setWindowTitle(PlayingTitle(name_, int(next_), int(actions_.size())));
+    window_.setWindowTitle(PlayingTitle(name_, int(next_), int(actions_.size())));
     // The runner's own events (the pointer moving to a pixel and pressing there) stand for the
     // user's and must pass; whatever the user does during a drawing is the session's to drop.
     dropper_->SetPassing(true);
-    Perform(form_.Core(), action);
+    Perform(core_, action);
     dropper_->SetPassing(false);
     // Esc during the line's drawing stops the script too; an `Abbruch` line's stop does not.
-    if (form_.Session().UserStopPoint())
+    if (core_.Session().UserStopPoint())
         stopped_ = true;
     QTimer::singleShot(0, this, &ScriptPlayer::Step);
 }
@@ -119,8 +121,8 @@ void ScriptPlayer::Step()
 void ScriptPlayer::Finish()
 {
     QCoreApplication::instance()->removeEventFilter(dropper_.get());
-    form_.Session().CancelStopAfter();  // a last line `Abbruch` has no action to stop
-    form_.SetReporter(formReporter_);
+    core_.Session().CancelStopAfter();  // a last line `Abbruch` has no action to stop
+    core_.SetReporter(formReporter_);
     formReporter_ = nullptr;
     playing_ = false;
     const bool stoppedEarly = stopped_;
@@ -128,9 +130,9 @@ void ScriptPlayer::Finish()
     const std::size_t total = actions_.size();
     actions_.clear();
     if (stoppedEarly)
-        form_.Session().ShowStopped(kStoppedTitle);
+        core_.Session().ShowStopped(kStoppedTitle);
     else
-        form_.setWindowTitle(DrawingSession::kIdleTitle);
+        window_.setWindowTitle(DrawingSession::kIdleTitle);
 
     // A stop the user asked for needs no message of its own (the title says it); it is only
     // mentioned beside failures, so the list is read as what ran until then.

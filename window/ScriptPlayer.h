@@ -1,4 +1,5 @@
-// ScriptPlayer: runs a script file on the window, live, as a user would do its lines.
+// ScriptPlayer: runs a script file on the window, live, as a user would do its lines: on the
+// window's workbench core, which the window shows after every line.
 //
 // The whole script is read first with the script reader: a file that cannot be read or is no
 // text, or a script with faulty lines, gets one message listing why, and nothing runs. A sound
@@ -21,12 +22,14 @@
 #include <vector>
 
 class InputDropper;
-class TForm1;
+class QWidget;
+class Workbench;
 
 class ScriptPlayer : public QObject {
 public:
-    // `message` shows one message to the user (a message box in the window).
-    ScriptPlayer(TForm1& form, std::function<void(const QString&)> message);
+    // Plays on `core`, shown by `window` (whose title says which line runs); `message` shows
+    // one message to the user (a message box in the window).
+    ScriptPlayer(QWidget& window, Workbench& core, std::function<void(const QString&)> message);
     ~ScriptPlayer() override;
 
     // Reads the file at `path` and plays it. Nothing happens while a script plays already.
@@ -49,7 +52,8 @@ private:
     void Step();
     void Finish();
 
-    TForm1& form_;
+    QWidget& window_;
+    Workbench& core_;
     std::function<void(const QString&)> message_;
     std::function<void()> finished_;
     std::unique_ptr<InputDropper> dropper_;

@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "Conversions.h"
+#include "FormWidgets.h"
 #include "DrawingSession.h"
 #include "PaintBox.h"
 #include "QuelmoU.h"
@@ -85,19 +86,19 @@ protected:
     void PressCanvas(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
         const QPointF local(x, y);
-        const QPointF global = form->PaintBox1->mapToGlobal(local);
+        const QPointF global = Control<TPaintBox>(*form, "PaintBox1")->mapToGlobal(local);
         QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox1, &press);
+        QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &press);
         QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox1, &release);
+        QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &release);
     }
 
     void MovePointer(int x, int y, Qt::MouseButtons held = Qt::NoButton)
     {
         const QPointF local(x, y);
-        QMouseEvent move(QEvent::MouseMove, local, form->PaintBox1->mapToGlobal(local), Qt::NoButton, held,
+        QMouseEvent move(QEvent::MouseMove, local, Control<TPaintBox>(*form, "PaintBox1")->mapToGlobal(local), Qt::NoButton, held,
                          Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox1, &move);
+        QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &move);
     }
 
     std::unique_ptr<TForm1> form;

@@ -180,15 +180,15 @@ TEST_F(FilesTest, APlayedScriptDrawsWhatTheRunnerDraws)
                 notes[0].contains(u"\nZeile 8: "_s)) << notes[0].toStdString();
     EXPECT_EQ(form->windowTitle(), DrawingSession::kIdleTitle);
 
-    TForm1 headless;
+    Workbench headless;
     headless.SetDecimalSeparator(form->DecimalSeparator());
-    const int failures = RunScript(headless.Core(), ReadScript(script).actions, [](const QString&) {});
+    const int failures = RunScript(headless, ReadScript(script).actions, [](const QString&) {});
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(form->DrawingCanvas().Image(), headless.DrawingCanvas().Image());
-    EXPECT_EQ(StateText(form->Core()), StateText(headless.Core()));
+    EXPECT_EQ(StateText(form->Core()), StateText(headless));
     // The window's own reporter is back once the script has ended.
-    TypeInto(form->EditMove, u"x"_s);
-    Click(form->ButtonMove);
+    TypeInto(Control<QLineEdit>(*form, "EditMove"), u"x"_s);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
     EXPECT_EQ(messages.size(), 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(FilesTest, EscStopsAPlayingScriptAndInputIsDroppedMeanwhile)
     QTest::qWait(150);
     EXPECT_TRUE(form->windowTitle().startsWith(u"Quelmo – Skript „lang.quelmo“: Zeile "_s))
         << form->windowTitle().toStdString();
-    QTest::mouseClick(form->ButtonClear, Qt::LeftButton);  // dropped
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonClear"), Qt::LeftButton);  // dropped
     QTest::keyClick(form.get(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
     const double moved = form->Turtle().GetX() - 400;
@@ -255,7 +255,7 @@ TEST_F(FilesTest, EscStopsAPlayingScriptAndInputIsDroppedMeanwhile)
     EXPECT_TRUE(notes.isEmpty());
     // The drawing stays (the click on "clear" did not run), and the next action clears the title.
     EXPECT_FALSE(CanvasIs(clWhite));
-    Click(form->ButtonPenUp);
+    Click(Control<QPushButton>(*form, "ButtonPenUp"));
     EXPECT_EQ(form->windowTitle(), DrawingSession::kIdleTitle);
 }
 
@@ -316,7 +316,7 @@ TEST_F(FilesTest, HelpAndPanelMenuOfferEverything)
         menu->actions().back()->trigger();  // Hilfe
         menu->close();
     });
-    emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+    emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
     EXPECT_EQ(entries, (QStringList{u"Rückgängig"_s, u"Wiederherstellen"_s, u"Bild speichern …"_s,
                                     u"Sitzung als Skript speichern …"_s, u"Skript öffnen …"_s, u"Drucken …"_s,
                                     u"Hilfe"_s}));

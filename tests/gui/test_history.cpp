@@ -26,9 +26,9 @@ struct Snapshot {
 Snapshot Take(TForm1& form)
 {
     return {form.DrawingCanvas().Image().copy(), WriteSvg(form.DrawingCanvas()), form.Turtle().State(),
-            {form.EditxStart->text(), form.EdityStart->text(), form.LabelTurtleWinkel->text(),
-             form.LabelTurtleSichtbar->text(), form.LabelTurtleStift->text(), form.EditEingabeText->text(),
-             form.CheckBoxZeigeTurtle->isChecked() ? u"1"_s : u"0"_s, form.ComboBoxBgFarben->currentText()}};
+            {Control<QLineEdit>(form, "EditxStart")->text(), Control<QLineEdit>(form, "EdityStart")->text(), Control<QLabel>(form, "LabelTurtleWinkel")->text(),
+             Control<QLabel>(form, "LabelTurtleSichtbar")->text(), Control<QLabel>(form, "LabelTurtleStift")->text(), Control<QLineEdit>(form, "EditEingabeText")->text(),
+             Control<QCheckBox>(form, "CheckBoxZeigeTurtle")->isChecked() ? u"1"_s : u"0"_s, Control<QComboBox>(form, "ComboBoxBgFarben")->currentText()}};
 }
 
 ::testing::AssertionResult Same(const Snapshot& a, const Snapshot& b)
@@ -136,14 +136,14 @@ TEST_F(FormTest, UndoingStepsGivesBackEveryEarlierStateExactly)
 
 TEST_F(FormTest, UndoStepIsNamedAfterItsAction)
 {
-    Click(form->ButtonStart);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
     EXPECT_EQ(form->UndoHistory().UndoName(), u"Koch-Kurve"_s);
-    Click(form->ButtonClear);
+    Click(Control<QPushButton>(*form, "ButtonClear"));
     EXPECT_EQ(form->UndoHistory().UndoName(), u"gesamte Grafik löschen"_s);
     const int steps = form->UndoHistory().Steps();
-    Click(form->ButtonPenDown);  // the pen is down already: nothing changes, no step
-    Click(form->SpeedButtonForm1InClipboard);
-    Click(form->ButtonClear);  // a clear drawing area cleared again
+    Click(Control<QPushButton>(*form, "ButtonPenDown"));  // the pen is down already: nothing changes, no step
+    Click(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard"));
+    Click(Control<QPushButton>(*form, "ButtonClear"));  // a clear drawing area cleared again
     EXPECT_EQ(form->UndoHistory().Steps(), steps);
     form->Undo();
     EXPECT_EQ(form->UndoHistory().RedoName(), u"gesamte Grafik löschen"_s);
@@ -159,7 +159,7 @@ TEST_F(FormTest, UndoStepIsNamedAfterItsAction)
         menu->actions().front()->trigger();
         menu->close();
     });
-    emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+    emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
     EXPECT_EQ(entries.mid(0, 2),
               (QStringList{u"Rückgängig: Koch-Kurve"_s, u"Wiederherstellen: gesamte Grafik löschen"_s}));
     EXPECT_FALSE(form->UndoHistory().CanUndo());

@@ -22,23 +22,23 @@ class RunnerTest : public FormTest {
 protected:
     void Run(int entry, const QString& n, const QString& L, const QString& W)
     {
-        form->ComboBoxBeispiele->setCurrentIndex(entry);
-        form->EditTiefe->setText(n);
-        form->EditLaenge->setText(L);
-        form->EditWinkel->setText(W);
-        Click(form->ButtonStart);
+        Control<QComboBox>(*form, "ComboBoxBeispiele")->setCurrentIndex(entry);
+        Control<QLineEdit>(*form, "EditTiefe")->setText(n);
+        Control<QLineEdit>(*form, "EditLaenge")->setText(L);
+        Control<QLineEdit>(*form, "EditWinkel")->setText(W);
+        Click(Control<QPushButton>(*form, "ButtonStart"));
     }
 };
 
 TEST_F(RunnerTest, DefaultsDrawTheKochCurveAndPrepareItsCaption)
 {
-    Click(form->ButtonStart);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
     EXPECT_EQ(form->Turtle().MoveCount(), 64u);
     EXPECT_EQ(form->DrawingCanvas().Image(), Reference([](TTurtle& t) { KochKurve(t, 3, 300); }));
-    EXPECT_EQ(form->EditxStart->text(), u"300"_s);
-    EXPECT_EQ(form->EdityStart->text(), u"0"_s);
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
-    EXPECT_EQ(form->EditEingabeText->text(), u"Koch-Kurve:  n=3  L=300  W=45°"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), u"300"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EdityStart")->text(), u"0"_s);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 0 °"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), u"Koch-Kurve:  n=3  L=300  W=45°"_s);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -69,15 +69,15 @@ TEST_F(RunnerTest, EachEntryDrawsItsFigureWithItsFields)
         {14, "2", "300", "45", [](TTurtle& t) { ZackenKurve(t, 2, 300); }},
     };
     for (const Case& c : cases) {
-        const QString entry = form->ComboBoxBeispiele->itemText(c.entry);
+        const QString entry = Control<QComboBox>(*form, "ComboBoxBeispiele")->itemText(c.entry);
         SCOPED_TRACE(entry.toStdString());
-        Click(form->ButtonHome);
-        Click(form->ButtonClear);
+        Click(Control<QPushButton>(*form, "ButtonHome"));
+        Click(Control<QPushButton>(*form, "ButtonClear"));
         Run(c.entry, QString::fromUtf8(c.n), QString::fromUtf8(c.L), QString::fromUtf8(c.W));
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         EXPECT_FALSE(CanvasIs(clWhite));
         EXPECT_EQ(form->DrawingCanvas().Image(), Reference(c.figure));
-        EXPECT_EQ(form->EditEingabeText->text(), entry + u":  n="_s + QString::fromUtf8(c.n) + u"  L="_s +
+        EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), entry + u":  n="_s + QString::fromUtf8(c.n) + u"  L="_s +
                                                      QString::fromUtf8(c.L) + u"  W="_s +
                                                      QString::fromUtf8(c.W) + u"°"_s);
         messages.clear();
@@ -106,72 +106,72 @@ TEST_F(RunnerTest, FieldsAreReadInEachEntrysOrderAndStopBeforeTheRefresh)
         {14, u"'1,5"_s + integer, u"'lx"_s + integer},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(form->ComboBoxBeispiele->itemText(c.entry).toStdString());
+        SCOPED_TRACE(Control<QComboBox>(*form, "ComboBoxBeispiele")->itemText(c.entry).toStdString());
         for (const auto& [L, message] : {std::pair{u"1,5"_s, c.fractionalL}, std::pair{u"lx"_s, c.badL}}) {
             messages.clear();
-            form->EditEingabeText->setText(u"unchanged"_s);
+            Control<QLineEdit>(*form, "EditEingabeText")->setText(u"unchanged"_s);
             // The caption the window starts with, which no refresh writes ("0°" without a space).
-            const QString heading = form->LabelTurtleWinkel->text();
+            const QString heading = Control<QLabel>(*form, "LabelTurtleWinkel")->text();
             ASSERT_EQ(heading, u"Turtlewinkel = 0° "_s);
             Run(c.entry, u"nx"_s, L, u"wx"_s);
             EXPECT_EQ(messages, QStringList{message});
             EXPECT_TRUE(CanvasIs(clWhite));
-            EXPECT_EQ(form->EditEingabeText->text(), u"unchanged"_s);
-            EXPECT_EQ(form->LabelTurtleWinkel->text(), heading);
+            EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), u"unchanged"_s);
+            EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), heading);
             // Knäuel reads the length before the depth.
             if (c.entry == 7) {
-                form->EditWinkel->setText(u"45"_s);
+                Control<QLineEdit>(*form, "EditWinkel")->setText(u"45"_s);
                 messages.clear();
-                Click(form->ButtonStart);
+                Click(Control<QPushButton>(*form, "ButtonStart"));
                 EXPECT_EQ(messages, QStringList{u"'"_s + L + integer});
             }
         }
     }
     // The binary tree has turned upwards before its fields failed.
-    Click(form->ButtonHome);
+    Click(Control<QPushButton>(*form, "ButtonHome"));
     ASSERT_EQ(form->Turtle().GetHeading(), 0);
     Run(4, u"3"_s, u"lx"_s, u"45"_s);
     EXPECT_EQ(form->Turtle().GetHeading(), 90);
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 0 °"_s);
 }
 
 TEST_F(RunnerTest, BinaryTreeGrowsUpwardsWhateverTheHeading)
 {
-    Click(form->ButtonTurnTo);  // 30
+    Click(Control<QPushButton>(*form, "ButtonTurnTo"));  // 30
     Run(4, u"3"_s, u"100"_s, u"45"_s);
     EXPECT_EQ(form->Turtle().GetHeading(), 90);
     EXPECT_NEAR(form->Turtle().GetX(), 400, 1e-9);
     EXPECT_NEAR(form->Turtle().GetY(), 350, 1e-9);
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 90 °"_s);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 90 °"_s);
     EXPECT_EQ(Pixel(400, 300), clBlack);  // the trunk
     EXPECT_EQ(form->Turtle().MoveCount(), 14u);
 }
 
 TEST_F(RunnerTest, TypedTextThatSelectsNoEntryDrawsNothing)
 {
-    QTest::mouseClick(form->ComboBoxBeispiele, Qt::LeftButton);
-    QTest::keyClick(form->ComboBoxBeispiele, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->ComboBoxBeispiele, u"Baum"_s);
-    ASSERT_EQ(form->ComboBoxBeispiele->currentIndex(), -1);
-    Click(form->ButtonStart);
+    QTest::mouseClick(Control<QComboBox>(*form, "ComboBoxBeispiele"), Qt::LeftButton);
+    QTest::keyClick(Control<QComboBox>(*form, "ComboBoxBeispiele"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Control<QComboBox>(*form, "ComboBoxBeispiele"), u"Baum"_s);
+    ASSERT_EQ(Control<QComboBox>(*form, "ComboBoxBeispiele")->currentIndex(), -1);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
     EXPECT_TRUE(CanvasIs(clWhite));
     EXPECT_EQ(form->Turtle().MoveCount(), 0u);
-    EXPECT_EQ(form->EditEingabeText->text(), u":  n=3  L=300  W=45°"_s);
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), u":  n=3  L=300  W=45°"_s);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 0 °"_s);
 
     // Typing the beginning of an entry selects it.
-    QTest::keyClick(form->ComboBoxBeispiele, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->ComboBoxBeispiele, u"sie"_s);
-    EXPECT_EQ(form->ComboBoxBeispiele->currentIndex(), 9);
-    EXPECT_EQ(form->ComboBoxBeispiele->currentText(), u"Siebenkreis"_s);
+    QTest::keyClick(Control<QComboBox>(*form, "ComboBoxBeispiele"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Control<QComboBox>(*form, "ComboBoxBeispiele"), u"sie"_s);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBeispiele")->currentIndex(), 9);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBeispiele")->currentText(), u"Siebenkreis"_s);
 }
 
 TEST_F(RunnerTest, SecondStartContinuesWhereTheFirstEnded)
 {
-    Click(form->ButtonStart);
-    Click(form->ButtonStart);
-    EXPECT_EQ(form->EditxStart->text(), u"600"_s);
-    EXPECT_EQ(form->EdityStart->text(), u"0"_s);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
+    Click(Control<QPushButton>(*form, "ButtonStart"));
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), u"600"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EdityStart")->text(), u"0"_s);
     EXPECT_EQ(form->Turtle().MoveCount(), 128u);
     EXPECT_EQ(Pixel(700, 350), clBlack);  // the second curve's last segment
 }
@@ -181,5 +181,5 @@ TEST_F(RunnerTest, SevenCirclesIgnoreTheAngleButCopyItIntoTheCaption)
     Run(9, u"3"_s, u"1"_s, u"abc"_s);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(form->Turtle().MoveCount(), 6u * 420u);
-    EXPECT_EQ(form->EditEingabeText->text(), u"Siebenkreis:  n=3  L=1  W=abc°"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), u"Siebenkreis:  n=3  L=1  W=abc°"_s);
 }

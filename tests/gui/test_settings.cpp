@@ -10,43 +10,43 @@
 
 TEST_F(FormTest, ChoosingABackgroundFillsTheAreaAndErasesTheDrawing)
 {
-    Click(form->ButtonMove);
-    QTest::mouseClick(form->ComboBoxBgFarben, Qt::LeftButton);
-    QTest::keyClick(form->ComboBoxBgFarben, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->ComboBoxBgFarben, u"ge"_s);
-    EXPECT_EQ(form->ComboBoxBgFarben->currentIndex(), 2);
-    EXPECT_EQ(form->ComboBoxBgFarben->currentText(), u"gelb"_s);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    QTest::mouseClick(Control<QComboBox>(*form, "ComboBoxBgFarben"), Qt::LeftButton);
+    QTest::keyClick(Control<QComboBox>(*form, "ComboBoxBgFarben"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Control<QComboBox>(*form, "ComboBoxBgFarben"), u"ge"_s);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBgFarben")->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBgFarben")->currentText(), u"gelb"_s);
     EXPECT_TRUE(CanvasIs(clYellow));
     EXPECT_EQ(form->Turtle().GetBackColor(), clYellow);
 
     // A text that begins no entry selects none: the drawing is only cleared, in the colour
     // chosen last.
-    Click(form->ButtonMove);
-    QTest::keyClick(form->ComboBoxBgFarben, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->ComboBoxBgFarben, u"xyz"_s);
-    EXPECT_EQ(form->ComboBoxBgFarben->currentIndex(), -1);
-    EXPECT_EQ(form->ComboBoxBgFarben->currentText(), u"xyz"_s);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    QTest::keyClick(Control<QComboBox>(*form, "ComboBoxBgFarben"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Control<QComboBox>(*form, "ComboBoxBgFarben"), u"xyz"_s);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBgFarben")->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBgFarben")->currentText(), u"xyz"_s);
     EXPECT_TRUE(CanvasIs(clYellow));
 
     // Selecting an entry (from the list or from code) changes the background as well.
-    form->ComboBoxBgFarben->setCurrentIndex(3);
+    Control<QComboBox>(*form, "ComboBoxBgFarben")->setCurrentIndex(3);
     EXPECT_TRUE(CanvasIs(clLime));
     // Text set from code counts as typed.
-    form->ComboBoxBgFarben->setEditText(u"nichts"_s);
-    EXPECT_EQ(form->ComboBoxBgFarben->currentIndex(), -1);
+    Control<QComboBox>(*form, "ComboBoxBgFarben")->setEditText(u"nichts"_s);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBgFarben")->currentIndex(), -1);
     EXPECT_EQ(form->Turtle().GetBackColor(), clLime);
 }
 
 TEST_F(FormTest, BackgroundChangeLeavesAVisibleTurtleShownOnce)
 {
-    form->CheckBoxZeigeTurtle->click();
-    form->ComboBoxBgFarben->setCurrentIndex(1);
+    Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->click();
+    Control<QComboBox>(*form, "ComboBoxBgFarben")->setCurrentIndex(1);
     Canvas expected(801, 701);
     TTurtle reference(expected);
     reference.SetBackground(clAqua);
     reference.ShowTurtle();
     EXPECT_EQ(form->DrawingCanvas().Image(), expected.Image());
-    form->CheckBoxZeigeTurtle->click();
+    Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->click();
     EXPECT_TRUE(CanvasIs(clAqua));
 }
 
@@ -109,10 +109,10 @@ TEST(ComboCompletion, TypingCompletesSelectsOrDeselectsWithOneChangePerAction)
 
 TEST_F(FormTest, ClearButtonWipesTheDrawing)
 {
-    Click(form->ButtonRepeat);
-    Click(form->ButtonClear);
+    Click(Control<QPushButton>(*form, "ButtonRepeat"));
+    Click(Control<QPushButton>(*form, "ButtonClear"));
     EXPECT_TRUE(CanvasIs(clWhite));
-    EXPECT_EQ(form->EditxStart->text(), u"0"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), u"0"_s);
 }
 
 TEST_F(FormTest, CircleAroundTheTurtleOutlinedInBlackFilledOnRequest)
@@ -124,11 +124,11 @@ TEST_F(FormTest, CircleAroundTheTurtleOutlinedInBlackFilledOnRequest)
     };
     for (const Case c : {Case{false, clWhite, clBlack}, Case{true, clBlue, clBlue}}) {
         SCOPED_TRACE(c.filled);
-        Click(form->ButtonClear);
-        Click(form->ButtonHome);
-        Click(form->ButtonMove);  // the line from 400 to 469; the turtle at 470
-        form->CheckBoxKreisGefuellt->setChecked(c.filled);
-        Click(form->ButtonKreis);
+        Click(Control<QPushButton>(*form, "ButtonClear"));
+        Click(Control<QPushButton>(*form, "ButtonHome"));
+        Click(Control<QPushButton>(*form, "ButtonMove"));  // the line from 400 to 469; the turtle at 470
+        Control<QCheckBox>(*form, "CheckBoxKreisGefuellt")->setChecked(c.filled);
+        Click(Control<QPushButton>(*form, "ButtonKreis"));
         EXPECT_EQ(Pixel(470, 340), c.inside);
         EXPECT_EQ(Pixel(450, 350), c.onTheLine);
         EXPECT_EQ(Pixel(420, 350), clBlack);  // the line outside the circle
@@ -136,21 +136,21 @@ TEST_F(FormTest, CircleAroundTheTurtleOutlinedInBlackFilledOnRequest)
         EXPECT_EQ(Pixel(470, 308), clWhite);
         EXPECT_EQ(form->Turtle().GetHeading(), 0);
         EXPECT_EQ(form->Turtle().GetX(), 470);
-        EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 0 °"_s);
+        EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 0 °"_s);
     }
 }
 
 TEST_F(FormTest, TextGoesToTheStartPointFieldsAndMovesTheTurtleThere)
 {
-    form->EditxStart->setText(u"-100"_s);
-    form->EdityStart->setText(u"50"_s);
-    Click(form->ButtonTextSetzen);  // empty text: nothing written, the turtle moves
+    Control<QLineEdit>(*form, "EditxStart")->setText(u"-100"_s);
+    Control<QLineEdit>(*form, "EdityStart")->setText(u"50"_s);
+    Click(Control<QPushButton>(*form, "ButtonTextSetzen"));  // empty text: nothing written, the turtle moves
     EXPECT_EQ(form->Turtle().GetX(), 300);
     EXPECT_EQ(form->Turtle().GetY(), 300);
     EXPECT_TRUE(CanvasIs(clWhite));
 
-    form->EditEingabeText->setText(u"abc"_s);
-    Click(form->ButtonTextSetzen);
+    Control<QLineEdit>(*form, "EditEingabeText")->setText(u"abc"_s);
+    Click(Control<QPushButton>(*form, "ButtonTextSetzen"));
     int blue = 0;
     for (int y = 300; y < 320; ++y)
         for (int x = 300; x < 330; ++x)
@@ -160,17 +160,17 @@ TEST_F(FormTest, TextGoesToTheStartPointFieldsAndMovesTheTurtleThere)
     EXPECT_TRUE(messages.isEmpty());
 
     // The y field is read first.
-    form->EditxStart->setText(u"x?"_s);
-    form->EdityStart->setText(u"y?"_s);
-    Click(form->ButtonTextSetzen);
+    Control<QLineEdit>(*form, "EditxStart")->setText(u"x?"_s);
+    Control<QLineEdit>(*form, "EdityStart")->setText(u"y?"_s);
+    Click(Control<QPushButton>(*form, "ButtonTextSetzen"));
     EXPECT_EQ(messages, QStringList{u"'y?' ist kein gültiger Integerwert."_s});
 }
 
 TEST_F(FormTest, ClipboardGetsTheClientAreaWithTheDrawing)
 {
-    Click(form->ButtonMove);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
     QGuiApplication::clipboard()->clear();
-    form->SpeedButtonForm1InClipboard->click();
+    Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->click();
     const QImage copy = QGuiApplication::clipboard()->image();
     ASSERT_EQ(copy.size(), QSize(1042, 701));
     EXPECT_EQ(copy.pixelColor(241 + 430, 350), QColor(Qt::black));
@@ -187,12 +187,12 @@ TEST_F(FormTest, DecimalSeparatorBelongsToTheForm)
     other.SetDecimalSeparator(u'.');
     other.SetReporter([](const QString&) {});
     for (auto [window, text] : {std::pair{form.get(), u"12,5"_s}, std::pair{&other, u"12.5"_s}}) {
-        window->EditTurn->setText(text);
-        window->ButtonTurn->click();
+        Control<QLineEdit>(*window, "EditTurn")->setText(text);
+        Control<QPushButton>(*window, "ButtonTurn")->click();
         EXPECT_EQ(window->Turtle().GetHeading(), 12.5);
     }
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = 12,5 °"_s);
-    EXPECT_EQ(other.LabelTurtleWinkel->text(), u"Turtlewinkel = 12.5 °"_s);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 12,5 °"_s);
+    EXPECT_EQ(Control<QLabel>(other, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 12.5 °"_s);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -200,9 +200,9 @@ TEST_F(FormTest, DecimalSeparatorBelongsToTheForm)
 // turned while the pointer passes over the background list must not wipe the drawing.
 TEST_F(FormTest, WheelChangesAListOnlyWithFocus)
 {
-    for (QComboBox* list : {form->ComboBoxBgFarben, form->ComboBoxBeispiele}) {
+    for (QComboBox* list : {Control<QComboBox>(*form, "ComboBoxBgFarben"), Control<QComboBox>(*form, "ComboBoxBeispiele")}) {
         SCOPED_TRACE(list->objectName().toStdString());
-        Click(form->ButtonMove);
+        Click(Control<QPushButton>(*form, "ButtonMove"));
         const QImage drawing = form->DrawingCanvas().Image().copy();
         const int before = list->currentIndex();
         // Over the text and over the arrow.
@@ -216,7 +216,7 @@ TEST_F(FormTest, WheelChangesAListOnlyWithFocus)
             }
         };
 
-        form->ButtonMove->setFocus();
+        Control<QPushButton>(*form, "ButtonMove")->setFocus();
         turn();
         EXPECT_EQ(list->currentIndex(), before);
         EXPECT_FALSE(list->hasFocus());

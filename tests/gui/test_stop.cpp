@@ -104,7 +104,7 @@ protected:
     {
         if (watched == &form_ && event->type() == QEvent::Hide && !hidden) {
             hidden = true;
-            captionWhenHidden = form_.EditEingabeText->text();
+            captionWhenHidden = Control<QLineEdit>(form_, "EditEingabeText")->text();
         }
         return false;
     }
@@ -132,7 +132,7 @@ struct StopCase {
     const char* name;
     StopBy by;
     Start start;
-    QPushButton* TForm1::*button;
+    const char* button;  // the object name
     QString depth;         // EditTiefe, for the example runner
     std::int32_t delayMs;  // with a delay the sprite is shown
     std::uint64_t moves;   // Move commands run before the stop; 0: some, fewer than the figure has
@@ -156,18 +156,18 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
     const StopCase& c = GetParam();
     QApplication::setQuitOnLastWindowClosed(false);
     if (c.delayMs > 0) {
-        form->CheckBoxZeigeTurtle->click();
-        TypeInto(form->EditDelay, QString::number(c.delayMs));
+        Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->click();
+        TypeInto(Control<QLineEdit>(*form, "EditDelay"), QString::number(c.delayMs));
         Tab();
         ASSERT_EQ(form->Turtle().GetDelay(), c.delayMs);
     }
-    form->EditTiefe->setText(c.depth);
-    form->EditRepeat->setText(u"1000"_s);
-    form->EditxStart->setText(u"stale"_s);
-    form->EdityStart->setText(u"stale"_s);
-    form->LabelTurtleWinkel->setText(u"stale"_s);
-    form->LabelTurtleSichtbar->setText(u"stale"_s);
-    form->EditEingabeText->clear();
+    Control<QLineEdit>(*form, "EditTiefe")->setText(c.depth);
+    Control<QLineEdit>(*form, "EditRepeat")->setText(u"1000"_s);
+    Control<QLineEdit>(*form, "EditxStart")->setText(u"stale"_s);
+    Control<QLineEdit>(*form, "EdityStart")->setText(u"stale"_s);
+    Control<QLabel>(*form, "LabelTurtleWinkel")->setText(u"stale"_s);
+    Control<QLabel>(*form, "LabelTurtleSichtbar")->setText(u"stale"_s);
+    Control<QLineEdit>(*form, "EditEingabeText")->clear();
 
     HideWatcher watcher(*form);
     std::uint64_t movesAtStop = 0;
@@ -178,10 +178,10 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
         else
             form->close();
     });
-    QPushButton* button = form.get()->*c.button;
+    QPushButton* button = Control<QPushButton>(*form, c.button);
     if (c.start == Start::Click)
         Click(button);
-    else if (button == form->ButtonStart)
+    else if (button == Control<QPushButton>(*form, "ButtonStart"))
         form->ButtonStartClick(button);
     else
         form->ButtonRepeatClick(button);
@@ -203,12 +203,12 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
     }
     EXPECT_GT(CountPixels(form->DrawingCanvas(), clBlack), 0);
 
-    EXPECT_EQ(form->EditxStart->text(), Shown(std::nearbyint(turtle.GetX()) - 400));
-    EXPECT_EQ(form->EdityStart->text(), Shown(350 - std::nearbyint(turtle.GetY())));
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), u"Turtlewinkel = "_s + Shown(turtle.GetHeading()) + u" °"_s);
-    EXPECT_EQ(form->LabelTurtleSichtbar->text(),
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), Shown(std::nearbyint(turtle.GetX()) - 400));
+    EXPECT_EQ(Control<QLineEdit>(*form, "EdityStart")->text(), Shown(350 - std::nearbyint(turtle.GetY())));
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = "_s + Shown(turtle.GetHeading()) + u" °"_s);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleSichtbar")->text(),
               c.delayMs > 0 ? u"Turtle ist sichtbar"_s : u"Turtle ist unsichtbar"_s);
-    EXPECT_EQ(form->EditEingabeText->text(), c.caption);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), c.caption);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u' ').toStdString();
     EXPECT_FALSE(watcher.hidden) << "closed inside the handler";
     if (c.start == Start::Click) {
@@ -231,7 +231,7 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
         const int cy = (corner[0].y + corner[1].y + corner[2].y) / 3;
         EXPECT_NE(Pixel(cx, cy), clWhite);
         form->Turtle().SetDelay(0);
-        form->CheckBoxZeigeTurtle->click();
+        Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->click();
         const Canvas& canvas = form->DrawingCanvas();
         EXPECT_EQ(CountPixels(canvas, clBlack) + CountPixels(canvas, clWhite), canvas.Width() * canvas.Height());
     }
@@ -241,17 +241,17 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
 INSTANTIATE_TEST_SUITE_P(
     LongDrawings, StopTest,
     ::testing::Values(
-        StopCase{"EscDuringKochDepth12", StopBy::Escape, Start::Click, &TForm1::ButtonStart, u"12"_s, 0, 0,
+        StopCase{"EscDuringKochDepth12", StopBy::Escape, Start::Click, "ButtonStart", u"12"_s, 0, 0,
                  u"Koch-Kurve:  n=12  L=300  W=45°"_s},
-        StopCase{"EscDuringDelayOfKoch", StopBy::Escape, Start::Click, &TForm1::ButtonStart, u"3"_s, 10000, 1,
+        StopCase{"EscDuringDelayOfKoch", StopBy::Escape, Start::Click, "ButtonStart", u"3"_s, 10000, 1,
                  u"Koch-Kurve:  n=3  L=300  W=45°"_s},
-        StopCase{"EscDuringDelayOfRepeat", StopBy::Escape, Start::Click, &TForm1::ButtonRepeat, u"3"_s, 10000, 1,
+        StopCase{"EscDuringDelayOfRepeat", StopBy::Escape, Start::Click, "ButtonRepeat", u"3"_s, 10000, 1,
                  QString()},
-        StopCase{"CloseDuringKochDepth12", StopBy::Close, Start::Click, &TForm1::ButtonStart, u"12"_s, 0, 0,
+        StopCase{"CloseDuringKochDepth12", StopBy::Close, Start::Click, "ButtonStart", u"12"_s, 0, 0,
                  u"Koch-Kurve:  n=12  L=300  W=45°"_s},
-        StopCase{"CloseDuringDelayOfKoch", StopBy::Close, Start::Click, &TForm1::ButtonStart, u"3"_s, 10000, 1,
+        StopCase{"CloseDuringDelayOfKoch", StopBy::Close, Start::Click, "ButtonStart", u"3"_s, 10000, 1,
                  u"Koch-Kurve:  n=3  L=300  W=45°"_s},
-        StopCase{"CloseDuringKochCalledByCode", StopBy::Close, Start::Code, &TForm1::ButtonStart, u"12"_s, 0, 0,
+        StopCase{"CloseDuringKochCalledByCode", StopBy::Close, Start::Code, "ButtonStart", u"12"_s, 0, 0,
                  u"Koch-Kurve:  n=12  L=300  W=45°"_s}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
@@ -261,22 +261,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormTest, InputDuringDrawingIsDroppedNotQueued)
 {
     int moveClicks = 0;
-    QObject::connect(form->ButtonMove, &QPushButton::clicked, form.get(), [&] { ++moveClicks; });
-    form->EditTiefe->setText(u"12"_s);
-    const QString depthBefore = form->EditTiefe->text();
-    const int exampleBefore = form->ComboBoxBeispiele->currentIndex();
+    QObject::connect(Control<QPushButton>(*form, "ButtonMove"), &QPushButton::clicked, form.get(), [&] { ++moveClicks; });
+    Control<QLineEdit>(*form, "EditTiefe")->setText(u"12"_s);
+    const QString depthBefore = Control<QLineEdit>(*form, "EditTiefe")->text();
+    const int exampleBefore = Control<QComboBox>(*form, "ComboBoxBeispiele")->currentIndex();
 
     const DuringDrawing input(*form, [&] {
-        QWidget* button = form->ButtonMove;
+        QWidget* button = Control<QPushButton>(*form, "ButtonMove");
         const QPointF centre = QRectF(button->rect()).center();
         const QPointF global = button->mapToGlobal(centre);
         QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
                                                             Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        QCoreApplication::postEvent(form->EditTiefe,
+        QCoreApplication::postEvent(Control<QLineEdit>(*form, "EditTiefe"),
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, u"7"_s));
-        QWidget* combo = form->ComboBoxBeispiele;
+        QWidget* combo = Control<QComboBox>(*form, "ComboBoxBeispiele");
         const QPointF inCombo(10, 10);
         QCoreApplication::postEvent(combo, new QWheelEvent(inCombo, combo->mapToGlobal(inCombo), QPoint(),
                                                            QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -285,19 +285,19 @@ TEST_F(FormTest, InputDuringDrawingIsDroppedNotQueued)
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), &escape);
     });
-    Click(form->ButtonStart);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
     ASSERT_TRUE(input.Happened()) << "the drawing ended before the input came";
     QTest::qWait(50);  // whatever is still queued is delivered now
 
     EXPECT_EQ(moveClicks, 0);
-    EXPECT_EQ(form->EditTiefe->text(), depthBefore);
-    EXPECT_EQ(form->ComboBoxBeispiele->currentIndex(), exampleBefore);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditTiefe")->text(), depthBefore);
+    EXPECT_EQ(Control<QComboBox>(*form, "ComboBoxBeispiele")->currentIndex(), exampleBefore);
     EXPECT_LT(form->Turtle().MoveCount(), kKoch12Moves);
     EXPECT_TRUE(messages.isEmpty());
 
     // Once the handler has ended, the same input works again.
     const std::uint64_t moves = form->Turtle().MoveCount();
-    Click(form->ButtonMove);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
     EXPECT_EQ(moveClicks, 1);
     EXPECT_EQ(form->Turtle().MoveCount(), moves + 1);
 }
@@ -305,12 +305,12 @@ TEST_F(FormTest, InputDuringDrawingIsDroppedNotQueued)
 // The title tells of the stop until the next action of any kind, one that draws nothing too.
 TEST_F(FormTest, StoppedTitleLastsUntilTheNextAction)
 {
-    form->EditTiefe->setText(u"12"_s);
+    Control<QLineEdit>(*form, "EditTiefe")->setText(u"12"_s);
     const DuringDrawing stop(*form, [&] { PostEscape(*form); });
-    Click(form->ButtonStart);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
     ASSERT_TRUE(stop.Happened());
     EXPECT_EQ(form->windowTitle(), kStoppedTitle);
-    Click(form->ButtonPenUp);
+    Click(Control<QPushButton>(*form, "ButtonPenUp"));
     EXPECT_EQ(form->windowTitle(), kTitle);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -331,7 +331,7 @@ TEST_F(FormTest, LongDrawingShowsItsProgressAndStopsOnEsc)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);
-        form->EditTiefe->setText(QString::fromLatin1(c.depth));
+        Control<QLineEdit>(*form, "EditTiefe")->setText(QString::fromLatin1(c.depth));
         QString progressTitle;
         bool busyPointer = false;
         QTimer watch;
@@ -345,7 +345,7 @@ TEST_F(FormTest, LongDrawingShowsItsProgressAndStopsOnEsc)
             SendEscape(*form);
         });
         watch.start(5);
-        Click(form->ButtonStart);
+        Click(Control<QPushButton>(*form, "ButtonStart"));
         watch.stop();
 
         EXPECT_TRUE(progressTitle.endsWith(c.titleEnd)) << progressTitle.toStdString();
@@ -359,24 +359,24 @@ TEST_F(FormTest, LongDrawingShowsItsProgressAndStopsOnEsc)
 // Without a drawing Esc is an ordinary key: nothing is stopped, nothing changes.
 TEST_F(FormTest, EscWhenIdleChangesNothing)
 {
-    Click(form->ButtonMove);
-    Click(form->ButtonTurn);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    Click(Control<QPushButton>(*form, "ButtonTurn"));
     const QImage picture = form->DrawingCanvas().Image().copy();
-    const QString x = form->EditxStart->text();
-    const QString y = form->EdityStart->text();
-    const QString heading = form->LabelTurtleWinkel->text();
+    const QString x = Control<QLineEdit>(*form, "EditxStart")->text();
+    const QString y = Control<QLineEdit>(*form, "EdityStart")->text();
+    const QString heading = Control<QLabel>(*form, "LabelTurtleWinkel")->text();
 
-    for (QWidget* target : {static_cast<QWidget*>(form->ButtonMove), static_cast<QWidget*>(form->EditMove)}) {
+    for (QWidget* target : {static_cast<QWidget*>(Control<QPushButton>(*form, "ButtonMove")), static_cast<QWidget*>(Control<QLineEdit>(*form, "EditMove"))}) {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);
     }
     QTest::qWait(20);
 
     EXPECT_EQ(form->DrawingCanvas().Image(), picture);
-    EXPECT_EQ(form->EditxStart->text(), x);
-    EXPECT_EQ(form->EdityStart->text(), y);
-    EXPECT_EQ(form->LabelTurtleWinkel->text(), heading);
-    EXPECT_EQ(form->EditMove->text(), u"70"_s);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), x);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EdityStart")->text(), y);
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleWinkel")->text(), heading);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditMove")->text(), u"70"_s);
     EXPECT_EQ(form->windowTitle(), kTitle);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->Session().StopRequested());
@@ -391,7 +391,7 @@ public:
     explicit PaintWatcher(TForm1& form)
         : form_(form)
     {
-        form.PaintBox1->installEventFilter(this);
+        Control<TPaintBox>(form, "PaintBox1")->installEventFilter(this);
     }
 
     std::vector<std::uint64_t> movesAtPaint;
@@ -414,11 +414,11 @@ private:
 // paint events at several points of the drawing.
 TEST_F(FormTest, DrawingIsShownWhileItGrows)
 {
-    form->EditTiefe->setText(u"11"_s);  // 4^11 moves: some hundred milliseconds at least
+    Control<QLineEdit>(*form, "EditTiefe")->setText(u"11"_s);  // 4^11 moves: some hundred milliseconds at least
     QTest::qWait(20);
     const std::uint64_t before = form->Turtle().MoveCount();
     PaintWatcher watcher(*form);
-    Click(form->ButtonStart);
+    Click(Control<QPushButton>(*form, "ButtonStart"));
     const std::uint64_t after = form->Turtle().MoveCount();
     ASSERT_EQ(after - before, std::uint64_t{1} << 22);
 
@@ -432,8 +432,8 @@ TEST_F(FormTest, DrawingIsShownWhileItGrows)
 // and the window's thread uses a small part of that time, while the wait keeps its length.
 TEST_F(FormTest, DelaySleepsAndKeepsItsLength)
 {
-    form->CheckBoxZeigeTurtle->click();
-    TypeInto(form->EditDelay, u"500"_s);
+    Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->click();
+    TypeInto(Control<QLineEdit>(*form, "EditDelay"), u"500"_s);
     Tab();
     ASSERT_EQ(form->Turtle().GetDelay(), 500);
 
@@ -445,7 +445,7 @@ TEST_F(FormTest, DelaySleepsAndKeepsItsLength)
     QElapsedTimer wall;
     const double cpuBefore = threadCpuMs();
     wall.start();
-    Click(form->ButtonMove);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
     const double wallMs = static_cast<double>(wall.elapsed());
     const double cpuMs = threadCpuMs() - cpuBefore;
 

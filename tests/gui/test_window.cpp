@@ -127,7 +127,7 @@ TEST_F(FormTest, ListsHoldTheirEntries)
                                   u"Pfeilspitzenkurve"_s, u"Knäuel"_s,         u"Linksbogen"_s,
                                   u"Siebenkreis"_s,    u"Quadrat"_s,           u"Quadratrosette"_s,
                                   u"Sternvieleck"_s,   u"Polygonspirale"_s,    u"Zackenkurve"_s};
-    for (auto [combo, entries] : {std::pair{form->ComboBoxBgFarben, backgrounds}, std::pair{form->ComboBoxBeispiele, examples}}) {
+    for (auto [combo, entries] : {std::pair{Control<QComboBox>(*form, "ComboBoxBgFarben"), backgrounds}, std::pair{Control<QComboBox>(*form, "ComboBoxBeispiele"), examples}}) {
         ASSERT_EQ(combo->count(), entries.size());
         for (int i = 0; i < combo->count(); ++i)
             EXPECT_EQ(combo->itemText(i), entries[i]);
@@ -144,59 +144,59 @@ TEST_F(FormTest, FontsColoursAndHintsAsDesigned)
         EXPECT_EQ(w->font().bold(), bold);
         EXPECT_EQ(w->font().italic(), italic);
     };
-    arial(form->Label3, 12, true);
-    arial(form->GroupBoxInteraktionen, 11, true);
-    arial(form->ButtonMove, 11, true);  // inherited from its group
-    arial(form->Label6, 12, false);
-    arial(form->GroupBoxBeispiele, 12, true);
-    arial(form->ButtonStart, 13, true);
-    arial(form->Label5, 12, true, true);
-    arial(form->Label10, 16, true);
-    arial(form->EditDelay, 13, true);
-    arial(form->ComboBoxBgFarben, 12, true);
-    EXPECT_EQ(form->EditxStart->font().pixelSize(), 13);  // the window's font
+    arial(Control<QLabel>(*form, "Label3"), 12, true);
+    arial(Control<QGroupBox>(*form, "GroupBoxInteraktionen"), 11, true);
+    arial(Control<QPushButton>(*form, "ButtonMove"), 11, true);  // inherited from its group
+    arial(Control<QLabel>(*form, "Label6"), 12, false);
+    arial(Control<QGroupBox>(*form, "GroupBoxBeispiele"), 12, true);
+    arial(Control<QPushButton>(*form, "ButtonStart"), 13, true);
+    arial(Control<QLabel>(*form, "Label5"), 12, true, true);
+    arial(Control<QLabel>(*form, "Label10"), 16, true);
+    arial(Control<QLineEdit>(*form, "EditDelay"), 13, true);
+    arial(Control<QComboBox>(*form, "ComboBoxBgFarben"), 12, true);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->font().pixelSize(), 13);  // the window's font
 
     // Background colours as painted: a pixel clear of text and frames.
     const auto shown = [](QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); };
-    EXPECT_EQ(shown(form->Panel1, {200, 195}), QColor(255, 251, 240));
-    EXPECT_EQ(shown(form->GroupBoxTurtleStatus, {3, 3}), QColor(255, 231, 193));
-    EXPECT_EQ(shown(form->GroupBoxBeispiele, {3, 3}), QColor(255, 231, 193));
-    EXPECT_EQ(shown(form->GroupBoxInteraktionen, {3, 3}), QColor(215, 228, 242));
-    EXPECT_EQ(shown(form->Label5, {0, 0}), QColor(255, 255, 0));
-    EXPECT_EQ(shown(form->CheckBoxZeigeTurtle, {form->CheckBoxZeigeTurtle->width() - 2, 1}), QColor(255, 255, 0));
+    EXPECT_EQ(shown(Control<QWidget>(*form, "Panel1"), {200, 195}), QColor(255, 251, 240));
+    EXPECT_EQ(shown(Control<QGroupBox>(*form, "GroupBoxTurtleStatus"), {3, 3}), QColor(255, 231, 193));
+    EXPECT_EQ(shown(Control<QGroupBox>(*form, "GroupBoxBeispiele"), {3, 3}), QColor(255, 231, 193));
+    EXPECT_EQ(shown(Control<QGroupBox>(*form, "GroupBoxInteraktionen"), {3, 3}), QColor(215, 228, 242));
+    EXPECT_EQ(shown(Control<QLabel>(*form, "Label5"), {0, 0}), QColor(255, 255, 0));
+    EXPECT_EQ(shown(Control<QCheckBox>(*form, "CheckBoxZeigeTurtle"), {Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->width() - 2, 1}), QColor(255, 255, 0));
     EXPECT_EQ(shown(form.get(), {241 + 400, 350}), QColor(Qt::white));
 
     // Font colours.
     const auto text = [](QWidget* w, QPalette::ColorRole role) { return w->palette().color(role); };
-    EXPECT_EQ(text(form->LabelTurtleWinkel, QPalette::WindowText), QColor(0, 128, 128));
-    EXPECT_EQ(text(form->GroupBoxTurtleStatus, QPalette::WindowText), QColor(0, 128, 128));
-    EXPECT_EQ(text(form->CheckBoxZeigeTurtle, QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(text(form->Label3, QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(text(form->LabelMausPos, QPalette::WindowText), QColor(128, 0, 128));
-    EXPECT_EQ(text(form->ButtonStart, QPalette::ButtonText), QColor(255, 0, 0));
-    EXPECT_EQ(text(form->ComboBoxBeispiele, QPalette::Text), QColor(255, 0, 0));
-    EXPECT_EQ(text(form->ComboBoxBgFarben, QPalette::Text), QColor(0, 128, 128));
-    EXPECT_EQ(text(form->EditDelay, QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(text(Control<QLabel>(*form, "LabelTurtleWinkel"), QPalette::WindowText), QColor(0, 128, 128));
+    EXPECT_EQ(text(Control<QGroupBox>(*form, "GroupBoxTurtleStatus"), QPalette::WindowText), QColor(0, 128, 128));
+    EXPECT_EQ(text(Control<QCheckBox>(*form, "CheckBoxZeigeTurtle"), QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(text(Control<QLabel>(*form, "Label3"), QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(text(Control<QLabel>(*form, "LabelMausPos"), QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(text(Control<QPushButton>(*form, "ButtonStart"), QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(text(Control<QComboBox>(*form, "ComboBoxBeispiele"), QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(text(Control<QComboBox>(*form, "ComboBoxBgFarben"), QPalette::Text), QColor(0, 128, 128));
+    EXPECT_EQ(text(Control<QLineEdit>(*form, "EditDelay"), QPalette::Text), QColor(0, 0, 255));
 
-    EXPECT_EQ(form->SpeedButtonForm1InClipboard->toolTip(), u"Clienbereich ins Clipboard"_s);
-    EXPECT_EQ(form->SpeedButtonForm1InClipboard->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(form->SpeedButtonForm1InClipboard->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(form->EditDelay->toolTip(), u"Zeichenverzögerung"_s);
-    EXPECT_EQ(form->ButtonKreis->toolTip(), u"Mittelpunkt = Startpunkt"_s);
-    EXPECT_FALSE(form->CheckBoxZeigeTurtle->isChecked());
-    EXPECT_FALSE(form->CheckBoxKreisGefuellt->isChecked());
+    EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->toolTip(), u"Clienbereich ins Clipboard"_s);
+    EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditDelay")->toolTip(), u"Zeichenverzögerung"_s);
+    EXPECT_EQ(Control<QPushButton>(*form, "ButtonKreis")->toolTip(), u"Mittelpunkt = Startpunkt"_s);
+    EXPECT_FALSE(Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(*form, "CheckBoxKreisGefuellt")->isChecked());
 }
 
 TEST_F(FormTest, TabVisitsTheControlsInDesignedOrder)
 {
     const QWidget* order[] = {
-        form->ButtonClear, form->EditxStart, form->EdityStart, form->CheckBoxZeigeTurtle, form->EditDelay,
-        form->ComboBoxBgFarben, form->ButtonMove, form->EditMove, form->ButtonTurn, form->EditTurn,
-        form->ButtonTurnTo, form->ButtonRepeat, form->EditRepeat, form->ButtonMoveTo, form->ButtonTowards,
-        form->EditMoveToX, form->EditMoveToY, form->ButtonPenUp, form->ButtonPenDown, form->ButtonHome,
-        form->ButtonKreis, form->EditRadius, form->CheckBoxKreisGefuellt, form->ButtonTextSetzen,
-        form->EditEingabeText, form->ComboBoxBeispiele, form->ButtonStart, form->EditTiefe, form->EditLaenge,
-        form->EditWinkel, form->ButtonClear,
+        Control<QPushButton>(*form, "ButtonClear"), Control<QLineEdit>(*form, "EditxStart"), Control<QLineEdit>(*form, "EdityStart"), Control<QCheckBox>(*form, "CheckBoxZeigeTurtle"), Control<QLineEdit>(*form, "EditDelay"),
+        Control<QComboBox>(*form, "ComboBoxBgFarben"), Control<QPushButton>(*form, "ButtonMove"), Control<QLineEdit>(*form, "EditMove"), Control<QPushButton>(*form, "ButtonTurn"), Control<QLineEdit>(*form, "EditTurn"),
+        Control<QPushButton>(*form, "ButtonTurnTo"), Control<QPushButton>(*form, "ButtonRepeat"), Control<QLineEdit>(*form, "EditRepeat"), Control<QPushButton>(*form, "ButtonMoveTo"), Control<QPushButton>(*form, "ButtonTowards"),
+        Control<QLineEdit>(*form, "EditMoveToX"), Control<QLineEdit>(*form, "EditMoveToY"), Control<QPushButton>(*form, "ButtonPenUp"), Control<QPushButton>(*form, "ButtonPenDown"), Control<QPushButton>(*form, "ButtonHome"),
+        Control<QPushButton>(*form, "ButtonKreis"), Control<QLineEdit>(*form, "EditRadius"), Control<QCheckBox>(*form, "CheckBoxKreisGefuellt"), Control<QPushButton>(*form, "ButtonTextSetzen"),
+        Control<QLineEdit>(*form, "EditEingabeText"), Control<QComboBox>(*form, "ComboBoxBeispiele"), Control<QPushButton>(*form, "ButtonStart"), Control<QLineEdit>(*form, "EditTiefe"), Control<QLineEdit>(*form, "EditLaenge"),
+        Control<QLineEdit>(*form, "EditWinkel"), Control<QPushButton>(*form, "ButtonClear"),
     };
     EXPECT_EQ(QApplication::focusWidget(), order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
@@ -208,13 +208,13 @@ TEST_F(FormTest, TabVisitsTheControlsInDesignedOrder)
 
 TEST_F(FormTest, PaintBoxShowsTheCanvasWheneverItIsPainted)
 {
-    EXPECT_EQ(form->PaintBox1->focusPolicy(), Qt::NoFocus);
-    EXPECT_TRUE(form->PaintBox1->hasMouseTracking());
+    EXPECT_EQ(Control<TPaintBox>(*form, "PaintBox1")->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(Control<TPaintBox>(*form, "PaintBox1")->hasMouseTracking());
     EXPECT_EQ(form->DrawingCanvas().Width(), 801);
     EXPECT_EQ(form->DrawingCanvas().Height(), 701);
-    Click(form->ButtonMove);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
     // A grab asks the paint box for its whole area, as an uncovered window does.
-    const QImage shown = form->PaintBox1->grab().toImage();
+    const QImage shown = Control<TPaintBox>(*form, "PaintBox1")->grab().toImage();
     EXPECT_EQ(shown.pixelColor(430, 350), QColor(Qt::black));
     EXPECT_EQ(shown.pixelColor(430, 351), QColor(Qt::white));
 }
@@ -247,8 +247,8 @@ TEST(ErrorBox, LongFieldTextIsShortenedAndTheBoxFits)
     TForm1 window;
     window.show();
     const QString text = u"1"_s + QString(600, u'x');
-    window.EditMove->setText(text);
-    window.ButtonMove->click();
+    Control<QLineEdit>(window, "EditMove")->setText(text);
+    Control<QPushButton>(window, "ButtonMove")->click();
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
@@ -273,7 +273,7 @@ TEST(GermanTexts, FieldContextMenuIsGerman)
 {
     ASSERT_TRUE(LoadGermanQtTexts(*QCoreApplication::instance()));
     TForm1 window;
-    std::unique_ptr<QMenu> menu(window.EditMove->createStandardContextMenu());
+    std::unique_ptr<QMenu> menu(Control<QLineEdit>(window, "EditMove")->createStandardContextMenu());
     QStringList texts;
     for (QAction* action : menu->actions())
         if (!action->isSeparator())
@@ -289,7 +289,7 @@ TEST(HighDensity, CanvasInDevicePixelsDrawsAsAtRatioOne)
 {
     TForm1 plain(nullptr, 1);
     plain.SetReporter([](const QString&) {});
-    plain.ButtonStart->click();
+    Control<QPushButton>(plain, "ButtonStart")->click();
     const QImage reference = plain.DrawingCanvas().Image();
     ASSERT_EQ(reference.size(), QSize(801, 701));
 
@@ -307,7 +307,7 @@ TEST(HighDensity, CanvasInDevicePixelsDrawsAsAtRatioOne)
         window.show();
         ASSERT_EQ(window.DrawingCanvas().Image().size(), c.size);
         EXPECT_EQ(QPoint(window.Turtle().OriginX(), window.Turtle().OriginY()), c.origin);
-        window.ButtonStart->click();
+        Control<QPushButton>(window, "ButtonStart")->click();
 
         const QImage image = window.DrawingCanvas().Image();
         const QPoint offset = c.origin - QPoint(400, 350);
@@ -319,12 +319,12 @@ TEST(HighDensity, CanvasInDevicePixelsDrawsAsAtRatioOne)
             }
 
         // A press on the canvas pixel 10 right of and 20 above the origin.
-        const QPointF at = window.PaintBox1->LayoutPointOf(c.origin.x() + 10, c.origin.y() - 20);
-        QMouseEvent press(QEvent::MouseButtonPress, at, window.PaintBox1->mapToGlobal(at), Qt::LeftButton,
+        const QPointF at = Control<TPaintBox>(window, "PaintBox1")->LayoutPointOf(c.origin.x() + 10, c.origin.y() - 20);
+        QMouseEvent press(QEvent::MouseButtonPress, at, Control<TPaintBox>(window, "PaintBox1")->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.PaintBox1, &press);
-        EXPECT_EQ(window.EditxStart->text(), u"10"_s);
-        EXPECT_EQ(window.EdityStart->text(), u"20"_s);
+        QApplication::sendEvent(Control<TPaintBox>(window, "PaintBox1"), &press);
+        EXPECT_EQ(Control<QLineEdit>(window, "EditxStart")->text(), u"10"_s);
+        EXPECT_EQ(Control<QLineEdit>(window, "EdityStart")->text(), u"20"_s);
         EXPECT_TRUE(messages.isEmpty());
     }
 }

@@ -127,19 +127,19 @@ public:
     void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
         const QPointF local(x, y);
-        const QPointF global = form->PaintBox1->mapToGlobal(local);
+        const QPointF global = Control<TPaintBox>(*form, "PaintBox1")->mapToGlobal(local);
         QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox1, &press);
+        QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &press);
         QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox1, &release);
+        QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &release);
     }
 
     void MovePointer(int x, int y)
     {
         const QPointF local(x, y);
-        QMouseEvent move(QEvent::MouseMove, local, form->PaintBox1->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, local, Control<TPaintBox>(*form, "PaintBox1")->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox1, &move);
+        QApplication::sendEvent(Control<TPaintBox>(*form, "PaintBox1"), &move);
     }
 
     // A user's typing: click into the field, select everything, type.
@@ -200,27 +200,27 @@ public:
         case 3:
         case 4:
         case 5: {  // a command button
-            QPushButton* const buttons[] = {form_.ButtonMove,  form_.ButtonTurn,    form_.ButtonTurnTo,
-                                            form_.ButtonRepeat, form_.ButtonMoveTo, form_.ButtonTowards,
-                                            form_.ButtonPenUp,  form_.ButtonPenDown, form_.ButtonHome,
-                                            form_.ButtonKreis,  form_.ButtonTextSetzen, form_.ButtonClear};
+            QPushButton* const buttons[] = {Control<QPushButton>(form_, "ButtonMove"),  Control<QPushButton>(form_, "ButtonTurn"),    Control<QPushButton>(form_, "ButtonTurnTo"),
+                                            Control<QPushButton>(form_, "ButtonRepeat"), Control<QPushButton>(form_, "ButtonMoveTo"), Control<QPushButton>(form_, "ButtonTowards"),
+                                            Control<QPushButton>(form_, "ButtonPenUp"),  Control<QPushButton>(form_, "ButtonPenDown"), Control<QPushButton>(form_, "ButtonHome"),
+                                            Control<QPushButton>(form_, "ButtonKreis"),  Control<QPushButton>(form_, "ButtonTextSetzen"), Control<QPushButton>(form_, "ButtonClear")};
             QTest::mouseClick(buttons[Below(int(std::size(buttons)))], Qt::LeftButton);
             break;
         }
         case 6: {  // an example: an entry chosen or typed, small fields, Start
             if (Below(4) == 0) {
-                QTest::mouseClick(form_.ComboBoxBeispiele->lineEdit(), Qt::LeftButton);
-                QTest::keyClick(form_.ComboBoxBeispiele->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(form_.ComboBoxBeispiele->lineEdit(), Below(2) ? u"Ba"_s : u"Zz"_s);
+                QTest::mouseClick(Control<QComboBox>(form_, "ComboBoxBeispiele")->lineEdit(), Qt::LeftButton);
+                QTest::keyClick(Control<QComboBox>(form_, "ComboBoxBeispiele")->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(Control<QComboBox>(form_, "ComboBoxBeispiele")->lineEdit(), Below(2) ? u"Ba"_s : u"Zz"_s);
             } else {
-                form_.ComboBoxBeispiele->setCurrentIndex(Below(form_.ComboBoxBeispiele->count()));
+                Control<QComboBox>(form_, "ComboBoxBeispiele")->setCurrentIndex(Below(Control<QComboBox>(form_, "ComboBoxBeispiele")->count()));
             }
-            form_.EditTiefe->setText(Below(6) ? QString::number(Below(4)) : Odd());
-            form_.EditLaenge->setText(QString::number(20 + Below(200)));
+            Control<QLineEdit>(form_, "EditTiefe")->setText(Below(6) ? QString::number(Below(4)) : Odd());
+            Control<QLineEdit>(form_, "EditLaenge")->setText(QString::number(20 + Below(200)));
             if (Below(2))
-                QTest::mouseClick(form_.ButtonStart, Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(form_, "ButtonStart"), Qt::LeftButton);
             else
-                QTest::keyClick(form_.EditWinkel, Qt::Key_Return);
+                QTest::keyClick(Control<QLineEdit>(form_, "EditWinkel"), Qt::Key_Return);
             break;
         }
         case 7:
@@ -235,7 +235,7 @@ public:
             test_.MovePointer(Below(801), Below(701));
             break;
         case 10: {  // a start-point or the delay field: typed, then left by Tab, a click or Enter
-            QLineEdit* const fields[] = {form_.EditxStart, form_.EdityStart, form_.EditDelay};
+            QLineEdit* const fields[] = {Control<QLineEdit>(form_, "EditxStart"), Control<QLineEdit>(form_, "EdityStart"), Control<QLineEdit>(form_, "EditDelay")};
             QLineEdit* field = fields[Below(3)];
             test_.TypeInto(field, Below(4) ? QString::number(Below(600) - 300) : u"x1"_s);
             switch (Below(3)) {
@@ -246,15 +246,15 @@ public:
                 QTest::keyClick(field, Qt::Key_Return);
                 break;
             default:
-                QTest::mouseClick(form_.EditMove, Qt::LeftButton);
+                QTest::mouseClick(Control<QLineEdit>(form_, "EditMove"), Qt::LeftButton);
             }
             break;
         }
         case 11: {  // the background list: an entry chosen, or letters typed (each one applies)
             if (Below(2)) {
-                form_.ComboBoxBgFarben->setCurrentIndex(Below(4));
+                Control<QComboBox>(form_, "ComboBoxBgFarben")->setCurrentIndex(Below(4));
             } else {
-                QLineEdit* edit = form_.ComboBoxBgFarben->lineEdit();
+                QLineEdit* edit = Control<QComboBox>(form_, "ComboBoxBgFarben")->lineEdit();
                 QTest::mouseClick(edit, Qt::LeftButton);
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 const QString letters[] = {u"g"_s, u"li"_s, u"aq"_s, u"rot"_s, u"w"_s};
@@ -272,14 +272,14 @@ public:
             form_.Redo();
             break;
         case 15:
-            QTest::mouseClick(form_.CheckBoxZeigeTurtle, Qt::LeftButton);
+            QTest::mouseClick(Control<QCheckBox>(form_, "CheckBoxZeigeTurtle"), Qt::LeftButton);
             break;
         case 16:
-            form_.CheckBoxKreisGefuellt->toggle();
+            Control<QCheckBox>(form_, "CheckBoxKreisGefuellt")->toggle();
             break;
         case 17: {  // Enter in a command's field clicks its button
-            QLineEdit* const fields[] = {form_.EditMove, form_.EditTurn, form_.EditRepeat, form_.EditMoveToX,
-                                         form_.EditRadius, form_.EditEingabeText};
+            QLineEdit* const fields[] = {Control<QLineEdit>(form_, "EditMove"), Control<QLineEdit>(form_, "EditTurn"), Control<QLineEdit>(form_, "EditRepeat"), Control<QLineEdit>(form_, "EditMoveToX"),
+                                         Control<QLineEdit>(form_, "EditRadius"), Control<QLineEdit>(form_, "EditEingabeText")};
             QLineEdit* field = fields[Below(int(std::size(fields)))];
             QTest::mouseClick(field, Qt::LeftButton);
             QTest::keyClick(field, Qt::Key_Return);
@@ -287,11 +287,11 @@ public:
         }
         case 18:  // nothing a replay could show
             if (Below(4) == 0)
-                QTest::mouseClick(form_.SpeedButtonForm1InClipboard, Qt::LeftButton);
+                QTest::mouseClick(Control<QToolButton>(form_, "SpeedButtonForm1InClipboard"), Qt::LeftButton);
             break;
         default:  // the keys for undo and redo where no field takes them
-            QTest::mouseClick(form_.ButtonPenDown, Qt::LeftButton);
-            QTest::keyClick(form_.ButtonPenDown, Below(2) ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+            QTest::mouseClick(Control<QPushButton>(form_, "ButtonPenDown"), Qt::LeftButton);
+            QTest::keyClick(Control<QPushButton>(form_, "ButtonPenDown"), Below(2) ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
             break;
         }
     }
@@ -319,15 +319,15 @@ private:
     // keeps drawings small, else an odd text (which the field's number conversion refuses).
     QString TextFor(QLineEdit* field)
     {
-        if (field == form_.EditEingabeText || Below(3) == 0)
+        if (field == Control<QLineEdit>(form_, "EditEingabeText") || Below(3) == 0)
             return Odd();
-        if (field == form_.EditRepeat)
+        if (field == Control<QLineEdit>(form_, "EditRepeat"))
             return QString::number(Below(7));
-        if (field == form_.EditTiefe)
+        if (field == Control<QLineEdit>(form_, "EditTiefe"))
             return QString::number(Below(4));
-        if (field == form_.EditTurn || field == form_.EditWinkel)
+        if (field == Control<QLineEdit>(form_, "EditTurn") || field == Control<QLineEdit>(form_, "EditWinkel"))
             return QString::number(Below(721) - 360) + (Below(4) ? QString() : u",5"_s);
-        if (field == form_.EditRadius)
+        if (field == Control<QLineEdit>(form_, "EditRadius"))
             return QString::number(Below(150));
         return QString::number(Below(601) - 300) + (Below(4) ? QString() : u",25"_s);
     }
@@ -365,28 +365,28 @@ TEST_F(SessionTest, TypedTextsAndThePointerReachTheReplayWhereTheyShow)
     const Case cases[] = {
         {"Repeat reads the Move and Turn fields typed for it",
          [](SessionTest& t, TForm1& f) {
-             t.TypeInto(f.EditMove, u"50"_s);
-             t.TypeInto(f.EditTurn, u"90"_s);
-             t.TypeInto(f.EditRepeat, u"4"_s);
-             QTest::mouseClick(f.ButtonRepeat, Qt::LeftButton);
+             t.TypeInto(Control<QLineEdit>(f, "EditMove"), u"50"_s);
+             t.TypeInto(Control<QLineEdit>(f, "EditTurn"), u"90"_s);
+             t.TypeInto(Control<QLineEdit>(f, "EditRepeat"), u"4"_s);
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonRepeat"), Qt::LeftButton);
          },
          "Feld EditMove 50\nFeld EditTurn 90\nRepeat 4\n"},
         {"a typed text is kept by undo and printed by --state",
          [](SessionTest& t, TForm1& f) {
-             t.TypeInto(f.EditEingabeText, u"getippt"_s);
-             QTest::mouseClick(f.ButtonMove, Qt::LeftButton);
-             f.EditEingabeText->setText(u" später  "_s);
-             QTest::mouseClick(f.ButtonTurn, Qt::LeftButton);
+             t.TypeInto(Control<QLineEdit>(f, "EditEingabeText"), u"getippt"_s);
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonMove"), Qt::LeftButton);
+             Control<QLineEdit>(f, "EditEingabeText")->setText(u" später  "_s);
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonTurn"), Qt::LeftButton);
              f.Undo();
-             f.EditEingabeText->setText(u"zuletzt"_s);
+             Control<QLineEdit>(f, "EditEingabeText")->setText(u"zuletzt"_s);
          },
          "Feld EditEingabeText getippt\nMove 70\nFeld: EditEingabeText \" später  \"\nTurn 30\nRückgängig\n"
          "Feld EditEingabeText zuletzt\n"},
         {"the start point typed and left, then Text reads it",
          [](SessionTest& t, TForm1& f) {
-             t.TypeInto(f.EdityStart, u"-40"_s);
-             t.TypeInto(f.EditEingabeText, u"# unter dem Punkt"_s);
-             QTest::keyClick(f.EditEingabeText, Qt::Key_Return);
+             t.TypeInto(Control<QLineEdit>(f, "EdityStart"), u"-40"_s);
+             t.TypeInto(Control<QLineEdit>(f, "EditEingabeText"), u"# unter dem Punkt"_s);
+             QTest::keyClick(Control<QLineEdit>(f, "EditEingabeText"), Qt::Key_Return);
          },
          "Startpunkt 0 -40\nText # unter dem Punkt\n"},
         {"the pointer last seen elsewhere than its last press",
@@ -398,18 +398,18 @@ TEST_F(SessionTest, TypedTextsAndThePointerReachTheReplayWhereTheyShow)
          "Maus 100 100\nZeiger 700 20\n"},
         {"a pointer move is no action: undo goes back past the text typed before it",
          [](SessionTest& t, TForm1& f) {
-             f.EditEingabeText->setText(u"getippt"_s);
+             Control<QLineEdit>(f, "EditEingabeText")->setText(u"getippt"_s);
              t.MovePointer(5, 5);
-             QTest::mouseClick(f.CheckBoxZeigeTurtle, Qt::LeftButton);
+             QTest::mouseClick(Control<QCheckBox>(f, "CheckBoxZeigeTurtle"), Qt::LeftButton);
              f.Undo();
-             EXPECT_EQ(f.EditEingabeText->text(), QString());
+             EXPECT_EQ(Control<QLineEdit>(f, "EditEingabeText")->text(), QString());
          },
          "Feld EditEingabeText getippt\nZeigen\nRückgängig\nZeiger 5 5\n"},
         {"undo and redo of presses and the turtle box",
          [](SessionTest& t, TForm1& f) {
              t.MovePointer(10, 10);
              t.Press(10, 10, Qt::RightButton);
-             QTest::mouseClick(f.CheckBoxZeigeTurtle, Qt::LeftButton);
+             QTest::mouseClick(Control<QCheckBox>(f, "CheckBoxZeigeTurtle"), Qt::LeftButton);
              f.Undo();
              f.Undo();
              f.Redo();
@@ -417,19 +417,19 @@ TEST_F(SessionTest, TypedTextsAndThePointerReachTheReplayWhereTheyShow)
          "Maus 10 10\nZeigen\nRückgängig\nRückgängig\nWiederherstellen\n"},
         {"an empty field and spaces in the background list's text",
          [](SessionTest& t, TForm1& f) {
-             t.TypeInto(f.EditMove, QString());
-             QTest::mouseClick(f.ButtonMove, Qt::LeftButton);
-             f.ComboBoxBgFarben->setEditText(u"hell grün"_s);
+             t.TypeInto(Control<QLineEdit>(f, "EditMove"), QString());
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonMove"), Qt::LeftButton);
+             Control<QComboBox>(f, "ComboBoxBgFarben")->setEditText(u"hell grün"_s);
          },
          "Move: \"\"\nHintergrund: \"hell grün\"\n"},
         {"the example list's typed text and a filled circle",
          [](SessionTest& t, TForm1& f) {
-             t.TypeInto(f.ComboBoxBeispiele->lineEdit(), u"sie"_s);
-             f.EditTiefe->setText(u"2"_s);
-             QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
-             f.CheckBoxKreisGefuellt->setChecked(true);
-             QTest::mouseClick(f.ButtonKreis, Qt::LeftButton);
-             QTest::mouseClick(f.SpeedButtonForm1InClipboard, Qt::LeftButton);
+             t.TypeInto(Control<QComboBox>(f, "ComboBoxBeispiele")->lineEdit(), u"sie"_s);
+             Control<QLineEdit>(f, "EditTiefe")->setText(u"2"_s);
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonStart"), Qt::LeftButton);
+             Control<QCheckBox>(f, "CheckBoxKreisGefuellt")->setChecked(true);
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonKreis"), Qt::LeftButton);
+             QTest::mouseClick(Control<QToolButton>(f, "SpeedButtonForm1InClipboard"), Qt::LeftButton);
          },
          "Beispiel Siebenkreis 2 300 45\nKreis 40 gefüllt\n"},
     };
@@ -497,14 +497,14 @@ TEST_F(SessionTest, AStoppedDrawingReplaysToTheSamePoint)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &press);
     };
-    form->EditTiefe->setText(u"12"_s);
+    Control<QLineEdit>(*form, "EditTiefe")->setText(u"12"_s);
     QTimer::singleShot(30, form.get(), escape);
-    QTest::mouseClick(form->ButtonStart, Qt::LeftButton);
-    form->EditRepeat->setText(u"100000000"_s);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
+    Control<QLineEdit>(*form, "EditRepeat")->setText(u"100000000"_s);
     QTimer::singleShot(30, form.get(), escape);
-    QTest::mouseClick(form->ButtonRepeat, Qt::LeftButton);
-    form->EditTiefe->setText(u"3"_s);
-    QTest::mouseClick(form->ButtonStart, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonRepeat"), Qt::LeftButton);
+    Control<QLineEdit>(*form, "EditTiefe")->setText(u"3"_s);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonStart"), Qt::LeftButton);
 
     const QString script = form->SessionScript();
     const QRegularExpression stopped(u"\nAbbruch (\\d+)\nBeispiel Koch-Kurve 12 300 45\n"_s

@@ -1,5 +1,5 @@
-// The window's controls by their role in the script language, found by object name: for tests
-// that drive the real window the way the script runner drives the core.
+// The window's controls by object name (its widgets are its own), and by their role in the
+// script language: for tests that drive the real window as a user does.
 #pragma once
 
 #include "ScriptCommands.h"
@@ -11,6 +11,16 @@
 #include <QWidget>
 
 #include <utility>
+
+// The control of `form` with this object name; a name the window lacks fails the test.
+template <class Widget>
+Widget* Control(QWidget& form, const char* name)
+{
+    Widget* control = form.findChild<Widget*>(QLatin1String(name));
+    if (!control)
+        qFatal("the window has no control %s of this kind", name);
+    return control;
+}
 
 inline QString ObjectNameOf(ScriptControl role)
 {

@@ -2,6 +2,8 @@
 // and where a field that is no number stops it.
 #include "Figures.h"
 #include "FormFixture.h"
+#include "ScriptReader.h"
+#include "Workbench.h"
 
 #include <functional>
 
@@ -182,4 +184,70 @@ TEST_F(RunnerTest, SevenCirclesIgnoreTheAngleButCopyItIntoTheCaption)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(form->Turtle().MoveCount(), 6u * 420u);
     EXPECT_EQ(Control<QLineEdit>(*form, "EditEingabeText")->text(), u"Siebenkreis:  n=3  L=1  W=abc°"_s);
+}
+
+// The window and its core hold the same form: every control, named as the script language names
+// it, carries its edits into the core's state by its role, shows the core's changes, and every
+// button is the core's click of its role (recorded as its command).
+TEST_F(FormTest, EveryControlIsBoundToItsRoleInTheCore)
+{
+    Workbench& core = form->Core();
+    int n = 0;
+    for (const ScriptControl field : TextFields()) {
+        SCOPED_TRACE(FieldName(field).toStdString());
+        QLineEdit* edit = FieldOf(*form, field);
+        ASSERT_NE(edit, nullptr);
+        const QString typed = u"getippt "_s + QString::number(++n);
+        edit->setText(typed);
+        EXPECT_EQ(core.Form().Field(field), typed);
+        const QString set = u"gesetzt "_s + QString::number(n);
+        core.SetField(field, set);
+        EXPECT_EQ(edit->text(), set);
+    }
+    QCheckBox* filled = BoxOf(*form, ScriptControl::FilledBox);
+    ASSERT_NE(filled, nullptr);
+    filled->setChecked(true);
+    EXPECT_TRUE(core.Form().Box(ScriptControl::FilledBox));
+    core.SetBox(ScriptControl::FilledBox, false);
+    EXPECT_FALSE(filled->isChecked());
+    QCheckBox* show = BoxOf(*form, ScriptControl::ShowTurtleBox);
+    ASSERT_NE(show, nullptr);
+    core.SetBox(ScriptControl::ShowTurtleBox, true);
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_TRUE(form->Turtle().IsVisible());
+    EXPECT_EQ(Control<QLabel>(*form, "LabelTurtleSichtbar")->text(), u"Turtle ist sichtbar"_s);
+
+    for (const ScriptControl role : {ScriptControl::BackgroundList, ScriptControl::ExampleList}) {
+        SCOPED_TRACE(int(role));
+        QComboBox* list = ListOf(*form, role);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), core.Form().List(role).entries.size());
+        list->setCurrentIndex(2);
+        EXPECT_EQ(core.Form().List(role).index, 2);
+        EXPECT_EQ(core.Form().List(role).text, list->itemText(2));
+        core.ChooseInList(role, list->itemText(3));
+        EXPECT_EQ(list->currentIndex(), 3);
+        core.ChooseInList(role, u"Zz"_s);
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_EQ(list->currentText(), u"Zz"_s);
+    }
+
+    // Fields a click can read without drawing long.
+    for (const ScriptControl field : TextFields())
+        core.SetField(field, u"1"_s);
+    for (const CommandShape& shape : ScriptCommands()) {
+        if (shape.effect != CommandEffect::Click)
+            continue;
+        SCOPED_TRACE(CommandWord(shape.command).toStdString());
+        QPushButton* button = ButtonOf(*form, shape.target);
+        ASSERT_NE(button, nullptr);
+        const int lines = core.SessionLines();
+        button->click();
+        const ScriptReadResult recorded = ReadScript(core.SessionScript().toUtf8());
+        ASSERT_TRUE(recorded.Ok());
+        EXPECT_GT(core.SessionLines(), lines);
+        ASSERT_FALSE(recorded.actions.empty());
+        EXPECT_EQ(recorded.actions.back().command, shape.command);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

@@ -298,6 +298,9 @@ void Workbench::RunAction(const std::function<void()>& action, const ScriptActio
             if (!failure.isNull() && reporter_)
                 reporter_(failure);
         });
+    // The window shows the new undo step too.
+    if (recorded)
+        ShowForm();
 }
 
 WindowSide Workbench::Side() const

@@ -2,6 +2,7 @@
 
 #include "Examples.h"
 #include "ScriptCommands.h"
+#include "WindowCommands.h"
 
 #include <QKeySequence>
 #include <QTextBrowser>
@@ -83,14 +84,12 @@ QString HelpWindow::Html()
                    u"rechts zeigt, was sie zeichnet. Ein Mausklick in die Zeichenfläche setzt den Startpunkt.</p>"_s;
 
     html += u"<h3>Tastenkürzel</h3><table>"_s;
-    html += Row(Keys(QKeySequence::Save), u"Bild speichern … (PNG oder SVG)"_s);
-    html += Row(Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)), u"Sitzung als Skript speichern …"_s);
-    html += Row(Keys(QKeySequence::Open), u"Skript öffnen … und abspielen"_s);
-    html += Row(Keys(QKeySequence::Print), u"Drucken …"_s);
-    html += Row(Keys(QKeySequence(Qt::CTRL | Qt::Key_Z)), u"Rückgängig"_s);
-    html += Row(Keys(QKeySequence(Qt::CTRL | Qt::Key_Y)) + u", "_s + Keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)),
-                u"Wiederherstellen"_s);
-    html += Row(Keys(QKeySequence::HelpContents), u"Diese Hilfe"_s);
+    for (const WindowCommandRow& row : WindowCommands()) {
+        QStringList keys;
+        for (const QKeySequence& key : row.Keys())
+            keys << Keys(key);
+        html += Row(keys.join(u", "_s), QString::fromUtf16(row.help));
+    }
     html += Row(u"Esc"_s, u"Bricht eine laufende Zeichnung oder ein laufendes Skript ab"_s);
     html += Row(u"Eingabetaste"_s, u"Führt in einem Eingabefeld den zugehörigen Befehl aus"_s);
     html += u"</table><p>Dieselben Befehle bietet das Kontextmenü des Bedienfelds (rechte Maustaste auf eine "

@@ -11,6 +11,7 @@
 #include "InputDropper.h"
 #include "PaintBox.h"
 #include "ScriptPlayer.h"
+#include "WindowCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,12 +28,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -45,7 +46,7 @@ constexpr int kClientWidth = 1042;
 constexpr int kClientHeight = 701;
 
 const QColor kCream = ToQColor(clCream);
-const QColor kGroupColour = ToQColor(0xFFE7C1);
+const QColor kGroupColour = ToQColor(0xFFE7C1);  // (255, 231, 193): the platform colour value 12707839
 // The system's inactive-caption gradient colour has no counterpart here; a light blue-grey
 // comes nearest to it.
 const QColor kInactiveCaptionGradient(215, 228, 242);
@@ -422,20 +423,18 @@ void TForm1::ConnectHandlers()
     backgroundCompletion_ = list(ComboBoxBgFarben, ScriptControl::BackgroundList);
     exampleCompletion_ = list(ComboBoxBeispiele, ScriptControl::ExampleList);
 
-    // Undo and redo: the usual keys, and the panel's context menu (the drawing area's buttons
-    // all set the start point, so it has none).
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, &TForm1::Undo);
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TForm1::Redo);
-    // Files, printer and help: the standard keys, and the panel's menu too.
-    const auto key = [this](const QKeySequence& keys, const std::function<void()>& action) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
-    };
-    key(QKeySequence::Save, [this] { files_->SaveImage(); });
-    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { files_->SaveSession(); });
-    key(QKeySequence::Open, [this] { files_->OpenScript(); });
-    key(QKeySequence::Print, [this] { files_->Print(); });
-    key(QKeySequence::HelpContents, [this] { ShowHelp(); });
+    // The window's own commands (files, printer, undo, redo, help): one action each, for its
+    // keys and the panel's context menu (the drawing area's buttons all set the start point, so
+    // it has none).
+    for (const WindowCommandRow& row : WindowCommands()) {
+        auto* action = new QAction(QString::fromUtf16(row.text), this);
+        action->setShortcuts(row.Keys());
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, command = row.command] { Do(command); });
+        actions_[std::size_t(row.command)] = action;
+    }
+    ShowUndoActions();
     Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Panel1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPanelMenu);
 
@@ -692,6 +691,7 @@ void TForm1::ShowForm()
         if (completion && (combo->currentIndex() != list.index || combo->currentText() != list.text))
             completion->ShowQuietly(list.index, list.text);
     }
+    ShowUndoActions();
     showing_ = wasShowing;
 }
 
@@ -741,35 +741,48 @@ void TForm1::Close()
 // ---------------------------------------------------------------------------------------------
 // Menu, fields, lists, reporter
 
-void TForm1::ShowPanelMenu(const QPoint& at)
+void TForm1::Do(WindowCommand command)
+{
+    switch (command) {
+    case WindowCommand::SaveImage: files_->SaveImage(); break;
+    case WindowCommand::SaveSession: files_->SaveSession(); break;
+    case WindowCommand::OpenScript: files_->OpenScript(); break;
+    case WindowCommand::Print: files_->Print(); break;
+    case WindowCommand::Undo: Undo(); break;
+    case WindowCommand::Redo: Redo(); break;
+    case WindowCommand::Help: ShowHelp(); break;
+    }
+}
+
+void TForm1::ShowUndoActions()
 {
     const History& history = core_->UndoHistory();
-    QMenu menu(this);
-    QAction* undo = menu.addAction(history.CanUndo() ? QStringLiteral("Rückgängig: ") + history.UndoName()
-                                                     : QStringLiteral("Rückgängig"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undo->setEnabled(history.CanUndo());
-    connect(undo, &QAction::triggered, this, &TForm1::Undo);
-    QAction* redo = menu.addAction(history.CanRedo() ? QStringLiteral("Wiederherstellen: ") + history.RedoName()
-                                                     : QStringLiteral("Wiederherstellen"));
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    redo->setEnabled(history.CanRedo());
-    connect(redo, &QAction::triggered, this, &TForm1::Redo);
-    menu.addSeparator();
-    const auto entry = [&menu, this](const QString& text, const QKeySequence& keys, void (FileActions::*action)()) {
-        QAction* item = menu.addAction(text);
-        item->setShortcut(keys);
-        connect(item, &QAction::triggered, this, [this, action] { (files_.get()->*action)(); });
+    const auto show = [](QAction* action, const WindowCommandRow& row, bool can, const QString& name) {
+        if (!action)
+            return;
+        action->setText(can ? QString::fromUtf16(row.text) + QStringLiteral(": ") + name : QString::fromUtf16(row.text));
+        action->setEnabled(can);
     };
-    entry(QStringLiteral("Bild speichern …"), QKeySequence::Save, &FileActions::SaveImage);
-    entry(QStringLiteral("Sitzung als Skript speichern …"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-          &FileActions::SaveSession);
-    entry(QStringLiteral("Skript öffnen …"), QKeySequence::Open, &FileActions::OpenScript);
-    entry(QStringLiteral("Drucken …"), QKeySequence::Print, &FileActions::Print);
-    menu.addSeparator();
-    QAction* help = menu.addAction(QStringLiteral("Hilfe"));
-    help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, &TForm1::ShowHelp);
+    show(actions_[std::size_t(WindowCommand::Undo)], RowOf(WindowCommand::Undo), history.CanUndo(),
+         history.UndoName());
+    show(actions_[std::size_t(WindowCommand::Redo)], RowOf(WindowCommand::Redo), history.CanRedo(),
+         history.RedoName());
+}
+
+void TForm1::ShowPanelMenu(const QPoint& at)
+{
+    ShowUndoActions();
+    QMenu menu(this);
+    int group = 0;
+    for (int shown = 0; shown < int(WindowCommands().size()); ++group) {
+        if (group > 0)
+            menu.addSeparator();
+        for (const WindowCommandRow& row : WindowCommands())
+            if (row.menuGroup == group) {
+                menu.addAction(actions_[std::size_t(row.command)]);
+                ++shown;
+            }
+    }
     menu.exec(Panel1->mapToGlobal(at));
 }
 
@@ -785,33 +798,27 @@ void TForm1::ChooseInList(QComboBox* list, const QString& text)
 
 void TForm1::SetReporter(std::function<void(const QString&)> reporter)
 {
-    if (reporter) {
-        core_->SetReporter(std::move(reporter));
-        return;
-    }
-    // The box is application-modal but does not block the caller: the handler has ended
-    // already, and a failing exit handler runs in the middle of a focus change, where a nested
-    // event loop would swallow the mouse release of the click that moved the focus.
-    core_->SetReporter([this](const QString& message) {
-        auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), MessageForBox(message),
-                                    QMessageBox::Ok, this);
-        box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
-        box->show();
-    });
+    core_->SetReporter(reporter ? std::move(reporter) : MessageBoxFor(Message::Conversion));
 }
 
 void TForm1::SetMessenger(std::function<void(const QString&)> messenger)
 {
-    if (messenger) {
-        messenger_ = std::move(messenger);
-        return;
-    }
-    // Not blocking, for the same reasons as the reporter's box: a message may come from a
-    // dropped file or from the end of a script the event loop plays.
-    messenger_ = [this](const QString& message) {
-        auto* box = new QMessageBox(QMessageBox::Warning, ApplicationTitle(), message, QMessageBox::Ok, this);
+    messenger_ = messenger ? std::move(messenger) : MessageBoxFor(Message::Notice);
+}
+
+std::function<void(const QString&)> TForm1::MessageBoxFor(Message kind)
+{
+    // The box is application-modal but does not block the caller: the handler has ended
+    // already, and a failing exit handler runs in the middle of a focus change, where a nested
+    // event loop would swallow the mouse release of the click that moved the focus; a notice may
+    // come from a dropped file or from the end of a script the event loop plays.
+    return [this, kind](const QString& message) {
+        const bool conversion = kind == Message::Conversion;
+        auto* box = new QMessageBox(conversion ? QMessageBox::Critical : QMessageBox::Warning, ApplicationTitle(),
+                                    conversion ? MessageForBox(message) : message, QMessageBox::Ok, this);
+        if (conversion)
+            box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowCloseButtonHint);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->show();

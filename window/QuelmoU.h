@@ -21,14 +21,17 @@
 #include "Canvas.h"
 #include "UCTurtleK.h"
 #include "Workbench.h"
+#include "WindowCommands.h"
 #include "WorkbenchView.h"
 
 #include <QChar>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -206,7 +209,17 @@ private:
     void SetTabOrders();
     void ConnectHandlers();
 
+    // The window's own commands (WindowCommands): one action each.
+    void Do(WindowCommand command);
+    // The undo and redo actions name the step they undo or redo, and are off without one.
+    void ShowUndoActions();
     void ShowPanelMenu(const QPoint& at);
+
+    // The two kinds of message the window shows in a box of its own: a conversion failure (an
+    // error box; a long quoted field text is shortened) and a notice of the file actions or of a
+    // played script (a warning box, the text as it is).
+    enum class Message { Conversion, Notice };
+    std::function<void(const QString&)> MessageBoxFor(Message kind);
 
     // The role of a field, list or box of the window, and its widget by role.
     ScriptControl RoleOf(const QObject* control) const;
@@ -224,6 +237,7 @@ private:
     void Close() override;
 
     std::unique_ptr<Workbench> core_;
+    std::array<QAction*, 7> actions_{};  // by WindowCommand
     ComboCompletion* backgroundCompletion_ = nullptr;
     ComboCompletion* exampleCompletion_ = nullptr;
     std::unique_ptr<InputDropper> inputDropper_;

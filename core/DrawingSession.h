@@ -4,7 +4,8 @@
 // shows the drawing as it grows (the part that changed, at most every kDisplayIntervalMs) and
 // lets the window answer the system, with user input dropped rather than queued for later: Esc
 // asks the drawing to stop, and closing the window stops it and closes the window once the
-// handler has run its refresh steps. Without a view (quelmo-render, tests) a poll does nothing. A stopped drawing keeps what it drew; the window's title says it was stopped until
+// handler has run its refresh steps. Without a view (quelmo-render, tests) a poll does nothing.
+// A stopped drawing keeps what it drew; the window's title says it was stopped until
 // the next action of any kind.
 //
 // A drawing that runs longer than kProgressAfterMs shows a busy pointer, and the title says
@@ -13,7 +14,7 @@
 // at most every kProgressIntervalMs, from the display step, so drawing pays nothing for it.
 //
 // All of this state (nesting depths, stop flag, deferred close, stopped title, display
-// throttle) lives here, so the window only asks the session to run a handler.
+// throttle) lives here, so the core (Workbench) only asks the session to run a handler.
 #pragma once
 
 #include "UCTurtleK.h"
@@ -49,7 +50,7 @@ public:
     // Runs a handler. A handler started inside another one (a box toggled by code) belongs to
     // the outer one: it keeps the outer one's stop request, and the outer one drops the input
     // and closes. After the handler: what it drew is shown, input that arrived during it is
-    // dropped, the title says whether it was stopped, then `afterRefresh` runs (the window's
+    // dropped, the title says whether it was stopped, then `afterRefresh` runs (the core's
     // error report), and a close asked for meanwhile happens last.
     void Run(const std::function<void()>& handler, const std::function<void()>& afterRefresh);
 

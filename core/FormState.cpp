@@ -6,8 +6,8 @@ using namespace Qt::Literals::StringLiterals;
 
 void ListState::Select(int entry)
 {
-    index = entry;
-    text = entry >= 0 && entry < entries.size() ? entries[entry] : QString();
+    index = entry >= 0 && entry < entries.size() ? entry : -1;
+    text = index >= 0 ? entries[index] : QString();
     typed = text;
     lastText = text;
 }

@@ -38,7 +38,7 @@ struct ListState {
     QString typed;     // the part of the text that was typed (before completion)
     QString lastText;  // the text as the completion last saw it
 
-    // The entry `index` is chosen: its text is shown.
+    // The entry `index` is chosen: its text is shown (no entry is, for an index out of range).
     void Select(int entry);
     // `typed` replaces the text as typing does: completed to the first entry it begins, unless
     // it is a deletion from the shown text.

@@ -59,13 +59,15 @@ void Workbench::SetView(WorkbenchView* view)
 
 void Workbench::SetField(ScriptControl field, const QString& text)
 {
+    if (!FormState::IsField(field))
+        return;
     SetFieldText(field, text);
     ShowForm();
 }
 
 void Workbench::SetBox(ScriptControl box, bool checked)
 {
-    if (form_.Box(box) == checked)
+    if (!FormState::IsBox(box) || form_.Box(box) == checked)
         return;
     form_.SetBox(box, checked);
     ShowForm();
@@ -141,18 +143,24 @@ void Workbench::LeaveField(ScriptControl field)
 
 void Workbench::TypeInList(ScriptControl list, const QString& text)
 {
+    if (!FormState::IsList(list))
+        return;
     form_.List(list).Type(text);
     ListChanged(list);
 }
 
 void Workbench::ChooseEntry(ScriptControl list, int index)
 {
+    if (!FormState::IsList(list))
+        return;
     form_.List(list).Select(index);
     ListChanged(list);
 }
 
 void Workbench::ChooseInList(ScriptControl list, const QString& text)
 {
+    if (!FormState::IsList(list))
+        return;
     ListState& state = form_.List(list);
     const int index = int(state.entries.indexOf(text));
     if (index >= 0 && state.index != index) {

@@ -66,7 +66,8 @@ public:
     void SetReporter(std::function<void(const QString&)> reporter) { reporter_ = std::move(reporter); }
     const std::function<void(const QString&)>& Reporter() const { return reporter_; }
 
-    // ---- What a user does on the form. Each runs as the form's control does it.
+    // ---- What a user does on the form. Each runs as the form's control does it; a role of
+    // another kind of control (a button given as a field) does nothing.
 
     // A text typed into a field (no action: the text waits for the handler that reads it).
     void SetField(ScriptControl field, const QString& text);

@@ -17,12 +17,26 @@ namespace {
 // A message lists at most this many lines; a longer list ends with how many more there are.
 constexpr qsizetype kListedLines = 20;
 
-QString Listed(const QStringList& lines)
+QString Listed(const QStringList& lines, qsizetype count)
 {
     QString text = lines.mid(0, kListedLines).join(u'\n');
-    if (lines.size() > kListedLines)
-        text += u"\n… und "_s + QString::number(lines.size() - kListedLines) + u" weitere"_s;
+    if (count > kListedLines)
+        text += u"\n… und "_s + QString::number(count - kListedLines) + u" weitere"_s;
     return text;
+}
+
+QString Listed(const QStringList& lines)
+{
+    return Listed(lines, lines.size());
+}
+
+// The first errors of `faulty` faulty lines (the reader keeps only the first ones).
+QString Listed(const std::vector<ScriptError>& errors, int faulty)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < errors.size() && qsizetype(i) < kListedLines; ++i)
+        lines << errors[i].Text();
+    return Listed(lines, faulty);
 }
 
 QString Lines(qsizetype count)
@@ -72,12 +86,10 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
         return;
     ScriptReadResult script = ReadScript(bytes);
     if (!script.Ok()) {
-        QStringList errors;
-        for (const ScriptError& error : script.errors)
-            errors << error.Text();
-        message_(u"Das Skript „"_s + name + u"“ enthält "_s + Lines(errors.size()) +
-                 (errors.size() == 1 ? u" mit einem Fehler"_s : u" mit Fehlern"_s) +
-                 u"; es wurde nichts ausgeführt.\n\n"_s + Listed(errors));
+        const int faulty = script.FaultyLines();
+        message_(u"Das Skript „"_s + name + u"“ enthält "_s + Lines(faulty) +
+                 (faulty == 1 ? u" mit einem Fehler"_s : u" mit Fehlern"_s) +
+                 u"; es wurde nichts ausgeführt.\n\n"_s + Listed(script.errors, faulty));
         return;
     }
 

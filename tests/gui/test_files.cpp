@@ -230,6 +230,17 @@ TEST_F(FilesTest, RefusesBadFilesAndFaultyScriptsWithOneMessage)
     EXPECT_TRUE(notes[0].contains(u"\nZeile 3: "_s));
     EXPECT_EQ(form->DrawingCanvas().Image(), before);
     EXPECT_EQ(StateText(*form), state);
+
+    // More faulty lines than the reader keeps: the message counts them all and lists the first.
+    notes.clear();
+    Play(QByteArray("Bewege 3\n").repeated(1000), u"viele.quelmo"_s);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(u"Das Skript „viele.quelmo“ enthält 1000 Zeilen mit Fehlern; es wurde nichts "
+                                    u"ausgeführt.\n\nZeile 1: "_s))
+        << notes[0].left(500).toStdString();
+    EXPECT_TRUE(notes[0].endsWith(u"\nZeile 20: unbekannter Befehl „Bewege“\n… und 980 weitere"_s))
+        << notes[0].right(500).toStdString();
+    EXPECT_EQ(form->DrawingCanvas().Image(), before);
 }
 
 // Esc stops a playing script, also between lines; the user's clicks meanwhile are dropped.

@@ -39,6 +39,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 
 namespace {
@@ -737,6 +738,19 @@ void TForm1::ButtonStartClick(QObject* Sender)
 // ---------------------------------------------------------------------------------------------
 // Guard, reporter, live display
 
+namespace {
+
+// The message for an action that failed in a way no handler expects (no memory, a fault).
+QString UnexpectedFailure(const QString& action, const QString& cause)
+{
+    return QStringLiteral("Die Aktion „") + (action.isEmpty() ? QStringLiteral("Mausbewegung") : action) +
+           QStringLiteral("“ wurde wegen eines unerwarteten Fehlers abgebrochen") +
+           (cause.isEmpty() ? QString() : QStringLiteral(" (") + cause + u')') +
+           QStringLiteral(". Die Zeichnung bis dahin bleibt erhalten.");
+}
+
+}  // namespace
+
 void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* line)
 {
     // The outermost handler of an action is one step of the history and one line of the
@@ -758,6 +772,12 @@ void TForm1::Guarded(const std::function<void()>& action, const ScriptAction* li
                 failure = error.message + QStringLiteral(".");
             } catch (const TurtleStopped&) {
                 // A stop ends the handler like its last step.
+            } catch (const std::exception& error) {
+                // Nothing else may leave a slot: the action ends where it failed, what it drew
+                // stays, and the program goes on.
+                failure = UnexpectedFailure(session_->What(), QString::fromLocal8Bit(error.what()));
+            } catch (...) {
+                failure = UnexpectedFailure(session_->What(), QString());
             }
         },
         [&] {

@@ -94,7 +94,7 @@ DrawingSession::DrawingSession(QWidget& window, TTurtle& turtle, std::function<v
     , show_(std::move(show))
     , inputFilter_(std::make_unique<InputDropper>([this] { UserStops(); }))
 {
-    sinceDisplay_.start();
+    displayedAt_ = NowMs();
 }
 
 DrawingSession::~DrawingSession() = default;
@@ -113,7 +113,7 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         expectedMoves_ = 0;
         movesAtStart_ = turtle_.MoveCount();
         commandsAtStart_ = movesAtStart_ + turtle_.TurnCount();
-        sinceStart_.start();
+        startedAt_ = NowMs();
         begunAtStart_ = turtle_.CommandsBegun();
         userStopPoint_.reset();
     }
@@ -211,14 +211,15 @@ bool DrawingSession::PutOffClose()
 
 void DrawingSession::Poll(bool urgent)
 {
-    if (!urgent && sinceDisplay_.elapsed() < kDisplayIntervalMs)
+    const qint64 now = NowMs();
+    if (!urgent && now - displayedAt_ < kDisplayIntervalMs)
         return;
     show_(true);
-    if (handlerDepth_ > 0 && sinceStart_.elapsed() >= progressAfterMs_ &&
-        (!showingProgress_ || sinceProgress_.elapsed() >= kProgressIntervalMs))
+    if (handlerDepth_ > 0 && now - startedAt_ >= progressAfterMs_ &&
+        (!showingProgress_ || now - progressAt_ >= kProgressIntervalMs))
         ShowProgress();
     ProcessEventsDroppingInput();
-    sinceDisplay_.restart();
+    displayedAt_ = NowMs();
 }
 
 void DrawingSession::ShowProgress()
@@ -227,7 +228,7 @@ void DrawingSession::ShowProgress()
         showingProgress_ = true;
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     }
-    sinceProgress_.start();
+    progressAt_ = NowMs();
 
     QString title = kIdleTitle + QStringLiteral(" – ") + (what_.isEmpty() ? QStringLiteral("Zeichnung") : what_);
     const std::uint64_t moves = turtle_.MoveCount() - movesAtStart_;

@@ -2,6 +2,7 @@
 // library) ends the action with a German message that names it; what was drawn stays, and the
 // window goes on taking actions.
 #include "FormFixture.h"
+#include "Named.h"
 
 #include <QPushButton>
 
@@ -23,14 +24,6 @@ public:
 private:
     std::function<void()> raise_;
 };
-
-template <typename T>
-T* Named(TForm1& form, const char* name)
-{
-    T* widget = form.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 TEST_F(FormTest, AnUnexpectedExceptionEndsTheActionWithAMessageAndKeepsTheDrawing)
 {

@@ -17,17 +17,13 @@ namespace {
 // A message lists at most this many lines; a longer list ends with how many more there are.
 constexpr qsizetype kListedLines = 20;
 
+// The first of `count` lines, and how many more there are.
 QString Listed(const QStringList& lines, qsizetype count)
 {
     QString text = lines.mid(0, kListedLines).join(u'\n');
     if (count > kListedLines)
         text += u"\n… und "_s + QString::number(count - kListedLines) + u" weitere"_s;
     return text;
-}
-
-QString Listed(const QStringList& lines)
-{
-    return Listed(lines, lines.size());
 }
 
 // The first errors of `faulty` faulty lines (the reader keeps only the first ones).
@@ -97,11 +93,15 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
     name_ = name;
     next_ = 0;
     failures_.clear();
+    failureCount_ = 0;
     stopped_ = false;
     playing_ = true;
     formReporter_ = form_.Reporter();
     form_.SetReporter([this](const QString& text) {
-        failures_ << u"Zeile "_s + QString::number(currentLine_) + u": "_s + text;
+        // Only the listed ones are kept: a long script may fail in every line.
+        if (failures_.size() < kListedLines)
+            failures_ << u"Zeile "_s + QString::number(currentLine_) + u": "_s + text;
+        ++failureCount_;
     });
     QCoreApplication::instance()->installEventFilter(dropper_.get());
     QTimer::singleShot(0, this, &ScriptPlayer::Step);
@@ -145,14 +145,15 @@ void ScriptPlayer::Finish()
 
     // A stop the user asked for needs no message of its own (the title says it); it is only
     // mentioned beside failures, so the list is read as what ran until then.
-    if (!failures_.isEmpty()) {
+    if (failureCount_ > 0) {
         QString text = u"Im Skript „"_s + name_ + u"“ "_s +
-                       (failures_.size() == 1 ? u"konnte 1 Zeile"_s : u"konnten "_s + Lines(failures_.size())) +
-                       u" nicht ausgeführt werden:\n\n"_s + Listed(failures_);
+                       (failureCount_ == 1 ? u"konnte 1 Zeile"_s : u"konnten "_s + Lines(failureCount_)) +
+                       u" nicht ausgeführt werden:\n\n"_s + Listed(failures_, failureCount_);
         if (stoppedEarly)
             text += u"\n\nDas Skript wurde nach Zeile "_s + QString::number(currentLine_) + u" abgebrochen ("_s +
                     QString::number(done) + u" von "_s + QString::number(total) + u" Aktionen ausgeführt)."_s;
         failures_.clear();
+        failureCount_ = 0;
         message_(text);
     }
     if (finished_)

@@ -168,6 +168,20 @@ TEST_F(FilesTest, AFailedSaveLeavesTheOldFileAndNoPartialFile)
     EXPECT_TRUE(nowhere->contains(u"gibt es nicht"_s)) << nowhere->toStdString();
 }
 
+// A script whose every line fails to convert: the message counts them all and lists the first
+// 20, and the player keeps no more than those.
+TEST_F(FilesTest, ManyFailedLinesAreCountedAndTheFirstListed)
+{
+    Play(QByteArray("Move x\n").repeated(50));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(u"Im Skript „test.quelmo“ konnten 50 Zeilen nicht ausgeführt werden:\n\n"
+                                    u"Zeile 1: "_s))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(u"\nZeile 20: "_s)) << notes[0].toStdString();
+    EXPECT_FALSE(notes[0].contains(u"\nZeile 21: "_s)) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].endsWith(u"\n… und 30 weitere"_s)) << notes[0].toStdString();
+}
+
 // The window plays a script as the headless runner does: the same pixels and state, conversion
 // failures collected into one message at the end.
 TEST_F(FilesTest, APlayedScriptDrawsWhatTheRunnerDraws)

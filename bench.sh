@@ -67,7 +67,8 @@ done
 
 # ---- the table --------------------------------------------------------------------------------
 # From each CSV: the _min row gives the best CPU time, the _max row the best rate (commands/s
-# for the shown sprite, else moves/s, else the first counter whose name ends in /s).
+# for the shown sprite, else moves/s, else the first counter whose name ends in /s; each where
+# it is not 0).
 awk -F, '
   function unq(s) { gsub(/"/, "", s); return s }
   function base(s) { sub(/\/repeats:[0-9]+_(min|max|mean|median|stddev|cv)$/, "", s); return s }
@@ -79,12 +80,12 @@ awk -F, '
   }
   FNR == 1 { header = 0 }
   /^name,/ {
-    header = 1; rate = 0; commands = 0; moves = 0; perSegment = 0; size = 0
+    header = 1; commands = 0; moves = 0; perSegment = 0; size = 0; nrates = 0
     for (i = 1; i <= NF; i++) {
       h[i] = unq($i)
       if (h[i] == "bytes/segment") perSegment = i
       if (h[i] == "bytes") size = i
-      if (h[i] ~ /\/s$/ && !rate) rate = i
+      if (h[i] ~ /\/s$/) rates[++nrates] = i
       if (h[i] == "commands/s") commands = i
       if (h[i] == "moves/s") moves = i
     }
@@ -95,7 +96,9 @@ awk -F, '
     name = unq($1); b = base(name)
     if (!(b in seen)) { seen[b] = 1; order[++n] = b }
     if (name ~ /_min$/) { cpu[b] = $4; unit[b] = $5; if (perSegment) seg[b] = $perSegment; if (size) bytes[b] = $size }
-    r = (b ~ /^FigureSprite\// && commands) ? commands : (moves ? moves : rate)
+    # A counter that does not apply to a benchmark is empty or 0 (BenchSupport.h).
+    r = (b ~ /^FigureSprite\// && commands) ? commands : ((moves && $moves + 0 > 0) ? moves : 0)
+    for (i = 1; !r && i <= nrates; i++) if ($(rates[i]) + 0 > 0) r = rates[i]
     if (name ~ /_max$/ && r) { best[b] = $r; what[b] = h[r] }
   }
   END {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace bench {
@@ -24,6 +25,17 @@ inline benchmark::internal::Benchmark* WithBestOf(benchmark::internal::Benchmark
 inline benchmark::Counter Rate(double count)
 {
     return benchmark::Counter(count, benchmark::Counter::kIsRate);
+}
+
+// Google Benchmark's CSV reporter (Debian's 1.7) takes its columns from the first benchmark
+// it reports and aborts at a later one with a counter not among them ("All counters must be
+// present in each run"). A program whose benchmarks count different things sets every one of
+// its counters in every benchmark: those that do not apply to it are 0.
+inline void SetOtherCountersToZero(benchmark::State& state, std::initializer_list<const char*> all)
+{
+    for (const char* name : all)
+        if (state.counters.find(name) == state.counters.end())
+            state.counters[name] = 0;
 }
 
 }  // namespace bench

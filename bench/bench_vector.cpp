@@ -26,6 +26,12 @@ namespace {
 constexpr int kWidth = 801;
 constexpr int kHeight = 701;
 
+// The counters of this program's benchmarks, each set in every one (BenchSupport.h).
+void SetOtherCounters(benchmark::State& state)
+{
+    bench::SetOtherCountersToZero(state, {"moves/s", "bytes/segment", "held/segment", "bytes", "files/s"});
+}
+
 struct DragonCase {
     const char* name;
     double startX, startY, length;
@@ -80,6 +86,7 @@ void Dragon(benchmark::State& state, const DragonCase& c)
     state.counters["moves/s"] = bench::Rate(double(moves));
     state.counters["bytes/segment"] = bytesPerSegment;
     state.counters["held/segment"] = heldPerSegment;
+    SetOtherCounters(state);
 }
 
 void SvgKoch7(benchmark::State& state)
@@ -97,6 +104,7 @@ void SvgKoch7(benchmark::State& state)
     }
     state.counters["bytes"] = double(svg.size());
     state.counters["files/s"] = bench::Rate(double(state.iterations()));
+    SetOtherCounters(state);
 }
 
 }  // namespace

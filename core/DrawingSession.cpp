@@ -33,7 +33,7 @@ private:
 DrawingSession::DrawingSession(TTurtle& turtle)
     : turtle_(turtle)
 {
-    sinceDisplay_.start();
+    displayedAt_ = NowMs();
 }
 
 DrawingSession::~DrawingSession() = default;
@@ -52,7 +52,7 @@ void DrawingSession::Run(const std::function<void()>& handler, const std::functi
         expectedMoves_ = 0;
         movesAtStart_ = turtle_.MoveCount();
         commandsAtStart_ = movesAtStart_ + turtle_.TurnCount();
-        sinceStart_.start();
+        startedAt_ = NowMs();
         begunAtStart_ = turtle_.CommandsBegun();
         userStopPoint_.reset();
     }
@@ -153,14 +153,15 @@ void DrawingSession::Poll(bool urgent)
 {
     if (!view_)
         return;
-    if (!urgent && sinceDisplay_.elapsed() < kDisplayIntervalMs)
+    const qint64 now = NowMs();
+    if (!urgent && now - displayedAt_ < kDisplayIntervalMs)
         return;
     view_->ShowDrawing(true);
-    if (handlerDepth_ > 0 && sinceStart_.elapsed() >= progressAfterMs_ &&
-        (!showingProgress_ || sinceProgress_.elapsed() >= kProgressIntervalMs))
+    if (handlerDepth_ > 0 && now - startedAt_ >= progressAfterMs_ &&
+        (!showingProgress_ || now - progressAt_ >= kProgressIntervalMs))
         ShowProgress();
     ProcessEventsDroppingInput();
-    sinceDisplay_.restart();
+    displayedAt_ = NowMs();
 }
 
 void DrawingSession::ShowProgress()
@@ -169,7 +170,7 @@ void DrawingSession::ShowProgress()
         showingProgress_ = true;
         view_->ShowBusy(true);
     }
-    sinceProgress_.start();
+    progressAt_ = NowMs();
 
     QString title = kIdleTitle + QStringLiteral(" – ") + (what_.isEmpty() ? QStringLiteral("Zeichnung") : what_);
     const std::uint64_t moves = turtle_.MoveCount() - movesAtStart_;

@@ -19,9 +19,9 @@
 
 #include "UCTurtleK.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +53,17 @@ public:
     // dropped, the title says whether it was stopped, then `afterRefresh` runs (the core's
     // error report), and a close asked for meanwhile happens last.
     void Run(const std::function<void()>& handler, const std::function<void()>& afterRefresh);
+
+    // The clock of the display and progress intervals and of the turtle's delays: the time in
+    // nanoseconds, and sleeping (a monotonic clock and the thread's sleep unless set; a test
+    // sets a clock it advances itself, so what it checks does not depend on the machine's speed).
+    void SetClock(std::function<std::chrono::nanoseconds()> now, std::function<void(std::chrono::nanoseconds)> sleep)
+    {
+        now_ = std::move(now);
+        sleep_ = std::move(sleep);
+    }
+    std::chrono::nanoseconds Now() const override { return now_ ? now_() : TurtleHost::Now(); }
+    void Sleep(std::chrono::nanoseconds duration) override { sleep_ ? sleep_(duration) : TurtleHost::Sleep(duration); }
 
     // How long a drawing runs before it shows its progress (kProgressAfterMs unless set; the
     // window benchmark sets 0 to measure what showing progress costs).
@@ -107,7 +118,10 @@ private:
 
     TTurtle& turtle_;
     WorkbenchView* view_ = nullptr;
-    QElapsedTimer sinceDisplay_;
+    std::function<std::chrono::nanoseconds()> now_;
+    std::function<void(std::chrono::nanoseconds)> sleep_;
+    qint64 NowMs() const { return std::chrono::duration_cast<std::chrono::milliseconds>(Now()).count(); }
+    qint64 displayedAt_ = 0;  // ms, when the drawing was last shown
     int handlerDepth_ = 0;  // Run calls under way (a handler may start another one)
     int eventDepth_ = 0;  // ProcessEventsDroppingInput calls under way
     bool processedEvents_ = false;  // the running handler let events through
@@ -119,8 +133,8 @@ private:
     bool stopArmed_ = false;
 
     // Progress of the outermost handler.
-    QElapsedTimer sinceStart_;
-    QElapsedTimer sinceProgress_;
+    qint64 startedAt_ = 0;   // ms
+    qint64 progressAt_ = 0;  // ms, when the title last showed the progress
     QString what_;
     double expectedMoves_ = 0;
     std::uint64_t movesAtStart_ = 0;

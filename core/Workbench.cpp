@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -274,6 +275,19 @@ ScriptAction Workbench::ActionOf(ScriptCommand command) const
 // ---------------------------------------------------------------------------------------------
 // Guard
 
+namespace {
+
+// The message for an action that failed in a way no handler expects (no memory, a fault).
+QString UnexpectedFailure(const QString& action, const QString& cause)
+{
+    return QStringLiteral("Die Aktion „") + (action.isEmpty() ? QStringLiteral("Mausbewegung") : action) +
+           QStringLiteral("“ wurde wegen eines unerwarteten Fehlers abgebrochen") +
+           (cause.isEmpty() ? QString() : QStringLiteral(" (") + cause + u')') +
+           QStringLiteral(". Die Zeichnung bis dahin bleibt erhalten.");
+}
+
+}  // namespace
+
 void Workbench::RunAction(const std::function<void()>& action, const ScriptAction* line)
 {
     // The outermost handler of an action is one step of the history and one line of the
@@ -295,6 +309,12 @@ void Workbench::RunAction(const std::function<void()>& action, const ScriptActio
                 failure = error.message + u"."_s;
             } catch (const TurtleStopped&) {
                 // A stop ends the handler like its last step.
+            } catch (const std::exception& error) {
+                // Nothing else may leave a slot: the action ends where it failed, what it drew
+                // stays, and the program goes on.
+                failure = UnexpectedFailure(session_->What(), QString::fromLocal8Bit(error.what()));
+            } catch (...) {
+                failure = UnexpectedFailure(session_->What(), QString());
             }
         },
         [&] {

@@ -1,5 +1,7 @@
 #include "ScriptCommands.h"
 
+#include <vector>
+
 namespace {
 
 using C = ScriptControl;
@@ -126,10 +128,17 @@ const CommandShape& ShapeOf(ScriptCommand command)
 
 const CommandShape* FindCommand(const QString& word)
 {
+    // The words as views, measured once: the reader looks up the first word of every line.
+    static const std::vector<QStringView> words = [] {
+        std::vector<QStringView> views;
+        for (const CommandShape& shape : kCommands)
+            views.emplace_back(shape.word);
+        return views;
+    }();
     const QString composed = word.normalized(QString::NormalizationForm_C);
-    for (const CommandShape& shape : kCommands)
-        if (composed == QStringView(shape.word))
-            return &shape;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (composed == words[i])
+            return &kCommands[i];
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -135,11 +136,16 @@ QString ReadLine(const QString& line, ScriptAction& action)
     const QString body = line.mid(start);
 
     // A command that takes the rest of its line keeps it as typed, spaces included.
-    for (const CommandShape& shape : ScriptCommands()) {
-        const QStringView word(shape.word);
-        if (shape.TakesRestOfLine() && body.startsWith(word) &&
-            (body.size() == word.size() || body[word.size()] == u' ')) {
-            action.command = shape.command;
+    static const std::vector<std::pair<QStringView, ScriptCommand>> restOfLine = [] {
+        std::vector<std::pair<QStringView, ScriptCommand>> words;
+        for (const CommandShape& shape : ScriptCommands())
+            if (shape.TakesRestOfLine())
+                words.emplace_back(QStringView(shape.word), shape.command);
+        return words;
+    }();
+    for (const auto& [word, command] : restOfLine) {
+        if (body.startsWith(word) && (body.size() == word.size() || body[word.size()] == u' ')) {
+            action.command = command;
             action.args = QStringList{body.mid(word.size() + 1)};
             return {};
         }
@@ -204,6 +210,18 @@ QString ReadLine(const QString& line, ScriptAction& action)
     return {};
 }
 
+// Notes a faulty line: its error while fewer than kKeptErrors are kept, else only its count.
+// The first error ends the actions: a faulty script runs none.
+void AddError(ScriptReadResult& result, int line, const QString& reason)
+{
+    if (result.errors.size() < std::size_t(ScriptReadResult::kKeptErrors))
+        result.errors.push_back({line, reason});
+    else
+        ++result.moreErrors;
+    result.actions.clear();
+    result.actions.shrink_to_fit();
+}
+
 }  // namespace
 
 QString ScriptError::Text() const
@@ -231,7 +249,7 @@ ScriptReadResult ReadScript(const QByteArray& bytes)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString line = decoder(raw);
         if (decoder.hasError()) {
-            result.errors.push_back({lineNumber, u"kein gültiger UTF-8-Text"_s});
+            AddError(result, lineNumber, u"kein gültiger UTF-8-Text"_s);
             continue;
         }
 
@@ -245,11 +263,9 @@ ScriptReadResult ReadScript(const QByteArray& bytes)
         action.line = lineNumber;
         const QString reason = ReadLine(line, action);
         if (!reason.isEmpty())
-            result.errors.push_back({lineNumber, reason});
-        else
+            AddError(result, lineNumber, reason);
+        else if (result.Ok())
             result.actions.push_back(std::move(action));
     }
-    if (!result.errors.empty())
-        result.actions.clear();
     return result;
 }

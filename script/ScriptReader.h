@@ -28,8 +28,9 @@
 //   "abc" with its quotes, `Move "5"` still types "5" with its quotes into the field.
 //
 // The whole script is read before anything runs. Either every line is sound and the result
-// holds the actions, or the result holds one error per faulty line and no actions at all.
-// Reading never throws and accepts any bytes.
+// holds the actions, or the result holds the errors of the first kKeptErrors faulty lines, the
+// number of the others, and no actions at all: a script of millions of faulty lines costs
+// little more memory than its bytes. Reading never throws and accepts any bytes.
 #pragma once
 
 #include "ScriptAction.h"
@@ -46,9 +47,14 @@ struct ScriptError {
 };
 
 struct ScriptReadResult {
+    // How many faulty lines get their error; the rest are only counted.
+    static constexpr int kKeptErrors = 100;
+
     std::vector<ScriptAction> actions;  // empty when there are errors
-    std::vector<ScriptError> errors;    // one per faulty line, in line order
+    std::vector<ScriptError> errors;    // one per faulty line, in line order, the first kKeptErrors
+    int moreErrors = 0;                 // faulty lines after those
     bool Ok() const { return errors.empty(); }
+    int FaultyLines() const { return int(errors.size()) + moreErrors; }
 };
 
 // Reads the script's bytes (UTF-8; a leading byte order mark and CR before LF are ignored).

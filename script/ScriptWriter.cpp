@@ -4,25 +4,36 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A control character other than the tab (U+0000 to U+001F): a line break, a carriage return,
+// a NUL (which makes the file no text file) and the rest, none of which belongs raw in a text
+// line. The quoted form writes them escaped.
+bool HasControl(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t')
+            return true;
+    return false;
+}
+
 // Whether the plain form carries the action: every argument a word (the rest of a Text line
-// aside), no line break, no carriage return where the reader drops it, only valid UTF-16.
+// aside), no control character but the tab, only valid UTF-16.
 bool FitsPlainForm(const CommandShape& shape, const QStringList& args)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& text = args[i];
-        if (!QStringView(text).isValidUtf16() || text.contains(u'\n'))
+        if (!QStringView(text).isValidUtf16() || HasControl(text))
             return false;
         if (shape.arguments[i].kind != ArgumentKind::Rest && (text.isEmpty() || text.contains(u' ')))
             return false;
     }
-    return args.isEmpty() || !args.last().endsWith(u'\r');
+    return true;
 }
 
 // Whether a word of a quoted-form line can stand without quotes.
 bool IsBareWord(const QString& text)
 {
-    return !text.isEmpty() && !text.startsWith(u'"') && !text.contains(u' ') && !text.contains(u'\n') &&
-           !text.contains(u'\r') && QStringView(text).isValidUtf16();
+    return !text.isEmpty() && !text.startsWith(u'"') && !text.contains(u' ') && !HasControl(text) &&
+           QStringView(text).isValidUtf16();
 }
 
 QString QuotedText(const QString& text)
@@ -50,8 +61,9 @@ QString QuotedText(const QString& text)
             if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 out += c;
                 out += text[++i];
-            } else if (c.isSurrogate()) {
-                // A lone surrogate has no UTF-8 form; its number does.
+            } else if (c.isSurrogate() || c.unicode() < 0x20) {
+                // A lone surrogate has no UTF-8 form, and a control character belongs in no
+                // text line; their numbers do.
                 out += u"\\u{"_s + QString::number(c.unicode(), 16).toUpper() + u'}';
             } else {
                 out += c;

@@ -64,7 +64,15 @@ void SessionRecorder::BeginAction(const ScriptAction& action)
     int count = 1;
     QByteArray lines = TypedFields(set, count);
     const qsizetype typedBytes = lines.size();
-    lines += LineOf(action);
+    const QByteArray line = LineOf(action);
+    if (line.isEmpty()) {
+        // An action the writer refuses has no line; the replay would go on without it and end
+        // elsewhere, so the recording ends before it, as at the bound.
+        complete_ = false;
+        refused_ = true;
+        return;
+    }
+    lines += line;
     if (text_.size() + lines.size() > kMaxBytes) {
         complete_ = false;
         return;
@@ -112,8 +120,9 @@ QString SessionRecorder::Script(QChar decimalSeparator, double canvasScale) cons
     header += u"# Wiedergabe: "_s + replay + u" --png BILD.png DATEI\n"_s;
     if (!complete_)
         header += u"# Achtung: Die Aufzeichnung endete nach "_s + QString::number(lines_) +
-                  u" Zeilen (mehr als "_s + QString::number(kMaxBytes / (1024 * 1024)) +
-                  u" MiB); die späteren Aktionen fehlen.\n"_s;
+                  (refused_ ? u" Zeilen (eine Aktion ließ sich nicht als Skriptzeile schreiben)"_s
+                            : u" Zeilen (mehr als "_s + QString::number(kMaxBytes / (1024 * 1024)) + u" MiB)"_s) +
+                  u"; die späteren Aktionen fehlen.\n"_s;
 
     QByteArray end;
     if (complete_) {

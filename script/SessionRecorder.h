@@ -21,7 +21,8 @@
 // after the same number of turtle commands.
 //
 // The recording is bounded: past kMaxBytes of lines it stops, and the script's header says so
-// (the rest of the 16 MiB a script may have leaves room for the header and the last lines).
+// (the rest of the 16 MiB a script may have leaves room for the header and the last lines). It
+// stops the same way before an action the script writer refuses (one that matches no line).
 #pragma once
 
 #include "ScriptAction.h"
@@ -60,7 +61,7 @@ public:
 
     // Lines recorded so far (actions and the typed texts before them), without the end lines.
     int Lines() const { return lines_; }
-    // False once the recording stopped at kMaxBytes.
+    // False once the recording stopped at kMaxBytes or at an action without a line.
     bool Complete() const { return complete_; }
     qsizetype Bytes() const { return text_.size(); }
 
@@ -74,6 +75,7 @@ private:
     std::vector<bool> typed_;  // by TextFields() index: changed since the replay last set it
     int lines_ = 0;
     bool complete_ = true;
+    bool refused_ = false;  // it stopped at an action the writer refused
     bool inAction_ = false;
     std::optional<qsizetype> actionAt_;  // where the running action's line begins in text_
     struct Point {

@@ -123,10 +123,15 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     }
     const ScriptReadResult script = ReadScript(bytes);
     if (!script.Ok()) {
+        // The first errors; the reader only counts the faulty lines after them.
         for (const ScriptError& e : script.errors)
             err << e.Text() << u'\n';
-        err << program << u": "_s << script.errors.size()
-            << (script.errors.size() == 1 ? u" fehlerhafte Zeile"_s : u" fehlerhafte Zeilen"_s)
+        if (script.moreErrors > 0)
+            err << u"… und "_s << script.moreErrors
+                << (script.moreErrors == 1 ? u" weitere fehlerhafte Zeile"_s : u" weitere fehlerhafte Zeilen"_s)
+                << u'\n';
+        err << program << u": "_s << script.FaultyLines()
+            << (script.FaultyLines() == 1 ? u" fehlerhafte Zeile"_s : u" fehlerhafte Zeilen"_s)
             << u", nichts ausgeführt"_s << u'\n';
         err.flush();
         return kExitError;

@@ -86,6 +86,15 @@ double RadToDeg(double radians)
     return static_cast<double>(static_cast<long double>(radians) * 180.0L / kPi);
 }
 
+namespace {
+
+std::chrono::nanoseconds SteadyNow()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+}  // namespace
+
 void Delay(std::int32_t ms, TurtleHost* host)
 {
     // No wait at all needs no clock: the sprite calls this twice per command, and two clock
@@ -96,17 +105,31 @@ void Delay(std::int32_t ms, TurtleHost* host)
         host->Poll(true);  // show what has been drawn before waiting on it
     // The wait sleeps in short slices, so a long delay keeps no processor busy, and between
     // them the host answers the system and may ask to stop.
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kSlice = std::chrono::milliseconds(5);
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    using std::chrono::nanoseconds;
+    constexpr nanoseconds kSlice = std::chrono::milliseconds(5);
+    const auto now = [host] { return host ? host->Now() : SteadyNow(); };
+    const nanoseconds end = now() + std::chrono::milliseconds(ms);
     while (!(host && host->StopRequested())) {
-        const Clock::duration left = end - Clock::now();
-        if (left <= Clock::duration::zero())
+        const nanoseconds left = end - now();
+        if (left <= nanoseconds::zero())
             break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, kSlice));
-        if (host)
+        if (host) {
+            host->Sleep(std::min(left, kSlice));
             host->Poll(false);
+        } else {
+            std::this_thread::sleep_for(std::min(left, kSlice));
+        }
     }
+}
+
+std::chrono::nanoseconds TurtleHost::Now() const
+{
+    return SteadyNow();
+}
+
+void TurtleHost::Sleep(std::chrono::nanoseconds duration)
+{
+    std::this_thread::sleep_for(duration);
 }
 
 bool TurtleState::SameAs(const TurtleState& o) const

@@ -26,6 +26,7 @@
 
 #include "Canvas.h"
 
+#include <chrono>
 #include <cstdint>
 
 // degrees × π / 180 and back, computed in extended precision, rounded to a double.
@@ -35,8 +36,8 @@ double RadToDeg(double radians);
 class TurtleHost;
 
 // Waits ms milliseconds on a monotonic clock, sleeping in slices of at most 5 ms rather than
-// keeping a processor busy; ms <= 0 returns at once. With a host, the host is polled after
-// every slice and a stop request ends the wait early.
+// keeping a processor busy; ms <= 0 returns at once. With a host, the wait is on the host's
+// clock, the host is polled after every slice and a stop request ends the wait early.
 void Delay(std::int32_t ms, TurtleHost* host = nullptr);
 
 // Thrown by a turtle command that starts after a stop was requested.
@@ -50,6 +51,11 @@ public:
     // right before a delay starts: what has been drawn should be shown now. The host may
     // process pending window events here and call RequestStop.
     virtual void Poll(bool urgent) = 0;
+
+    // The clock a delay waits on: the time on a monotonic clock, and sleeping. A host may
+    // replace both (a test advances a clock of its own instead of waiting).
+    virtual std::chrono::nanoseconds Now() const;
+    virtual void Sleep(std::chrono::nanoseconds duration);
 
     // A stop request makes the next turtle command throw TurtleStopped and ends a running
     // delay early; the host clears it before it starts the next drawing.

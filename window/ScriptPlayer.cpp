@@ -19,12 +19,22 @@ namespace {
 // A message lists at most this many lines; a longer list ends with how many more there are.
 constexpr qsizetype kListedLines = 20;
 
-QString Listed(const QStringList& lines)
+// The first of `count` lines, and how many more there are.
+QString Listed(const QStringList& lines, qsizetype count)
 {
     QString text = lines.mid(0, kListedLines).join(u'\n');
-    if (lines.size() > kListedLines)
-        text += u"\n… und "_s + QString::number(lines.size() - kListedLines) + u" weitere"_s;
+    if (count > kListedLines)
+        text += u"\n… und "_s + QString::number(count - kListedLines) + u" weitere"_s;
     return text;
+}
+
+// The first errors of `faulty` faulty lines (the reader keeps only the first ones).
+QString Listed(const std::vector<ScriptError>& errors, int faulty)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < errors.size() && qsizetype(i) < kListedLines; ++i)
+        lines << errors[i].Text();
+    return Listed(lines, faulty);
 }
 
 QString Lines(qsizetype count)
@@ -75,12 +85,10 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
         return;
     ScriptReadResult script = ReadScript(bytes);
     if (!script.Ok()) {
-        QStringList errors;
-        for (const ScriptError& error : script.errors)
-            errors << error.Text();
-        message_(u"Das Skript „"_s + name + u"“ enthält "_s + Lines(errors.size()) +
-                 (errors.size() == 1 ? u" mit einem Fehler"_s : u" mit Fehlern"_s) +
-                 u"; es wurde nichts ausgeführt.\n\n"_s + Listed(errors));
+        const int faulty = script.FaultyLines();
+        message_(u"Das Skript „"_s + name + u"“ enthält "_s + Lines(faulty) +
+                 (faulty == 1 ? u" mit einem Fehler"_s : u" mit Fehlern"_s) +
+                 u"; es wurde nichts ausgeführt.\n\n"_s + Listed(script.errors, faulty));
         return;
     }
 
@@ -88,11 +96,15 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
     name_ = name;
     next_ = 0;
     failures_.clear();
+    failureCount_ = 0;
     stopped_ = false;
     playing_ = true;
     formReporter_ = core_.Reporter();
     core_.SetReporter([this](const QString& text) {
-        failures_ << u"Zeile "_s + QString::number(currentLine_) + u": "_s + text;
+        // Only the listed ones are kept: a long script may fail in every line.
+        if (failures_.size() < kListedLines)
+            failures_ << u"Zeile "_s + QString::number(currentLine_) + u": "_s + text;
+        ++failureCount_;
     });
     QCoreApplication::instance()->installEventFilter(dropper_.get());
     QTimer::singleShot(0, this, &ScriptPlayer::Step);
@@ -136,14 +148,15 @@ void ScriptPlayer::Finish()
 
     // A stop the user asked for needs no message of its own (the title says it); it is only
     // mentioned beside failures, so the list is read as what ran until then.
-    if (!failures_.isEmpty()) {
+    if (failureCount_ > 0) {
         QString text = u"Im Skript „"_s + name_ + u"“ "_s +
-                       (failures_.size() == 1 ? u"konnte 1 Zeile"_s : u"konnten "_s + Lines(failures_.size())) +
-                       u" nicht ausgeführt werden:\n\n"_s + Listed(failures_);
+                       (failureCount_ == 1 ? u"konnte 1 Zeile"_s : u"konnten "_s + Lines(failureCount_)) +
+                       u" nicht ausgeführt werden:\n\n"_s + Listed(failures_, failureCount_);
         if (stoppedEarly)
             text += u"\n\nDas Skript wurde nach Zeile "_s + QString::number(currentLine_) + u" abgebrochen ("_s +
                     QString::number(done) + u" von "_s + QString::number(total) + u" Aktionen ausgeführt)."_s;
         failures_.clear();
+        failureCount_ = 0;
         message_(text);
     }
     if (finished_)

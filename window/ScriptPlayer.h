@@ -63,7 +63,8 @@ private:
     QString name_;
     std::size_t next_ = 0;
     int currentLine_ = 0;
-    QStringList failures_;  // "Zeile K: message", one per report
+    QStringList failures_;  // "Zeile K: message", one per report, the first ones listed
+    qsizetype failureCount_ = 0;  // reports
     bool playing_ = false;
     bool stopped_ = false;
 };

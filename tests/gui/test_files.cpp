@@ -2,6 +2,8 @@
 // are written whole or not at all, a played script draws what the headless runner draws, and
 // bad files get one message while nothing runs.
 #include "FormFixture.h"
+#include "Named.h"
+#include "TestClock.h"
 
 #include "FileActions.h"
 #include "HelpWindow.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -165,6 +168,20 @@ TEST_F(FilesTest, AFailedSaveLeavesTheOldFileAndNoPartialFile)
     EXPECT_TRUE(nowhere->contains(u"gibt es nicht"_s)) << nowhere->toStdString();
 }
 
+// A script whose every line fails to convert: the message counts them all and lists the first
+// 20, and the player keeps no more than those.
+TEST_F(FilesTest, ManyFailedLinesAreCountedAndTheFirstListed)
+{
+    Play(QByteArray("Move x\n").repeated(50));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(u"Im Skript „test.quelmo“ konnten 50 Zeilen nicht ausgeführt werden:\n\n"
+                                    u"Zeile 1: "_s))
+        << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(u"\nZeile 20: "_s)) << notes[0].toStdString();
+    EXPECT_FALSE(notes[0].contains(u"\nZeile 21: "_s)) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].endsWith(u"\n… und 30 weitere"_s)) << notes[0].toStdString();
+}
+
 // The window plays a script as the headless runner does: the same pixels and state, conversion
 // failures collected into one message at the end.
 TEST_F(FilesTest, APlayedScriptDrawsWhatTheRunnerDraws)
@@ -230,9 +247,23 @@ TEST_F(FilesTest, RefusesBadFilesAndFaultyScriptsWithOneMessage)
     EXPECT_TRUE(notes[0].contains(u"\nZeile 3: "_s));
     EXPECT_EQ(form->DrawingCanvas().Image(), before);
     EXPECT_EQ(StateText(form->Core()), state);
+
+    // More faulty lines than the reader keeps: the message counts them all and lists the first.
+    notes.clear();
+    Play(QByteArray("Bewege 3\n").repeated(1000), u"viele.quelmo"_s);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(u"Das Skript „viele.quelmo“ enthält 1000 Zeilen mit Fehlern; es wurde nichts "
+                                    u"ausgeführt.\n\nZeile 1: "_s))
+        << notes[0].left(500).toStdString();
+    EXPECT_TRUE(notes[0].endsWith(u"\nZeile 20: unbekannter Befehl „Bewege“\n… und 980 weitere"_s))
+        << notes[0].right(500).toStdString();
+    EXPECT_EQ(form->DrawingCanvas().Image(), before);
 }
 
-// Esc stops a playing script, also between lines; the user's clicks meanwhile are dropped.
+// Esc stops a playing script in the middle of a line's drawing, and no later line runs; the
+// user's click meanwhile is dropped. Both are queued as line 50 (the 48th Move) begins and
+// arrive at the first poll of its drawing, the wait of the shown sprite after its move. The
+// delays pass on the test's clock, so a player that went on would end at once, not hang.
 TEST_F(FilesTest, EscStopsAPlayingScriptAndInputIsDroppedMeanwhile)
 {
     QByteArray script = "Zeigen\nDelay 20\n";  // the turtle waits where it is shown
@@ -240,22 +271,32 @@ TEST_F(FilesTest, EscStopsAPlayingScriptAndInputIsDroppedMeanwhile)
         script += "Move 1\n";
     bool done = false;
     form->Player().SetFinished([&done] { done = true; });
+    bool queued = false;
+    QAbstractButton* clear = Named<QAbstractButton>(*form, "ButtonClear");
+    QObject::connect(form.get(), &QWidget::windowTitleChanged, form.get(), [&](const QString& title) {
+        if (queued || title != ScriptPlayer::PlayingTitle(u"lang.quelmo"_s, 50, 202))
+            return;
+        queued = true;
+        const QPointF centre(clear->width() / 2.0, clear->height() / 2.0);
+        QCoreApplication::postEvent(clear, new QMouseEvent(QEvent::MouseButtonPress, centre, clear->mapToGlobal(centre),
+                                                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(clear, new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                           clear->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                                                           Qt::NoModifier));
+        QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    });
+    TestClock clock(form->Session(), std::chrono::microseconds(10));
     form->Player().Play(script, u"lang.quelmo"_s);
     ASSERT_TRUE(form->Player().Playing());
-    QTest::qWait(150);
-    EXPECT_TRUE(form->windowTitle().startsWith(u"Quelmo – Skript „lang.quelmo“: Zeile "_s))
-        << form->windowTitle().toStdString();
-    QTest::mouseClick(Control<QPushButton>(*form, "ButtonClear"), Qt::LeftButton);  // dropped
-    QTest::keyClick(form.get(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
-    const double moved = form->Turtle().GetX() - 400;
-    EXPECT_GT(moved, 0);
-    EXPECT_LT(moved, 100);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(form->Turtle().GetX() - 400, 48) << "the line under way ends, no later one runs";
     EXPECT_EQ(form->windowTitle(), ScriptPlayer::kStoppedTitle);
     EXPECT_TRUE(notes.isEmpty());
     // The drawing stays (the click on "clear" did not run), and the next action clears the title.
     EXPECT_FALSE(CanvasIs(clWhite));
-    Click(Control<QPushButton>(*form, "ButtonPenUp"));
+    Click(Named<QAbstractButton>(*form, "ButtonPenUp"));
     EXPECT_EQ(form->windowTitle(), DrawingSession::kIdleTitle);
 }
 

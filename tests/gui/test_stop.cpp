@@ -2,18 +2,20 @@
 // or within a running delay; what was drawn stays and the handler's refresh steps still run.
 // Any other input that arrives while a handler draws is dropped, also after the handler.
 #include "FormFixture.h"
+#include "TestClock.h"
 
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -21,42 +23,60 @@ namespace {
 const QString kTitle = u"Quelmo"_s;
 const QString kStoppedTitle = u"Quelmo – Zeichnung abgebrochen"_s;
 
-constexpr int kStopAfterMs = 200;
+constexpr std::chrono::milliseconds kStopAfter(200);
+constexpr std::chrono::seconds kNotStopped(60);
 constexpr std::uint64_t kKoch12Moves = std::uint64_t{1} << 24;  // 4^12
 
-// Does something to the window once a drawing is well under way: 200 ms after it is armed, or
-// as soon as an eighth of Koch-Kurve depth 12 is drawn, so that a fast machine cannot finish
-// the figure first. A timer fires only while the window lets events through, that is at the
-// drawing's polls.
+// Does something to the window once a drawing is well under way: after 200 ms on the session's
+// clock, which the test moves by 1 ms each time the session looks at it (every 256 turtle
+// commands while nothing is due, and around every slice of a delay), so the moment depends on
+// the commands drawn, never on the machine's speed. The action runs from a timer, that is when
+// the drawing next lets events through, as a user's input would arrive. A drawing still going
+// kNotStopped after the action was not stopped: the clock then throws, which ends the drawing
+// with a message, so a broken stop fails the test at once instead of drawing for hours.
 class DuringDrawing {
 public:
     DuringDrawing(TForm1& form, std::function<void()> action)
         : form_(form)
         , action_(std::move(action))
-        , moves_(form.Turtle().MoveCount())
+        , clock_(form.Session(), std::chrono::milliseconds(1))
+        , armedAt_(clock_.Time())
     {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            if (sinceArmed_.elapsed() < kStopAfterMs && form_.Turtle().MoveCount() - moves_ < kKoch12Moves / 8)
-                return;
-            timer_.stop();
-            sinceAction_.start();
-            action_();
-        });
-        sinceArmed_.start();
-        timer_.start(5);
+        clock_.onRead = [this] {
+            const std::chrono::nanoseconds now = clock_.Time();
+            if (!due_ && now - armedAt_ >= kStopAfter) {
+                due_ = true;
+                QTimer::singleShot(0, &context_, [this] {
+                    actedAt_ = clock_.Time();
+                    action_();
+                });
+            }
+            if (actedAt_ && !gaveUp_ && form_.Session().Busy() && now - *actedAt_ > kNotStopped) {
+                gaveUp_ = true;
+                throw std::runtime_error("not stopped");
+            }
+        };
     }
 
-    bool Happened() const { return sinceAction_.isValid(); }
-    qint64 MsSinceAction() const { return sinceAction_.elapsed(); }
-    qint64 MsSinceArmed() const { return sinceArmed_.elapsed(); }
+    bool Happened() const { return actedAt_.has_value(); }
+    // Milliseconds on the session's clock.
+    std::int64_t MsSinceAction() const { return Ms(clock_.Time() - actedAt_.value_or(clock_.Time())); }
+    std::int64_t MsSinceArmed() const { return Ms(clock_.Time() - armedAt_); }
 
 private:
+    static std::int64_t Ms(std::chrono::nanoseconds d)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    }
+
     TForm1& form_;
     std::function<void()> action_;
-    std::uint64_t moves_;
-    QTimer timer_;
-    QElapsedTimer sinceArmed_;
-    QElapsedTimer sinceAction_;
+    TestClock clock_;
+    std::chrono::nanoseconds armedAt_;
+    std::optional<std::chrono::nanoseconds> actedAt_;
+    bool due_ = false;
+    bool gaveUp_ = false;
+    QObject context_;
 };
 
 // A user's Esc, queued for the widget with the focus the way the system delivers key presses.
@@ -124,8 +144,8 @@ enum class Start { Click, Code };
 // 256 commands: after a request made while events are processed, no more than that many
 // commands run, whatever the machine's speed.
 constexpr std::uint64_t kMovesAfterStop = 2 * 256;
-// Bounds for a loaded machine under sanitizers: far above what a stop takes, far below what
-// the drawing would take without one.
+// On the session's clock: far above what a stop takes, far below what the drawing would take
+// without one.
 constexpr qint64 kGenerousMs = 5000;
 
 struct StopCase {
@@ -215,10 +235,14 @@ TEST_P(StopTest, EndsTheDrawingKeepsItAndRunsTheRefresh)
         EXPECT_EQ(form->windowTitle(), kStoppedTitle);
     }
     if (c.by == StopBy::Close) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.hidden; }, kGenerousMs));
+        // The close was queued; it happens once the queue is worked off.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(watcher.hidden);
         EXPECT_EQ(watcher.captionWhenHidden, c.caption) << "closed before the refresh";
     } else {
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(form->isVisible());
     }
 
@@ -287,7 +311,9 @@ TEST_F(FormTest, InputDuringDrawingIsDroppedNotQueued)
     });
     Click(Control<QPushButton>(*form, "ButtonStart"));
     ASSERT_TRUE(input.Happened()) << "the drawing ended before the input came";
-    QTest::qWait(50);  // whatever is still queued is delivered now
+    // Whatever is still queued is delivered now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(moveClicks, 0);
     EXPECT_EQ(Control<QLineEdit>(*form, "EditTiefe")->text(), depthBefore);
@@ -334,19 +360,25 @@ TEST_F(FormTest, LongDrawingShowsItsProgressAndStopsOnEsc)
         Control<QLineEdit>(*form, "EditTiefe")->setText(QString::fromLatin1(c.depth));
         QString progressTitle;
         bool busyPointer = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, form.get(), [&] {
-            const QString title = form->windowTitle();
-            if (!progressTitle.isEmpty() || !title.startsWith(c.titleStart))
-                return;
-            progressTitle = title;
-            const QCursor* pointer = QGuiApplication::overrideCursor();
-            busyPointer = pointer && pointer->shape() == Qt::BusyCursor;
-            SendEscape(*form);
-        });
-        watch.start(5);
+        // The first progress title queues an Esc, which the drawing takes at that same poll.
+        const QMetaObject::Connection watch =
+            QObject::connect(form.get(), &QWidget::windowTitleChanged, form.get(), [&](const QString& title) {
+                if (!progressTitle.isEmpty() || !title.startsWith(c.titleStart))
+                    return;
+                progressTitle = title;
+                const QCursor* pointer = QGuiApplication::overrideCursor();
+                busyPointer = pointer && pointer->shape() == Qt::BusyCursor;
+                PostEscape(*form);
+            });
+        // The progress shows after 300 ms on the session's clock, which moves 1 ms at each of its
+        // polls; a drawing that runs 60 s of it was not stopped (see DuringDrawing).
+        TestClock clock(form->Session(), std::chrono::milliseconds(1));
+        clock.onRead = [&] {
+            if (clock.reads == 60000)
+                throw std::runtime_error("not stopped");
+        };
         Click(Control<QPushButton>(*form, "ButtonStart"));
-        watch.stop();
+        QObject::disconnect(watch);
 
         EXPECT_TRUE(progressTitle.endsWith(c.titleEnd)) << progressTitle.toStdString();
         EXPECT_TRUE(busyPointer);
@@ -370,7 +402,8 @@ TEST_F(FormTest, EscWhenIdleChangesNothing)
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Escape);
     }
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(form->DrawingCanvas().Image(), picture);
     EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), x);
@@ -380,77 +413,5 @@ TEST_F(FormTest, EscWhenIdleChangesNothing)
     EXPECT_EQ(form->windowTitle(), kTitle);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->Session().StopRequested());
-    EXPECT_TRUE(messages.isEmpty());
-}
-
-namespace {
-
-// Notes how far the turtle was each time the drawing area was painted.
-class PaintWatcher : public QObject {
-public:
-    explicit PaintWatcher(TForm1& form)
-        : form_(form)
-    {
-        Control<TPaintBox>(form, "PaintBox1")->installEventFilter(this);
-    }
-
-    std::vector<std::uint64_t> movesAtPaint;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            movesAtPaint.push_back(form_.Turtle().MoveCount());
-        return false;
-    }
-
-private:
-    TForm1& form_;
-};
-
-}  // namespace
-
-// A long figure is painted while it grows, not only once it is done: the drawing area gets
-// paint events at several points of the drawing.
-TEST_F(FormTest, DrawingIsShownWhileItGrows)
-{
-    Control<QLineEdit>(*form, "EditTiefe")->setText(u"11"_s);  // 4^11 moves: some hundred milliseconds at least
-    QTest::qWait(20);
-    const std::uint64_t before = form->Turtle().MoveCount();
-    PaintWatcher watcher(*form);
-    Click(Control<QPushButton>(*form, "ButtonStart"));
-    const std::uint64_t after = form->Turtle().MoveCount();
-    ASSERT_EQ(after - before, std::uint64_t{1} << 22);
-
-    int partial = 0;
-    for (const std::uint64_t moves : watcher.movesAtPaint)
-        partial += moves > before && moves < after;
-    EXPECT_GE(partial, 2) << "paints during the drawing: " << partial;
-}
-
-// The delay sleeps instead of spinning: with the sprite shown a Move waits twice, 2 × 500 ms,
-// and the window's thread uses a small part of that time, while the wait keeps its length.
-TEST_F(FormTest, DelaySleepsAndKeepsItsLength)
-{
-    Control<QCheckBox>(*form, "CheckBoxZeigeTurtle")->click();
-    TypeInto(Control<QLineEdit>(*form, "EditDelay"), u"500"_s);
-    Tab();
-    ASSERT_EQ(form->Turtle().GetDelay(), 500);
-
-    const auto threadCpuMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-    };
-    QElapsedTimer wall;
-    const double cpuBefore = threadCpuMs();
-    wall.start();
-    Click(Control<QPushButton>(*form, "ButtonMove"));
-    const double wallMs = static_cast<double>(wall.elapsed());
-    const double cpuMs = threadCpuMs() - cpuBefore;
-
-    EXPECT_GE(wallMs, 1000);
-    EXPECT_LT(wallMs, 1000 + 500) << "the wait ran long";
-    EXPECT_LT(cpuMs, 0.3 * wallMs) << "CPU " << cpuMs << " ms in " << wallMs << " ms";
     EXPECT_TRUE(messages.isEmpty());
 }

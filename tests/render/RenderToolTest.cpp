@@ -1,6 +1,7 @@
 // The quelmo-render tool: faulty scripts draw nothing, and its outputs (PNG, state, exit
 // status, messages) are what a teacher's script relies on.
 #include "RenderTool.h"
+#include "ScriptReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -81,6 +82,23 @@ TEST(RenderTool, ScriptErrorsAreAllReportedAndNothingIsDrawnOrWritten)
         u"Zeile 5: Maus erwartet ganze Zahlen als Pixelkoordinaten, keine Zahl: „zwei“\n"_s))
         << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(png));
+}
+
+// A script of more faulty lines than are reported: the first ones, then how many more, then
+// the total; nothing is drawn.
+TEST(RenderTool, ManyFaultyLinesAreReportedUpToABoundAndCounted)
+{
+    QByteArray script;
+    for (int i = 0; i < 250; ++i)
+        script += "Move 1\nSpringe 1\n";
+    const ToolRun run = RunInProcess({u"-"_s}, script);
+    EXPECT_EQ(run.status, 2);
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), ScriptReadResult::kKeptErrors + 2) << run.err.left(2000).toStdString();
+    EXPECT_EQ(lines[0], u"Zeile 2: unbekannter Befehl „Springe“"_s);
+    EXPECT_EQ(lines[ScriptReadResult::kKeptErrors - 1], u"Zeile 200: unbekannter Befehl „Springe“"_s);
+    EXPECT_EQ(lines[ScriptReadResult::kKeptErrors], u"… und 150 weitere fehlerhafte Zeilen"_s);
+    EXPECT_EQ(lines.last(), u"quelmo-render: 250 fehlerhafte Zeilen, nichts ausgeführt"_s);
 }
 
 TEST(RenderTool, WritesPngAndStateAndReportsFailuresOnStandardError)

@@ -5,6 +5,7 @@
 // messages. A script run in the window is recorded too, and the recording keeps its bound.
 #include "QuelmoU.h"
 #include "RenderTool.h"
+#include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "FormWidgets.h"
@@ -50,9 +51,15 @@ struct Replay {
     QStringList messages;  // without their "Zeile K: " prefix
 };
 
-// Runs a script as quelmo-render does (through the tool's own code, in this process).
+// Runs a script as quelmo-render does (through the tool's own code, in this process). Every
+// line the window wrote must pass the script file check on its own, so that the file check's
+// verdict on the whole file never depends on which line carried what.
 Replay RunRendered(const QString& script)
 {
+    for (const QString& line : script.split(u'\n')) {
+        const std::optional<QString> refused = NotScriptText(line.toUtf8());
+        EXPECT_FALSE(refused.has_value()) << "the file check refuses a written line: " << line.toStdString();
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(u"sitzung.quelmo"_s);
     QFile file(path);
@@ -169,7 +176,7 @@ const QString kOddTexts[] = {
     QString(), u" "_s, u"   "_s, u"#"_s, u"# Kommentar"_s, u"#3"_s, u"\""_s, u"\"5\""_s, u"\"abc"_s,
     u"a\\b"_s, u"\\n"_s, u"\\"_s, u"Ärger über Öl"_s, u"Ärger"_s.normalized(QString::NormalizationForm_D), u"🐢"_s,
     u"  vorn und hinten  "_s, u"1 0"_s, u"abc"_s, u"Text \"zitiert\""_s, u"Move: \"\""_s, u"zwei\nZeilen"_s,
-    u"ende\r"_s, u"\t"_s, u"12,5"_s, u"-0"_s, u" 7"_s,
+    u"ende\r"_s, u"\t"_s, u"12,5"_s, u"-0"_s, u" 7"_s, u"a"_s + QChar(0) + u"b"_s, QChar(0x1B) + u"[1m"_s,
     QString(3000, u'w') + u" \"lang\" "_s + QString(3000, u'\\'),
 };
 
@@ -546,6 +553,35 @@ TEST(SessionRecorder, StopsAtItsBoundAndSaysSo)
     const ScriptReadResult read = ReadScript(script.toUtf8());
     ASSERT_TRUE(read.Ok());
     EXPECT_EQ(int(read.actions.size()), recorded);
+}
+
+// An action the writer refuses (here one whose texts disagree with its row) has no line: the
+// recording ends before it and says so, instead of going on without it as if complete.
+TEST(SessionRecorder, StopsAtAnActionWithoutALineAndSaysSo)
+{
+    SessionRecorder recorder([](ScriptControl) { return QString(); });
+    const auto record = [&](ScriptCommand command, QStringList args, bool filled = false) {
+        ScriptAction action;
+        action.command = command;
+        action.args = std::move(args);
+        action.filled = filled;
+        recorder.BeginAction(action);
+        recorder.EndAction(std::nullopt);
+    };
+    record(ScriptCommand::Move, {u"10"_s});
+    ASSERT_TRUE(recorder.Complete());
+    record(ScriptCommand::Kreis, {u"40"_s}, true);  // filled without the keyword
+    record(ScriptCommand::Move, {u"20"_s});
+    EXPECT_FALSE(recorder.Complete());
+    EXPECT_EQ(recorder.Lines(), 1);
+    const QString script = recorder.Script(u',', 1);
+    EXPECT_TRUE(script.contains(u"# Achtung: Die Aufzeichnung endete nach 1 Zeilen (eine Aktion ließ sich nicht "
+                                u"als Skriptzeile schreiben); die späteren Aktionen fehlen.\n"_s))
+        << script.toStdString();
+    const ScriptReadResult read = ReadScript(script.toUtf8());
+    ASSERT_TRUE(read.Ok());
+    ASSERT_EQ(read.actions.size(), 1u);
+    EXPECT_EQ(read.actions[0].args, QStringList{u"10"_s});
 }
 
 }  // namespace

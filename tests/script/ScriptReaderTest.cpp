@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -123,6 +125,44 @@ TEST(ScriptReader, ReportsEveryFaultyLineAndKeepsNoAction)
         u"Zeile 12: unbekannter Befehl „Loeschen“"_s,
     };
     EXPECT_EQ(ErrorTexts(r), expected);
+}
+
+// A script of many faulty lines keeps the errors of the first kKeptErrors and counts the rest,
+// whatever lies between them; one faulty line among sound ones, at its start or end, still
+// leaves no action.
+TEST(ScriptReader, KeepsTheFirstErrorsAndCountsTheRest)
+{
+    struct Case {
+        const char* name;
+        int lines;        // lines of the script, numbered from 1
+        int faultyEvery;  // every so many lines is faulty (the others are sound or comments)
+        int faulty;
+    };
+    const Case cases[] = {
+        {"one faulty line at the end", 300, 300, 1},
+        {"exactly as many as kept", 200, 2, 100},
+        {"one more than kept", 202, 2, 101},
+        {"many more", 3000, 3, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray script;
+        for (int line = 1; line <= c.lines; ++line)
+            script += line % c.faultyEvery == 0 ? "Bewege " + QByteArray::number(line) + '\n'
+                                                : QByteArray(line % 7 == 0 ? "# Kommentar\n" : "Move 1\n");
+        const ScriptReadResult r = ReadScript(script);
+        EXPECT_FALSE(r.Ok());
+        EXPECT_TRUE(r.actions.empty());
+        EXPECT_EQ(r.FaultyLines(), c.faulty);
+        const int kept = std::min(c.faulty, ScriptReadResult::kKeptErrors);
+        ASSERT_EQ(int(r.errors.size()), kept);
+        EXPECT_EQ(r.moreErrors, c.faulty - kept);
+        for (int i = 0; i < kept; ++i) {
+            const int line = (i + 1) * c.faultyEvery;
+            EXPECT_EQ(r.errors[i].line, line);
+            EXPECT_EQ(r.errors[i].reason, u"unbekannter Befehl „Bewege“"_s);
+        }
+    }
 }
 
 TEST(ScriptReader, EmptyAndCommentOnlyScriptsHaveNoActions)

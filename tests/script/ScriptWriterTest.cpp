@@ -1,11 +1,13 @@
 // The writer: every action the reader can return is written as a line that reads back to the
 // same action, in the plain form where that reads back, in the quoted form only where it does
 // not; an action it refuses is one that does not match its command's row.
+#include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace Qt::Literals::StringLiterals;
@@ -37,6 +39,22 @@ QString PlainLine(const ScriptAction& action)
     return (QStringList{CommandWord(action.command)} + action.args).join(u' ');
 }
 
+// Whether the text holds a control character other than the tab, which a line must not carry raw.
+bool HasControl(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+}
+
+// A written line is one a script file may hold: text the file check accepts, no raw control.
+::testing::AssertionResult FileWorthy(const QString& line)
+{
+    if (const std::optional<QString> refused = NotScriptText(line.toUtf8()))
+        return ::testing::AssertionFailure() << "the file check refuses the line: " << refused->toStdString();
+    if (HasControl(line))
+        return ::testing::AssertionFailure() << "a raw control character";
+    return ::testing::AssertionSuccess();
+}
+
 const QString kDecomposedFilled = u"gefüllt"_s.normalized(QString::NormalizationForm_D);
 
 TEST(ScriptWriter, EveryCommandReadsBackTheSameAction)
@@ -62,7 +80,7 @@ TEST(ScriptWriter, EveryCommandReadsBackTheSameAction)
         {Action(ScriptCommand::Text, {u" zwei  Leerzeichen "_s}), u"Text  zwei  Leerzeichen "_s},
         {Action(ScriptCommand::Text, {u"# kein Kommentar"_s}), u"Text # kein Kommentar"_s},
         {Action(ScriptCommand::Text, {u"Move 10"_s}), u"Text Move 10"_s},
-        {Action(ScriptCommand::Text, {u"\tein\rzwei"_s}), u"Text \tein\rzwei"_s},
+        {Action(ScriptCommand::Text, {u"\tein\tzwei"_s}), u"Text \tein\tzwei"_s},
         {Action(ScriptCommand::Startpunkt, {u"10"_s, u"-20"_s}), u"Startpunkt 10 -20"_s},
         {Action(ScriptCommand::Maus, {u"-5"_s, u"+700"_s}, false, -5, 700), u"Maus -5 +700"_s},
         {Action(ScriptCommand::Maus, {u"2147483647"_s, u"-2147483648"_s}, false, 2147483647, -2147483647 - 1),
@@ -74,12 +92,9 @@ TEST(ScriptWriter, EveryCommandReadsBackTheSameAction)
         {Action(ScriptCommand::Loeschen), u"Löschen"_s},
         {Action(ScriptCommand::Beispiel, {u"Koch-Kurve"_s, u"3"_s, u"300,5"_s, u"45"_s}),
          u"Beispiel Koch-Kurve 3 300,5 45"_s},
-        // Odd but single words: a comment sign, a tab, a carriage return inside, a NUL, a
-        // character outside the basic plane.
+        // Odd but single words: a comment sign, a tab, a character outside the basic plane.
         {Action(ScriptCommand::Move, {u"#5"_s}), u"Move #5"_s},
         {Action(ScriptCommand::MoveTo, {u"\t1"_s, u"2\t"_s}), u"MoveTo \t1 2\t"_s},
-        {Action(ScriptCommand::Turn, {u"1\r0"_s}), u"Turn 1\r0"_s},
-        {Action(ScriptCommand::Delay, {u"a"_s + QChar(0) + u"b"_s}), u"Delay a"_s + QChar(0) + u"b"_s},
         {Action(ScriptCommand::Hintergrund, {u"🐢"_s}), u"Hintergrund 🐢"_s},
         // Texts that look like the quoted form but are plain words and texts.
         {Action(ScriptCommand::Move, {u"\"5\""_s}), u"Move \"5\""_s},
@@ -96,6 +111,7 @@ TEST(ScriptWriter, EveryCommandReadsBackTheSameAction)
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(*line, c.line);
         EXPECT_TRUE(ReadsBackAs(*line, c.action));
+        EXPECT_TRUE(FileWorthy(*line));
     }
 }
 
@@ -128,6 +144,14 @@ TEST(ScriptWriter, OddTextsAreWrittenQuotedWhereNeeded)
         {Action(ScriptCommand::Text, {u" abc\r"_s}), u"Text: \" abc\\r\""_s},
         {Action(ScriptCommand::Text, {u"\r"_s}), u"Text: \"\\r\""_s},
         {Action(ScriptCommand::Text, {u"🐢"_s + lone}), u"Text: \"🐢\\u{D800}\""_s},
+        // Control characters other than the tab are escaped wherever they are: a NUL would make
+        // the file no text file, and none of them belongs raw in a text line.
+        {Action(ScriptCommand::Turn, {u"1\r0"_s}), u"Turn: \"1\\r0\""_s},
+        {Action(ScriptCommand::Delay, {u"a"_s + QChar(0) + u"b"_s}), u"Delay: \"a\\u{0}b\""_s},
+        {Action(ScriptCommand::Text, {u"\tein\rzwei"_s}), u"Text: \"\\tein\\rzwei\""_s},
+        {Action(ScriptCommand::Text, {QChar(0x1B) + u"[0m"_s}), u"Text: \"\\u{1B}[0m\""_s},
+        {Action(ScriptCommand::Hintergrund, {QChar(0x1F)}), u"Hintergrund: \"\\u{1F}\""_s},
+        {Action(ScriptCommand::MoveTo, {QChar(1), u"x"_s + QChar(0x7F)}), u"MoveTo: \"\\u{1}\" x"_s + QChar(0x7F)},
         {Action(ScriptCommand::Startpunkt, {u"10"_s, u"-2 0"_s}), u"Startpunkt: 10 \"-2 0\""_s},
         {Action(ScriptCommand::Delay, {u"\t"_s}), u"Delay \t"_s},
         {Action(ScriptCommand::Feld, {u"EditTiefe"_s, QString()}), u"Feld: EditTiefe \"\""_s},
@@ -140,7 +164,9 @@ TEST(ScriptWriter, OddTextsAreWrittenQuotedWhereNeeded)
         ASSERT_TRUE(line.has_value());
         EXPECT_EQ(*line, c.line);
         EXPECT_TRUE(ReadsBackAs(*line, c.action));
-        EXPECT_FALSE(ReadsBackAs(PlainLine(c.action), c.action) && line->contains(u':'));
+        EXPECT_TRUE(FileWorthy(*line));
+        EXPECT_FALSE(ReadsBackAs(PlainLine(c.action), c.action) && !HasControl(PlainLine(c.action)) &&
+                     line->contains(u':'));
     }
 
     // The same table of texts in every argument of every command that takes texts.
@@ -174,9 +200,11 @@ TEST(ScriptWriter, OddTextsAreWrittenQuotedWhereNeeded)
                 const std::optional<QString> line = WriteScriptLine(action);
                 ASSERT_TRUE(line.has_value());
                 EXPECT_TRUE(ReadsBackAs(*line, action)) << line->toStdString();
-                // Plain wherever the plain line reads back, as typed.
+                EXPECT_TRUE(FileWorthy(*line)) << line->toStdString();
+                // Plain wherever the plain line reads back, as typed, and carries no control.
                 const bool quoted = line->startsWith(CommandWord(shape.command) + u':');
-                EXPECT_EQ(quoted, !ReadsBackAs(PlainLine(action), action)) << line->toStdString();
+                EXPECT_EQ(quoted, !ReadsBackAs(PlainLine(action), action) || HasControl(PlainLine(action)))
+                    << line->toStdString();
             }
         }
     }
@@ -265,9 +293,10 @@ TEST(ScriptWriter, RandomActionsReadBackOrAreRefusedForAReason)
         if (line) {
             ASSERT_TRUE(fits);
             ASSERT_TRUE(ReadsBackAs(*line, action)) << line->toStdString();
+            ASSERT_TRUE(FileWorthy(*line)) << line->toStdString();
             const bool quoted = line->startsWith(CommandWord(shape.command) + u':');
             ++(quoted ? quotedForm : plain);
-            ASSERT_EQ(quoted, !ReadsBackAs(PlainLine(action), action) &&
+            ASSERT_EQ(quoted, (!ReadsBackAs(PlainLine(action), action) || HasControl(PlainLine(action))) &&
                                   !(shape.TakesRestOfLine() && action.args == QStringList{QString()}))
                 << line->toStdString();
         } else {

@@ -42,6 +42,14 @@ TEST(FarLine, ClipsToTheBoxAroundTheCanvas)
         // Slope a hair below 1: the bottom is met a hair left of 400 + 351 + 2^40.
         {"centre to the corner saturated at 2^63", 400, 350, 0x1p63L, 0x1p63L,
          PixelSegment{400, 350, 750 + kM, 701 + kM}},
+        // The same lines drawn the other way: the crossing is computed from the end near it,
+        // which is now the second one.
+        {"far right and down to the centre, slope 1/2", 2e300L, 1e300L, 400, 350,
+         PixelSegment{801 + kM, 550 + kM / 2, 400, 350}},
+        {"the corner saturated at 2^63 to the centre", 0x1p63L, 0x1p63L, 400, 350,
+         PixelSegment{750 + kM, 701 + kM, 400, 350}},
+        {"far left and up to the centre, slope 1/2", -2e300L, -1e300L, 400, 350,
+         PixelSegment{-kM, 150 - kM / 2, 400, 350}},
         {"ends inside the box stay", 10, 20, -30, 40, PixelSegment{10, 20, -30, 40}},
         {"a row beyond the box", -1e300L, -0x1p41L, 1e300L, -0x1p41L, std::nullopt},
         {"a line passing far from the box", -1e300L, 0, 0, -1e300L, std::nullopt},

@@ -1,6 +1,7 @@
 // TTurtle without looking at pixels: construction, coordinate conversions, angle helpers,
 // heading normalisation, Move arithmetic, HeadingTowards, huge and non-finite input, and the
 // host (polling and stop requests).
+#include "TurtleCommands.h"
 #include "UCTurtleK.h"
 
 #include <gtest/gtest.h>
@@ -508,22 +509,8 @@ TEST(TurtleHost, DelayPollsAndEndsOnAStopRequest)
 
 TEST(TurtleHost, EveryCommandRefusesToStartAfterAStopRequest)
 {
-    const std::vector<std::pair<const char*, std::function<void(TTurtle&)>>> commands = {
-        {"Move", [](TTurtle& t) { t.Move(10); }},
-        {"Turn", [](TTurtle& t) { t.Turn(10); }},
-        {"TurnTo", [](TTurtle& t) { t.TurnTo(10); }},
-        {"MoveTo", [](TTurtle& t) { t.MoveTo(10, 10); }},
-        {"Towards", [](TTurtle& t) { t.Towards(10, 10); }},
-        {"Home", [](TTurtle& t) { t.Home(); }},
-        {"Clear", [](TTurtle& t) { t.Clear(); }},
-        {"SetBackground", [](TTurtle& t) { t.SetBackground(clYellow); }},
-        {"WriteText", [](TTurtle& t) { t.WriteText(QStringLiteral("abc"), 5, 5); }},
-        {"Circle", [](TTurtle& t) { t.Circle(5, clBlue, 3, 3, true); }},
-        {"ShowTurtle", [](TTurtle& t) { t.ShowTurtle(); }},
-        {"HideTurtle", [](TTurtle& t) { t.HideTurtle(); }},
-    };
     for (bool visible : {false, true}) {
-        for (const auto& [name, command] : commands) {
+        for (const auto& [name, command] : EveryTurtleCommand()) {
             SCOPED_TRACE(testing::Message() << name << (visible ? " visible" : " hidden"));
             Board b;
             FakeHost host;

@@ -1,5 +1,6 @@
 // TTurtle's pixels: lines of Move and MoveTo, the not-xor sprite, the canvas commands, lines
 // from far away, and the recorded reference pixels (tests/data) drawn through the turtle.
+#include "TurtleCommands.h"
 #include "UCTurtleK.h"
 
 #include <gtest/gtest.h>
@@ -321,21 +322,8 @@ TEST(TurtleCanvas, WriteTextMovesThereWithoutALineAndCoversWhatIsUnder)
 // borrow it).
 TEST(TurtleCanvas, EveryCommandLeavesPenAndBrushAsItFoundThem)
 {
-    const std::vector<std::pair<const char*, std::function<void(TTurtle&)>>> commands = {
-        {"Move", [](TTurtle& t) { t.Move(10); }},
-        {"Turn", [](TTurtle& t) { t.Turn(10); }},
-        {"TurnTo", [](TTurtle& t) { t.TurnTo(10); }},
-        {"MoveTo", [](TTurtle& t) { t.MoveTo(10, 10); }},
-        {"Towards", [](TTurtle& t) { t.Towards(10, 10); }},
-        {"Home", [](TTurtle& t) { t.Home(); }},
-        {"Clear", [](TTurtle& t) { t.Clear(); }},
-        {"SetBackground", [](TTurtle& t) { t.SetBackground(clTeal); }},
-        {"WriteText", [](TTurtle& t) { t.WriteText(QStringLiteral("abc"), 5, 5); }},
-        {"Circle", [](TTurtle& t) { t.Circle(5, clBlue, 3, 3, false); }},
-        {"ShowTurtle", [](TTurtle& t) { t.ShowTurtle(); }},
-        {"HideTurtle", [](TTurtle& t) { t.HideTurtle(); }},
-        {"DrawTurtle", [](TTurtle& t) { t.DrawTurtle(); }},
-    };
+    std::vector<TurtleCommand> commands = EveryTurtleCommand();
+    commands.emplace_back("DrawTurtle", [](TTurtle& t) { t.DrawTurtle(); });
     for (bool visible : {false, true}) {
         Board b;
         b.canvas.SetBrushColor(clPurple);

@@ -70,22 +70,27 @@ constexpr std::array<NamedColour, 16> kColours{{
     {u"lila", 0x800080},
 }};
 
+// Edits between two names: letters inserted, deleted, replaced, or two neighbours swapped
+// ("Mvoe" is one edit from "Move").
 int EditDistance(const QString& a, const QString& b)
 {
-    std::vector<int> row(static_cast<std::size_t>(b.size()) + 1);
-    for (qsizetype j = 0; j <= b.size(); ++j)
-        row[static_cast<std::size_t>(j)] = static_cast<int>(j);
+    const auto n = static_cast<std::size_t>(b.size());
+    std::vector<int> before(n + 1), previous(n + 1), row(n + 1);
+    for (std::size_t j = 0; j <= n; ++j)
+        previous[j] = static_cast<int>(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
         row[0] = static_cast<int>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const auto uj = static_cast<std::size_t>(j);
-            const int above = row[uj];
-            row[uj] = std::min({row[uj] + 1, row[uj - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
+        for (std::size_t j = 1; j <= n; ++j) {
+            const qsizetype bj = static_cast<qsizetype>(j) - 1;
+            int d = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[bj] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[bj - 1] && a[i - 2] == b[bj])
+                d = std::min(d, before[j - 2] + 1);
+            row[j] = d;
         }
+        std::swap(before, previous);
+        std::swap(previous, row);
     }
-    return row.back();
+    return previous[n];
 }
 
 }  // namespace

@@ -379,7 +379,8 @@ CheckResult Checker::Check(const QString& source)
         result.errors << QStringLiteral("Zeile 1, Spalte 1: Das Programm ist länger als 1 MiB.");
         return result;
     }
-    QStringList lines = source.split(u'\n');
+    // A byte order mark at the start is no part of the first line.
+    QStringList lines = (source.startsWith(QChar(0xFEFF)) ? source.mid(1) : source).split(u'\n');
     for (QString& line : lines)
         if (line.endsWith(u'\r'))
             line.chop(1);

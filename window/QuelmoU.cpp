@@ -9,6 +9,7 @@
 #include "HelpWindow.h"
 #include "History.h"
 #include "PaintBox.h"
+#include "ProgramRun.h"
 #include "ScriptPlayer.h"
 #include "ScriptRunner.h"
 #include "SessionRecorder.h"
@@ -963,6 +964,25 @@ void TForm1::SetMessenger(std::function<void(const QString&)> messenger)
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
     };
+}
+
+ProgramOutcome TForm1::RunProgram(const QString& source)
+{
+    ScriptAction line;
+    line.command = ScriptCommand::Programm;
+    line.args << source;
+    ProgramOutcome outcome;
+    Guarded(
+        [&] {
+            session_->Describe(QStringLiteral("Programm"));
+            outcome = RunProgramText(source, *turtle_);
+            SetzteStartpunktNeu(this);
+            TurtleStatus(this);
+        },
+        &line);
+    if (const QString report = outcome.Report(); !report.isEmpty())
+        reporter_(report);
+    return outcome;
 }
 
 void TForm1::ShowHelp()

@@ -43,6 +43,7 @@ class HelpWindow;
 class History;
 class ScriptPlayer;
 class SessionRecorder;
+struct ProgramOutcome;
 struct ScriptAction;
 struct WindowSide;
 
@@ -193,6 +194,11 @@ public:
     FileActions& Files() { return *files_; }
     ScriptPlayer& Player() { return *player_; }
     void ShowHelp();
+
+    // Runs a program of the turtle language (ProgramRun) as one action of the drawing session:
+    // live display, Esc, one undo step, one session line `Programm: "…"`. Its errors go to
+    // the reporter; the start-point fields and status labels are refreshed after it.
+    ProgramOutcome RunProgram(const QString& source);
 
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();

@@ -2,6 +2,7 @@
 
 #include "DrawingSession.h"
 #include "PaintBox.h"
+#include "ProgramRun.h"
 #include "QuelmoU.h"
 
 #include <QCheckBox>
@@ -199,6 +200,9 @@ void Perform(TForm1& form, const ScriptAction& action)
         break;
     case CommandEffect::StopAfter:
         form.Session().StopAfterCommands(ReadCount(action.args.value(0)).value_or(TTurtle::kNoStop));
+        break;
+    case CommandEffect::RunProgram:
+        form.RunProgram(action.args.value(0));
         break;
     case CommandEffect::None:
         break;

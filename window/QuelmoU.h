@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "ProgramRun.h"
 #include "UCTurtleK.h"
 
 #include <QChar>
@@ -43,7 +44,6 @@ class HelpWindow;
 class History;
 class ScriptPlayer;
 class SessionRecorder;
-struct ProgramOutcome;
 struct ScriptAction;
 struct WindowSide;
 

@@ -17,7 +17,7 @@ results=$build/results
 cmake --preset bench >/dev/null
 
 # The benchmark programs (bench/CMakeLists.txt) and quelmo-render for the peak memory.
-targets=(bench_lines bench_figures bench_window bench_vector)
+targets=(bench_lines bench_figures bench_window bench_vector bench_programs)
 cmake --build --preset bench -j"$(nproc)" --target "${targets[@]}" quelmo-render
 
 rm -rf "$results"
@@ -149,6 +149,12 @@ awk -F, '
     if (("RenderTool/Drachen18" in cpu) && ("RenderTool/Empty" in cpu) && ("RenderBare/Drachen18" in cpu))
       printf "quelmo-render in the process, Drachen 18 minus empty script / bare figure: %.2f x, target <= 1.3\n",
         (cpu["RenderTool/Drachen18"] - cpu["RenderTool/Empty"]) / cpu["RenderBare/Drachen18"]
+    split("Drachen20 Koch9", programs, " ")
+    for (k in programs) {
+      p = programs[k]
+      if ((("Program/" p) in cpu) && (("ProgramBuiltIn/" p) in cpu))
+        printf "Program / built-in figure, %s: %.2f x, target <= 2\n", p, cpu["Program/" p] / cpu["ProgramBuiltIn/" p]
+    }
     slowest = ""
     for (k = 1; k <= n; k++) {
       b = order[k]

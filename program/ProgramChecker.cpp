@@ -756,7 +756,8 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
             Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(QStringLiteral("="))));
         Expression(false);
         ExpectEnd();
-        Emit(Op::Store, scope_->slotByKey.value(NameKey(name.text)));
+        const auto slot = scope_->slotByKey.constFind(NameKey(name.text));
+        Emit(Op::Store, slot != scope_->slotByKey.constEnd() ? *slot : NewSlot(name.text));
         return;
     }
     case Word::Rueckgabe:
@@ -849,7 +850,6 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
     switch (word) {
     case Word::Text: {
         program_.texts.push_back(rawLine);
-        lineNumber_ = lineNumber_;
         Emit(Op::Text, static_cast<int>(program_.texts.size()) - 1);
         return;
     }

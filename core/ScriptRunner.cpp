@@ -88,6 +88,9 @@ void Perform(Workbench& core, const ScriptAction& action)
     case CommandEffect::StopAfter:
         core.Session().StopAfterCommands(ReadCount(action.args.value(0)).value_or(TTurtle::kNoStop));
         break;
+    case CommandEffect::RunProgram:
+        core.RunProgram(action.args.value(0));
+        break;
     case CommandEffect::None:
         break;
     }

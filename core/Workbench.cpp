@@ -272,6 +272,25 @@ ScriptAction Workbench::ActionOf(ScriptCommand command) const
     return action;
 }
 
+ProgramOutcome Workbench::RunProgram(const QString& source)
+{
+    ScriptAction line;
+    line.command = ScriptCommand::Programm;
+    line.args << source;
+    ProgramOutcome outcome;
+    RunAction(
+        [&] {
+            session_->Describe(QStringLiteral("Programm"));
+            outcome = RunProgramText(source, *turtle_);
+            SetzteStartpunktNeu();
+            TurtleStatus();
+        },
+        &line);
+    if (const QString report = outcome.Report(); !report.isEmpty() && reporter_)
+        reporter_(report);
+    return outcome;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Guard
 

@@ -17,6 +17,8 @@
 // locale's unless set otherwise (quelmo-render sets it from its --locale option).
 #pragma once
 
+#include "ProgramRun.h"
+
 #include "Canvas.h"
 #include "FormState.h"
 #include "UCTurtleK.h"
@@ -129,6 +131,11 @@ public:
     void ButtonKreisClick();
     void ButtonTextSetzenClick();
     void ButtonStartClick();
+
+    // Runs a program of the turtle language (ProgramRun) as one action of the drawing session:
+    // live display, Esc, one undo step, one session line `Programm: "…"`. Its errors go to
+    // the reporter; the start-point fields and status labels are refreshed after it.
+    ProgramOutcome RunProgram(const QString& source);
 
     // ---- The session as a script (SessionRecorder): a German comment header saying what it
     // is, when it began and how to replay it, then one line per action (every button but the

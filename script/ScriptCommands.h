@@ -39,6 +39,7 @@ enum class ScriptCommand : std::uint8_t {
     Zeiger,
     Feld,
     Abbruch,
+    Programm,
 };
 
 // The window's controls a script acts on, by role.
@@ -110,6 +111,7 @@ enum class CommandEffect : std::uint8_t {
     Redo,        // the last undone action is done again (Ctrl+Y)
     StopAfter,   // the next action is stopped as with Esc once it has begun the Count argument's
                  // number of turtle commands
+    RunProgram,  // the text argument runs as a program of the turtle language, as one action
     None,        // nothing more: a list choice runs the list's own handler, a typed text stays
 };
 

@@ -2,6 +2,9 @@
 
 #include "AtomicFile.h"
 #include "Canvas.h"
+#include "Program.h"
+#include "ProgramFigures.h"
+#include "ProgramRun.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
@@ -23,9 +26,11 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Führt ein Skript von Aktionen auf dem Quelmo-Fenster aus, ohne es zu zeigen, und "
-        u"schreibt die Zeichenfläche als PNG oder SVG und den Zustand des Fensters als Text.\n"
-        u"Exit-Status: 0 ohne Fehler, 1 wenn eine Umwandlung fehlschlug, 2 bei einem "
-        u"Skriptfehler oder einer Datei, die nicht gelesen oder geschrieben werden konnte."_s);
+        u"schreibt die Zeichenfläche als PNG oder SVG und den Zustand des Fensters als Text. "
+        u"Eine Datei *.qprog ist ein Programm der Turtle-Sprache und läuft als eine Aktion.\n"
+        u"Exit-Status: 0 ohne Fehler, 1 wenn eine Umwandlung oder ein Programm zur Laufzeit "
+        u"fehlschlug, 2 bei einem Skript- oder Programmfehler vor dem Lauf oder einer Datei, die "
+        u"nicht gelesen oder geschrieben werden konnte."_s);
     const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s},
                                         u"Zeigt diese Hilfe."_s);
     const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s},
@@ -58,7 +63,8 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         u"S"_s);
     parser.addOption(scaleOption);
     parser.addPositionalArgument(u"SKRIPT"_s,
-                                 u"Die Skriptdatei (UTF-8), oder - für die Standardeingabe."_s);
+                                 u"Die Skriptdatei (UTF-8), ein Programm (*.qprog) oder - für die "
+                                 u"Standardeingabe (ein Skript)."_s);
 
     const auto fail = [&](const QString& message) {
         err << program << u": "_s << message << u'\n';
@@ -121,7 +127,21 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     } else if (const std::optional<QString> unread = ReadScriptFile(scriptName, bytes)) {
         return fail(u"Skriptdatei „"_s + scriptName + u"“ "_s + *unread);
     }
-    const ScriptReadResult script = ReadScript(bytes);
+    // A program is checked whole before the window exists, like a script.
+    const bool isProgram = scriptName != u"-" && scriptName.endsWith(u".qprog"_s, Qt::CaseInsensitive);
+    const QString programSource = isProgram ? QString::fromUtf8(bytes) : QString();
+    if (isProgram) {
+        const CheckResult checked = CheckProgram(programSource, &BuiltInFigures());
+        if (!checked.Ok()) {
+            for (const QString& e : checked.errors)
+                err << e << u'\n';
+            err << program << u": "_s << checked.errors.size() << u" Fehler im Programm, nichts ausgeführt"_s
+                << u'\n';
+            err.flush();
+            return kExitError;
+        }
+    }
+    const ScriptReadResult script = isProgram ? ScriptReadResult{} : ReadScript(bytes);
     if (!script.Ok()) {
         // The first errors; the reader only counts the faulty lines after them.
         for (const ScriptError& e : script.errors)
@@ -142,10 +162,23 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         core.SetDecimalSeparator(*separator);
     // The drawing record costs 16 bytes a segment; only the SVG needs it.
     core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption));
-    const int failures = RunScript(core, script.actions, [&err](const QString& line) {
-        err << line << u'\n';
+    int failures = 0;
+    if (isProgram) {
+        // The program's own messages ("Zeile K: …") rather than the window's report of them.
+        core.SetReporter([](const QString&) {});
+        core.Turtle().SetDelayEnabled(false);
+        const ProgramOutcome outcome = core.RunProgram(programSource);
+        for (const QString& message : outcome.messages) {
+            err << message << u'\n';
+            ++failures;
+        }
         err.flush();
-    });
+    } else {
+        failures = RunScript(core, script.actions, [&err](const QString& line) {
+            err << line << u'\n';
+            err.flush();
+        });
+    }
 
     int status = failures > 0 ? kExitConversionFailed : kExitOk;
     if (parser.isSet(pngOption)) {

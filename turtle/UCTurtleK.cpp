@@ -184,6 +184,7 @@ void TTurtle::Restore(const TurtleState& s)
         countdownFrom_ = pollCountdown_;
     }
     canvas_.SetCurrentPoint(s.canvasX, s.canvasY);
+    canvas_.SetPenColor(penColor_);
 }
 
 TTurtle::TTurtle(Canvas& canvas)
@@ -621,5 +622,13 @@ void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool 
                 canvas_.Ellipse(static_cast<std::int32_t>(x1), static_cast<std::int32_t>(y1),
                                 static_cast<std::int32_t>(x2), static_cast<std::int32_t>(y2));
         }
+    });
+}
+
+void TTurtle::SetPenColor(TColor color)
+{
+    WithSpriteLifted([&] {
+        penColor_ = color;
+        canvas_.SetPenColor(color);
     });
 }

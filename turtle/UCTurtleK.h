@@ -120,6 +120,9 @@ public:
     void SetXorMode(bool on);
 
     TColor GetPenColor() const { return penColor_; }
+    // The colour of lines and circle outlines (and of the sprite's outline). The sprite is
+    // lifted while it changes, so its not-xor toggle stays balanced.
+    void SetPenColor(TColor color);
     TColor GetBackColor() const { return backColor_; }
     std::int32_t GetDelay() const { return delayMs_; }
     // Whether DrawTurtle waits the delay (default true). A driver without a screen switches
@@ -171,6 +174,11 @@ public:
     // throws). kNoStop takes it back.
     static constexpr std::uint64_t kNoStop = ~std::uint64_t{0};
     void StopAtCommand(std::uint64_t count);
+
+    // A command that does nothing but count: with a host it throws TurtleStopped once a stop
+    // was requested and polls the host every few hundred commands, like every command. For a
+    // driver that may run long without drawing (a program's loop), so that Esc reaches it.
+    void Tick() { BeginCommand(); }
 
     // The state between commands, and back to one saved before (the pixels are not touched).
     TurtleState State() const;

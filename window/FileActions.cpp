@@ -148,7 +148,7 @@ void FileActions::SaveSession()
 void FileActions::OpenScript()
 {
     const QString path = QFileDialog::getOpenFileName(&window_, u"Skript öffnen"_s, LastFolder(),
-                                                      kScriptFilter + u";;"_s + kAnyFilter);
+                                                      kScriptFilter + u";;Quelmo-Programm (*.qprog);;"_s + kAnyFilter);
     if (path.isEmpty())
         return;
     RememberFolderOf(path);

@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "Examples.h"
+#include "ProgramWords.h"
 #include "ScriptCommands.h"
 #include "WindowCommands.h"
 
@@ -58,6 +59,7 @@ QString Meaning(ScriptCommand command)
     case ScriptCommand::Feld: return u"Text T in das Feld NAME tippen, ohne ihn anzuwenden"_s;
     case ScriptCommand::Abbruch:
         return u"Die nächste Aktion nach N Turtle-Befehlen abbrechen, wie Esc es tat"_s;
+    case ScriptCommand::Programm: return u"Ein Programm (siehe unten) als eine Aktion ausführen"_s;
     }
     return {};
 }
@@ -120,6 +122,28 @@ QString HelpWindow::Html()
     for (const CommandShape& shape : ScriptCommands())
         html += Row(u"<tt>"_s + Escaped(QString::fromUtf16(shape.usage)) + u"</tt>"_s, Meaning(shape.command));
     html += u"</table>"_s;
+
+    html += u"<h3>Programme</h3>"_s
+            u"<p>Eigene Figuren schreibt man als Programm (<tt>.qprog</tt>-Datei, UTF-8): eine Anweisung je "
+            u"Zeile, <tt>#</tt> beginnt einen Kommentar, Groß- und Kleinschreibung zählen nicht, Zahlen mit "
+            u"Komma oder Punkt. <tt>lerne NAME P1 P2 …</tt> … <tt>ende</tt> definiert eine Prozedur, die sich "
+            u"selbst aufrufen darf; aufgerufen wird sie wie ein Befehl, die Werte durch Leerzeichen getrennt "
+            u"(<tt>koch n-1 l/3</tt>). Ein <tt>-</tt> mit Leerzeichen davor und keinem danach beginnt einen "
+            u"neuen Wert: <tt>drachen n-1 -1 l</tt> sind drei Werte. Vor dem Lauf wird das ganze Programm "
+            u"geprüft; jeder Fehler wird mit Zeile und Spalte genannt. Mehr als 10 000 verschachtelte Aufrufe "
+            u"beenden das Programm mit einer Meldung; Esc bricht jedes Programm ab. "
+            u"<tt>quelmo-render PROGRAMM.qprog</tt> führt ein Programm ohne Fenster aus, ein Skript mit "
+            u"<tt>Programm: \"…\"</tt>.</p><table>"_s;
+    for (const WordInfo& word : ProgramWords())
+        html += Row(u"<tt>"_s + Escaped(QString::fromUtf16(word.spelling)) + u"</tt>"_s,
+                    Escaped(QString::fromUtf16(word.meaning)) + u" <i>Beispiel:</i> <tt>"_s +
+                        Escaped(QString::fromUtf16(word.example)) + u"</tt>"_s);
+    html += u"</table><p>Operatoren: <tt>+ - * / mod</tt>, Vergleiche <tt>= &lt;&gt; &lt; &lt;= &gt; &gt;=</tt>; "
+            u"Funktionen mit mehreren Werten trennen sie durch <tt>;</tt>, etwa <tt>min(a; b)</tt>. Farben: "_s;
+    QStringList colours;
+    for (const NamedColour& colour : ProgramColours())
+        colours << Escaped(QString::fromUtf16(colour.name));
+    html += colours.join(u", "_s) + u".</p>"_s;
 
     html += u"<h3>Beispielfiguren</h3><p>"_s;
     QStringList captions;

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     AddQtOptions(parser);
-    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird."_s,
+    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird, oder ein Programm (*.qprog)."_s,
                                  u"[DATEI]"_s);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();

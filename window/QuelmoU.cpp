@@ -10,6 +10,7 @@
 #include "History.h"
 #include "InputDropper.h"
 #include "PaintBox.h"
+#include "ProgramRun.h"
 #include "ScriptPlayer.h"
 #include "WindowCommands.h"
 
@@ -823,6 +824,11 @@ std::function<void(const QString&)> TForm1::MessageBoxFor(Message kind)
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
     };
+}
+
+ProgramOutcome TForm1::RunProgram(const QString& source)
+{
+    return core_->RunProgram(source);
 }
 
 void TForm1::ShowHelp()

@@ -136,6 +136,9 @@ public:
     ScriptPlayer& Player() { return *player_; }
     void ShowHelp();
 
+    // Runs a program of the turtle language as one action of the core (Workbench::RunProgram).
+    ProgramOutcome RunProgram(const QString& source);
+
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();
 

@@ -76,6 +76,14 @@ void ScriptPlayer::PlayFile(const QString& path)
         message_(u"Die Skriptdatei „"_s + path + u"“ "_s + *unread + u"."_s);
         return;
     }
+    // A program file runs as one action, once the event that opened it has been handled.
+    if (name.endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
+        QTimer::singleShot(0, this, [this, source = QString::fromUtf8(bytes)] {
+            if (!playing_ && !core_.Session().Busy())
+                core_.RunProgram(source);
+        });
+        return;
+    }
     Play(bytes, name);
 }
 

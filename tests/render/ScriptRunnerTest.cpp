@@ -119,7 +119,8 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                     action.args << form.Form().List(argument.control).entries[1];
                     break;
                 case ArgumentKind::Rest:
-                    action.args << u"ein Text mit  zwei Leerzeichen"_s;
+                    action.args << (shape.effect == CommandEffect::RunProgram ? u"Move 7\nTurn 3"_s
+                                                                              : u"ein Text mit  zwei Leerzeichen"_s);
                     break;
                 case ArgumentKind::Pixel:
                     (i == 0 ? action.x : action.y) = 120 - 40 * i;
@@ -153,6 +154,8 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 switch (argument.kind) {
                 case ArgumentKind::Word:
                 case ArgumentKind::Rest:
+                    if (shape.effect == CommandEffect::RunProgram)
+                        break;  // a program goes into no field
                     ASSERT_TRUE(FormState::IsField(argument.control) || argument.control == ScriptControl::None);
                     EXPECT_EQ(fieldOf(i), action.args[i]);
                     break;
@@ -216,6 +219,11 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 EXPECT_EQ(form.Turtle().TurnCount(), 4u + 2u + 4u);
                 break;
             }
+            case CommandEffect::RunProgram:
+                EXPECT_EQ(form.Turtle().MoveCount(), 1u);
+                EXPECT_EQ(form.Form().Field(ScriptControl::StartXField), u"7"_s);
+                EXPECT_EQ(form.Form().Label(FormLabel::Heading), u"Turtlewinkel = 3 °"_s);
+                break;
             case CommandEffect::Undo:
             case CommandEffect::Redo:
             case CommandEffect::None:

@@ -1,0 +1,37 @@
+// ProgramRun: check, then run (see the header).
+#include "ProgramRun.h"
+
+#include "Interpreter.h"
+#include "ProgramFigures.h"
+
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle)
+{
+    const CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    if (!checked.Ok())
+        return {ProgramOutcome::Kind::CheckFailed, checked.errors};
+    Interpreter run(checked.program, turtle, &BuiltInFigures());
+    switch (run.Run()) {
+    case Interpreter::Status::Stopped:
+        return {ProgramOutcome::Kind::Stopped, {}};
+    case Interpreter::Status::Failed:
+        return {ProgramOutcome::Kind::RunFailed, {run.Error()}};
+    default:
+        return {ProgramOutcome::Kind::Finished, {}};
+    }
+}
+
+QString ProgramOutcome::Report(int lines) const
+{
+    if (kind != Kind::CheckFailed && kind != Kind::RunFailed)
+        return QString();
+    // The program's own lines come first, each marked as the program's (in a script the
+    // report follows the script's line); the closing sentence says what happened.
+    QString text;
+    for (qsizetype i = 0; i < messages.size() && i < lines; ++i)
+        text += QStringLiteral("Programm, ") + messages[i] + u'\n';
+    if (messages.size() > lines)
+        text += QStringLiteral("… und %1 weitere Fehler\n").arg(messages.size() - lines);
+    text += kind == Kind::CheckFailed ? QStringLiteral("Das Programm enthält Fehler und wurde nicht ausgeführt.")
+                                      : QStringLiteral("Das Programm wurde abgebrochen; was es gezeichnet hat, bleibt.");
+    return text;
+}

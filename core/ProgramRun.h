@@ -1,0 +1,25 @@
+// ProgramRun: checks a program's text and runs it on a turtle with the built-in figures, as
+// the window, the script runner and quelmo-render do.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TTurtle;
+
+struct ProgramOutcome {
+    enum class Kind {
+        Finished,     // ran to its end
+        Stopped,      // a stop request (Esc) ended it
+        CheckFailed,  // errors found before running: nothing ran
+        RunFailed,    // a run-time error ended it; what it drew stays
+    };
+    Kind kind = Kind::Finished;
+    // CheckFailed: every error ("Zeile K, Spalte C: …"); RunFailed: the one ("Zeile K: …").
+    QStringList messages;
+
+    // The messages as one text for a message box: a headline, then at most `lines` of them.
+    QString Report(int lines = 20) const;
+};
+
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle);

@@ -1,0 +1,113 @@
+// Interpreter: runs a checked program on a turtle.
+//
+// Procedure calls live on an explicit stack of frames, never on the native stack, so a
+// runaway recursion ends with "Rekursion zu tief: …" at kMaxCallDepth calls under any build.
+// The host drives it: Run() to the end, or one statement at a time (Step, StepOver, StepOut)
+// with the current line and the call stack (each frame's procedure, line and values) between
+// the steps.
+//
+// Stopping: every loop round and every call begins a turtle tick (TTurtle::Tick), which polls
+// the turtle's host every few hundred commands and ends the run once a stop was requested, so
+// Esc stops even a loop that never draws. Run-time errors (division by zero, a value a command
+// cannot take, too deep a recursion) end the run with the message and its line; what was drawn
+// stays. A run starts with a black pen and a blue fill for circles, the colours of the window's
+// buttons; Stiftfarbe and Füllfarbe change them for the rest of the run, and the turtle's pen
+// colour is put back when the run ends, so the buttons and the figures keep theirs.
+#pragma once
+
+#include "Program.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TTurtle;
+
+class Interpreter {
+public:
+    enum class Status : std::uint8_t {
+        Paused,    // not yet ended: a step ended, or nothing ran yet
+        Finished,  // the main program ended
+        Stopped,   // a stop request ended it
+        Failed,    // a run-time error ended it (Error(), ErrorLine())
+    };
+
+    struct FrameView {
+        QString procedure;  // "Hauptprogramm" for the main program
+        int line = 0;       // the statement it runs, or the call it waits for
+        // Parameters first, then the variables it sets; a variable not yet set has no value.
+        std::vector<std::pair<QString, std::optional<double>>> values;
+    };
+
+    // `program` must outlive the interpreter and have passed CheckProgram with `figures`.
+    Interpreter(const Program& program, TTurtle& turtle, const FigureCatalog* figures);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    Status Run();
+    // One statement (into a called procedure), the next statement of this procedure or one
+    // that called it (over calls), the next statement after the current procedure returned.
+    Status Step();
+    Status StepOver();
+    Status StepOut();
+
+    Status State() const { return status_; }
+    // "Zeile K: …" for a failed run.
+    QString Error() const { return error_; }
+    int ErrorLine() const { return errorLine_; }
+    // The line of the statement that runs next (0 once the run has ended).
+    int CurrentLine() const;
+    // Outermost frame first.
+    std::vector<FrameView> CallStack() const;
+    // Procedure calls active now (0 in the main program).
+    int Depth() const { return static_cast<int>(frames_.size()) - 1; }
+
+private:
+    struct Frame {
+        std::int32_t procedure;
+        std::int32_t returnPc;
+        std::int32_t localsBase;
+        bool wantsValue;
+    };
+    struct RunError {
+        QString message;
+    };
+
+    // Runs instructions until the program ends or, when stepping, until the next statement at
+    // a call depth of at most `maxDepth` (after at least one instruction).
+    template <bool Stepping>
+    Status Execute(int maxDepth);
+    template <bool Stepping>
+    void Loop(int maxDepth);
+    void Finish(Status status);
+    void Call(std::int32_t procedure, bool wantsValue);
+    // The value as a double for a command; a value no double holds fails the run.
+    double Bind(long double value, const char16_t* what) const
+    {
+        const double d = static_cast<double>(value);
+        if (d - d == 0) [[likely]]  // finite
+            return d;
+        RefuseValue(d, what);
+    }
+    [[noreturn, gnu::cold]] void RefuseValue(double value, const char16_t* what) const;
+    std::int32_t WholeNumber(long double value, const QString& what) const;
+    TColor Colour(long double r, long double g, long double b) const;
+
+    const Program& program_;
+    TTurtle& turtle_;
+    const FigureCatalog* figures_;
+    std::vector<long double> stack_;
+    std::size_t sp_ = 0;
+    std::vector<double> locals_;
+    std::vector<Frame> frames_;
+    std::int32_t pc_ = 0;
+    Status status_ = Status::Paused;
+    QString error_;
+    int errorLine_ = 0;
+    TColor savedPen_;
+    TColor fill_;
+};

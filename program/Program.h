@@ -1,0 +1,131 @@
+// Program: a checked program of the turtle language, ready to run, and the checker that makes
+// one from source text.
+//
+// The language is German and line-based: one statement per line, `#` starts a comment,
+// keywords, statement words and names are case-insensitive. CheckProgram reads the whole text
+// before anything runs and lists every error it finds as "Zeile K, Spalte C: …"; a program with
+// errors is never run. The checked program is a flat list of instructions per procedure with
+// every name resolved to a slot of its procedure's frame (or to a procedure, a function or a
+// built-in figure), so running it looks nothing up by name.
+//
+// Numbers are evaluated in extended precision (long double) and become doubles where they
+// are bound to a parameter or variable or handed to a turtle command.
+#pragma once
+
+#include "CanvasTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class TTurtle;
+
+// The built-in figures, as the host fills them in for `Beispiel NAME n L W`: the program room
+// knows the figures only through this interface.
+class FigureCatalog {
+public:
+    virtual ~FigureCatalog() = default;
+    // The figures' names as a user writes them (compared case-insensitively).
+    virtual QStringList Names() const = 0;
+    // Draws figure `index` of Names() with depth n, length L and angle W from the turtle's
+    // position and heading. Returns an empty string, or the German message why the values do
+    // not fit the figure (nothing drawn then). A stop request passes through as TurtleStopped.
+    virtual QString Draw(int index, TTurtle& turtle, double n, double L, double W) const = 0;
+};
+
+// The source limit: a longer text is refused before it is read.
+inline constexpr qsizetype kMaxProgramBytes = 1024 * 1024;
+// How deeply expressions may nest (parentheses, unary operators, calls in arguments).
+inline constexpr int kMaxExpressionNesting = 100;
+// How many procedure calls may be active at once.
+inline constexpr int kMaxCallDepth = 10000;
+
+enum class Op : std::uint8_t {
+    PushConst,    // a: constant index
+    PushLocal,    // a: slot
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+    Neg,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Not,
+    ToBool,         // 0 or 1
+    JumpIfZeroKeep, // a: target; leaves the value when jumping, pops it otherwise (und)
+    JumpIfNonZeroKeep,  // a: target (oder)
+    Function,     // a: Word of the function; b: number of values
+    Store,        // a: slot
+    Jump,         // a: target
+    JumpBack,     // a: target (a loop's way back: polls the host)
+    JumpIfFalse,  // a: target; pops the condition
+    RepeatInit,   // a: counter slot; pops the count
+    RepeatTest,   // a: counter slot; b: target when done
+    Call,         // a: procedure; b: 1 when its value is used
+    Return,       // stopp, or the end of a procedure
+    ReturnValue,  // rückgabe: pops the value
+    Halt,         // the end of the main program
+    Move,
+    Turn,
+    TurnTo,
+    MoveTo,
+    Towards,
+    PenUp,
+    PenDown,
+    Home,
+    Kreis,        // a: 1 when filled
+    Text,         // a: text index
+    Beispiel,     // a: figure index
+    PenColour,    // a: colour, or -1 for three values on the stack
+    FillColour,
+    // A binary operation (`sub`: Add … Ge) on two operands that need no stack of their own:
+    LocalConst,   // local slot a, constant b
+    ConstLocal,   // constant b, local slot a
+    LocalLocal,   // local slots a and b
+};
+
+struct Instruction {
+    Op op;
+    bool statement = false;  // the first instruction of a statement: a place where stepping stops
+    Op sub = Op::Add;        // the operation of LocalConst, ConstLocal and LocalLocal
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t line = 0;   // 1-based source line
+};
+static_assert(sizeof(Instruction) == 16);
+
+struct Procedure {
+    QString name;                // as written at `lerne`
+    std::int32_t parameters = 0;  // slotNames 0 … parameters-1
+    std::vector<QString> slotNames;  // every slot's name (parameters, variables; loop counters empty)
+    std::int32_t entry = 0;      // first instruction
+    std::int32_t line = 0;       // line of `lerne`
+    bool returnsValue = false;   // holds a `rückgabe`
+};
+
+struct Program {
+    std::vector<Instruction> code;
+    std::vector<long double> constants;
+    std::vector<QString> texts;
+    std::vector<Procedure> procedures;  // [0] is the main program
+    std::int32_t maxStack = 0;          // the most values one frame's expressions hold at once
+};
+
+struct CheckResult {
+    Program program;
+    QStringList errors;  // "Zeile K, Spalte C: …", in line order; empty: the program may run
+    bool Ok() const { return errors.isEmpty(); }
+};
+
+// Checks a whole program. `figures` names the figures `Beispiel` may draw (none if null).
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures);
+
+// Formats a number the way the language writes it (decimal comma, no exponent for ordinary values).
+QString FormatNumber(long double value);

@@ -1,0 +1,1171 @@
+// The checker: reads a program's lines, resolves every name and emits the instructions (see
+// Program.h). Two passes: the first finds the procedures (with their parameters and the
+// variables they set), so that a call may come before its `lerne`; the second checks and
+// compiles every line.
+#include "Program.h"
+
+#include "ProgramWords.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Token {
+    enum Kind : std::uint8_t { Number, Name, Symbol, End } kind = End;
+    QString text;
+    long double number = 0;
+    int column = 0;            // 1-based
+    bool spaceBefore = false;  // white space (or the line's start) right before it
+};
+
+struct LineError {
+    int column;
+    QString message;
+};
+
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("»") + text + QStringLiteral("«");
+}
+
+QString Values(int n)
+{
+    return n == 1 ? QStringLiteral("1 Wert") : QString::number(n) + QStringLiteral(" Werte");
+}
+
+bool NameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool NamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+}
+
+// The line without its comment and its line end.
+QString Code(const QString& line)
+{
+    const qsizetype hash = line.indexOf(u'#');
+    return hash < 0 ? line : line.left(hash);
+}
+
+// The tokens of a line; a character no token starts with is an error at its column.
+std::vector<Token> Tokenize(const QString& text, int firstColumn)
+{
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool space = true;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            space = true;
+            ++i;
+            continue;
+        }
+        Token t;
+        t.column = static_cast<int>(i) + firstColumn;
+        t.spaceBefore = space;
+        space = false;
+        if (c.isDigit() && c.unicode() < 128) {
+            qsizetype j = i;
+            while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+                ++j;
+            if (j + 1 < n && (text[j] == u'.' || text[j] == u',') && text[j + 1].isDigit() && text[j + 1].unicode() < 128) {
+                ++j;
+                while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+                    ++j;
+            }
+            std::string digits = text.mid(i, j - i).toStdString();
+            for (char& d : digits)
+                if (d == ',')
+                    d = '.';
+            t.kind = Token::Number;
+            t.text = text.mid(i, j - i);
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
+            if (ec != std::errc() || end != digits.data() + digits.size())
+                throw LineError{t.column, QStringLiteral("Die Zahl %1 ist zu groß.").arg(Quoted(t.text))};
+            i = j;
+        } else if (NameStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && NamePart(text[j]))
+                ++j;
+            t.kind = Token::Name;
+            t.text = text.mid(i, j - i);
+            i = j;
+        } else {
+            static const QString kTwo[] = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>")};
+            t.kind = Token::Symbol;
+            t.text = QString(c);
+            for (const QString& two : kTwo)
+                if (text.mid(i, 2) == two)
+                    t.text = two;
+            if (!QStringLiteral("+-*/();=<>").contains(c))
+                throw LineError{t.column, QStringLiteral("Unerwartetes Zeichen %1.").arg(Quoted(QString(c)))};
+            i += t.text.size();
+        }
+        tokens.push_back(std::move(t));
+    }
+    Token end;
+    end.column = static_cast<int>(n) + firstColumn;
+    end.spaceBefore = true;
+    tokens.push_back(end);
+    return tokens;
+}
+
+// A scope: the main program or one procedure, with its slotNames by name key.
+struct Scope {
+    int procedure = 0;
+    QHash<QString, int> slotByKey;
+    std::vector<Instruction> code;
+    int depth = 0;  // values on the stack at this point of the code
+};
+
+enum class BlockKind : std::uint8_t { Lerne, Wenn, Wiederhole, Solange };
+
+struct Block {
+    BlockKind kind;
+    int line;
+    int column;
+    int jumpFrom = -1;  // the conditional jump (or the repeat test) to patch at `sonst`/`ende`
+    int loopStart = -1;
+    int elseJump = -1;
+    bool hasElse = false;
+    bool ignored = false;  // a `lerne` in the wrong place: matched by its `ende`, compiles nothing
+};
+
+class Checker {
+public:
+    Checker(const FigureCatalog* figures) : figures_(figures)
+    {
+        if (figures_)
+            figureNames_ = figures_->Names();
+    }
+
+    CheckResult Check(const QString& source);
+
+private:
+    struct Pending {
+        QString name;
+        int line;
+        std::vector<QString> parameters;
+        std::vector<QString> variables;
+        bool returnsValue = false;
+    };
+
+    void FindProcedures(const QStringList& lines);
+    void CheckLine(int lineNumber, const QString& line);
+    void Statement(int lineNumber, std::vector<Token>& tokens, const QString& rawLine);
+    void Close(int lineNumber, const Token& at);
+    void TurtleStatement(Word word, std::vector<Token>& tokens, const QString& rawLine);
+    void Arguments(std::size_t from, std::vector<Token>& tokens, const QString& who, int minValues, int maxValues,
+                   const Token& at);
+    int CountArguments(std::size_t from, std::vector<Token>& tokens);
+
+    // Expressions. `arguments`: a `-` with space before and none after ends the expression.
+    void Expression(bool arguments);
+    void Or(bool arguments);
+    void And(bool arguments);
+    void NotLevel(bool arguments);
+    void Comparison(bool arguments);
+    void Sum(bool arguments);
+    void Product(bool arguments);
+    void Unary(bool arguments);
+    void Primary(bool arguments);
+    void CallInExpression(const Token& name);
+    void Variable(const Token& name);
+    bool StartsNewArgument(bool arguments) const;
+    const Token& Peek(std::size_t ahead = 0) const { return (*tokens_)[std::min(pos_ + ahead, tokens_->size() - 1)]; }
+    const Token& Next() { return (*tokens_)[std::min(pos_++, tokens_->size() - 1)]; }
+    bool AtSymbol(const char16_t* symbol) const { return Peek().kind == Token::Symbol && Peek().text == QStringView(symbol); }
+    bool AtWord(Word word) const { return Peek().kind == Token::Name && FindWord(Peek().text) == word; }
+    void ExpectEnd();
+
+    int Emit(Op op, std::int32_t a = 0, std::int32_t b = 0);
+    int Here() const { return static_cast<int>(scope_->code.size()); }
+    void Patch(int at) { scope_->code[static_cast<std::size_t>(at)].a = Here(); }
+    int Constant(long double value);
+    int NewSlot(const QString& name);
+
+    [[noreturn]] void Fail(const Token& at, const QString& message) { throw LineError{at.column, message}; }
+    void Error(int line, int column, const QString& message);
+    QString Suggest(const QString& name, bool commands) const;
+
+    const FigureCatalog* figures_;
+    QStringList figureNames_;
+    Program program_;
+    std::vector<Pending> pending_;
+    QHash<QString, int> procedureByKey_;
+    std::vector<Scope> scopes_;
+    Scope* scope_ = nullptr;
+    std::vector<Block> blocks_;
+    int lineNumber_ = 0;
+    const std::vector<Token>* tokens_ = nullptr;
+    std::size_t pos_ = 0;
+    int nesting_ = 0;
+    // Lines of a procedure that cannot be defined (a `lerne` in a block, a name taken) are
+    // skipped up to its `ende`: its body would only repeat errors about its parameters.
+    int skipping_ = 0;
+    struct Reported {
+        int line;
+        int column;
+        QString message;
+    };
+    std::vector<Reported> errors_;
+};
+
+void Checker::Error(int line, int column, const QString& message)
+{
+    errors_.push_back({line, column, message});
+}
+
+// The value an operation on constants has, computed as the interpreter computes it; nothing
+// where it would fail at run time (which then reports it at its line).
+std::optional<long double> Folded(Op op, std::int32_t a, std::int32_t b, const long double* args)
+{
+    const long double x = args[0];
+    switch (op) {
+    case Op::Neg:
+        return -x;
+    case Op::Add:
+        return x + args[1];
+    case Op::Sub:
+        return x - args[1];
+    case Op::Mul:
+        return x * args[1];
+    case Op::Div:
+        if (args[1] == 0)
+            return std::nullopt;
+        return x / args[1];
+    case Op::Function:
+        if (b != 1)
+            return std::nullopt;
+        switch (static_cast<Word>(a)) {
+        case Word::Wurzel:
+            return x >= 0 ? std::optional<long double>(std::sqrt(x)) : std::nullopt;
+        case Word::Abs:
+            return std::fabs(x);
+        default:
+            return std::nullopt;
+        }
+    default:
+        return std::nullopt;
+    }
+}
+
+int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
+{
+    // Operations on constants are done here once: `l / wurzel(2)` divides by one constant.
+    {
+        const int operands = op == Op::Neg || op == Op::Function ? (op == Op::Function ? b : 1)
+                             : (op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div) ? 2
+                                                                                                  : 0;
+        std::vector<Instruction>& code = scope_->code;
+        if (operands > 0 && operands <= 2 && code.size() >= static_cast<std::size_t>(operands)) {
+            long double args[2] = {0, 0};
+            bool constant = true;
+            for (int k = 0; k < operands; ++k) {
+                const Instruction& in = code[code.size() - static_cast<std::size_t>(operands - k)];
+                constant = constant && in.op == Op::PushConst && !in.statement;
+                if (constant)
+                    args[k] = program_.constants[static_cast<std::size_t>(in.a)];
+            }
+            if (constant) {
+                if (const std::optional<long double> value = Folded(op, a, b, args); value && !std::isnan(*value)) {
+                    code.resize(code.size() - static_cast<std::size_t>(operands));
+                    scope_->depth -= operands;
+                    op = Op::PushConst;
+                    a = Constant(*value);
+                    b = 0;
+                }
+            }
+        }
+    }
+    // A binary operation on locals and constants becomes one instruction.
+    if (op >= Op::Add && op <= Op::Ge && op != Op::Neg && op != Op::Not) {
+        std::vector<Instruction>& code = scope_->code;
+        if (code.size() >= 2) {
+            Instruction& x = code[code.size() - 2];
+            const Instruction& y = code.back();
+            const bool plain = !x.statement && !y.statement;
+            std::optional<Instruction> fused;
+            if (plain && x.op == Op::PushLocal && y.op == Op::PushConst)
+                fused = Instruction{Op::LocalConst, false, op, x.a, y.a, lineNumber_};
+            else if (plain && x.op == Op::PushConst && y.op == Op::PushLocal)
+                fused = Instruction{Op::ConstLocal, false, op, y.a, x.a, lineNumber_};
+            else if (plain && x.op == Op::PushLocal && y.op == Op::PushLocal)
+                fused = Instruction{Op::LocalLocal, false, op, x.a, y.a, lineNumber_};
+            if (fused) {
+                code.pop_back();
+                code.back() = *fused;
+                scope_->depth -= 1;
+                return Here() - 1;
+            }
+        }
+    }
+    int effect = 0;
+    switch (op) {
+    case Op::PushConst:
+    case Op::PushLocal:
+        effect = 1;
+        break;
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div:
+    case Op::Mod:
+    case Op::Eq:
+    case Op::Ne:
+    case Op::Lt:
+    case Op::Le:
+    case Op::Gt:
+    case Op::Ge:
+    case Op::JumpIfZeroKeep:
+    case Op::JumpIfNonZeroKeep:
+    case Op::Store:
+    case Op::JumpIfFalse:
+    case Op::RepeatInit:
+    case Op::ReturnValue:
+    case Op::Move:
+    case Op::Turn:
+    case Op::TurnTo:
+    case Op::Kreis:
+        effect = -1;
+        break;
+    case Op::MoveTo:
+    case Op::Towards:
+        effect = -2;
+        break;
+    case Op::Beispiel:
+        effect = -3;
+        break;
+    case Op::PenColour:
+    case Op::FillColour:
+        effect = a < 0 ? -3 : 0;
+        break;
+    case Op::Function:
+        effect = 1 - b;
+        break;
+    case Op::Call:
+        effect = -program_.procedures[static_cast<std::size_t>(a)].parameters + b;
+        break;
+    default:
+        break;
+    }
+    scope_->depth += effect;
+    program_.maxStack = std::max(program_.maxStack, scope_->depth);
+    scope_->code.push_back({op, false, Op::Add, a, b, lineNumber_});
+    return Here() - 1;
+}
+
+int Checker::Constant(long double value)
+{
+    program_.constants.push_back(value);
+    return static_cast<int>(program_.constants.size()) - 1;
+}
+
+int Checker::NewSlot(const QString& name)
+{
+    Procedure& p = program_.procedures[static_cast<std::size_t>(scope_->procedure)];
+    p.slotNames.push_back(name);
+    const int slot = static_cast<int>(p.slotNames.size()) - 1;
+    if (!name.isEmpty())
+        scope_->slotByKey.insert(NameKey(name), slot);
+    return slot;
+}
+
+QString Checker::Suggest(const QString& name, bool commands) const
+{
+    std::vector<QString> candidates;
+    for (const Procedure& p : program_.procedures)
+        if (&p != &program_.procedures.front())
+            candidates.push_back(p.name);
+    for (const WordInfo& w : ProgramWords())
+        if (commands ? w.kind != WordKind::Function : w.kind == WordKind::Function)
+            candidates.push_back(QString::fromUtf16(w.spelling));
+    if (!commands)
+        for (const QString& slot : program_.procedures[static_cast<std::size_t>(scope_->procedure)].slotNames)
+            if (!slot.isEmpty())
+                candidates.push_back(slot);
+    const QString nearest = NearestName(name, candidates);
+    return nearest.isEmpty() ? QString() : QStringLiteral(" – meinten Sie %1?").arg(Quoted(nearest));
+}
+
+// Pass 1: the procedures' headers, the variables each scope sets, which procedures return a value.
+void Checker::FindProcedures(const QStringList& lines)
+{
+    int depth = 0;
+    int current = -1;
+    Pending main;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        std::vector<Token> tokens;
+        try {
+            tokens = Tokenize(Code(lines[i]), 1);
+        } catch (const LineError&) {
+            continue;
+        }
+        if (tokens.front().kind != Token::Name)
+            continue;
+        const std::optional<Word> word = FindWord(tokens.front().text);
+        Pending& scope = current < 0 ? main : pending_[static_cast<std::size_t>(current)];
+        if (word == Word::Lerne) {
+            if (depth == 0 && tokens.size() >= 3 && tokens[1].kind == Token::Name) {
+                Pending p;
+                p.name = tokens[1].text;
+                p.line = static_cast<int>(i) + 1;
+                for (std::size_t k = 2; k + 1 < tokens.size(); ++k)
+                    if (tokens[k].kind == Token::Name)
+                        p.parameters.push_back(tokens[k].text);
+                const QString key = NameKey(p.name);
+                if (!FindWord(p.name) && !procedureByKey_.contains(key)) {
+                    procedureByKey_.insert(key, static_cast<int>(pending_.size()) + 1);
+                    pending_.push_back(std::move(p));
+                    current = static_cast<int>(pending_.size()) - 1;
+                }
+            }
+            ++depth;
+        } else if (word == Word::Wenn || word == Word::Wiederhole || word == Word::Solange) {
+            ++depth;
+        } else if (word == Word::Ende) {
+            if (depth > 0 && --depth == 0)
+                current = -1;
+        } else if (word == Word::Setze && tokens.size() >= 2 && tokens[1].kind == Token::Name) {
+            scope.variables.push_back(tokens[1].text);
+        } else if (word == Word::Rueckgabe) {
+            scope.returnsValue = true;
+        }
+    }
+    pending_.insert(pending_.begin(), std::move(main));
+    for (Pending& p : pending_) {
+        Procedure procedure;
+        procedure.name = p.name;
+        procedure.line = p.line;
+        procedure.returnsValue = p.returnsValue;
+        program_.procedures.push_back(std::move(procedure));
+        scopes_.push_back(Scope{static_cast<int>(program_.procedures.size()) - 1, {}, {}, 0});
+    }
+    program_.procedures.front().name = QStringLiteral("Hauptprogramm");
+}
+
+CheckResult Checker::Check(const QString& source)
+{
+    if (source.size() > kMaxProgramBytes || source.toUtf8().size() > kMaxProgramBytes) {
+        CheckResult result;
+        result.errors << QStringLiteral("Zeile 1, Spalte 1: Das Programm ist länger als 1 MiB.");
+        return result;
+    }
+    // A byte order mark at the start is no part of the first line.
+    QStringList lines = (source.startsWith(QChar(0xFEFF)) ? source.mid(1) : source).split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    FindProcedures(lines);
+
+    // The parameters and the variables of every scope get their slotNames first.
+    for (std::size_t s = 0; s < scopes_.size(); ++s) {
+        scope_ = &scopes_[s];
+        for (const QString& name : pending_[s].parameters)
+            if (!scope_->slotByKey.contains(NameKey(name)))
+                NewSlot(name);
+        program_.procedures[s].parameters = static_cast<int>(program_.procedures[s].slotNames.size());
+        for (const QString& name : pending_[s].variables)
+            if (!scope_->slotByKey.contains(NameKey(name)) && !FindWord(name))
+                NewSlot(name);
+    }
+    scope_ = &scopes_.front();
+
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        CheckLine(static_cast<int>(i) + 1, lines[i]);
+    lineNumber_ = static_cast<int>(lines.size());
+    for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b) {
+        const QString word = QString::fromUtf16(InfoOf(b->kind == BlockKind::Lerne  ? Word::Lerne
+                                                       : b->kind == BlockKind::Wenn ? Word::Wenn
+                                                       : b->kind == BlockKind::Solange ? Word::Solange
+                                                                                       : Word::Wiederhole)
+                                                    .spelling);
+        Error(b->line, b->column, QStringLiteral("%1 ohne %2.").arg(Quoted(word), Quoted(QStringLiteral("ende"))));
+    }
+    scope_ = &scopes_.front();
+    Emit(Op::Halt);
+
+    // The code: the main program first, then the procedures; jumps become absolute.
+    CheckResult result;
+    for (Scope& s : scopes_) {
+        const int offset = static_cast<int>(program_.code.size());
+        program_.procedures[static_cast<std::size_t>(s.procedure)].entry = offset;
+        for (Instruction in : s.code) {
+            switch (in.op) {
+            case Op::Jump:
+            case Op::JumpBack:
+            case Op::JumpIfFalse:
+            case Op::JumpIfZeroKeep:
+            case Op::JumpIfNonZeroKeep:
+                in.a += offset;
+                break;
+            case Op::RepeatTest:
+                in.b += offset;
+                break;
+            default:
+                break;
+            }
+            program_.code.push_back(in);
+        }
+    }
+    std::stable_sort(errors_.begin(), errors_.end(),
+                     [](const Reported& a, const Reported& b) { return a.line < b.line; });
+    for (const Reported& e : errors_)
+        result.errors << QStringLiteral("Zeile %1, Spalte %2: %3").arg(e.line).arg(e.column).arg(e.message);
+    result.program = std::move(program_);
+    return result;
+}
+
+void Checker::CheckLine(int lineNumber, const QString& line)
+{
+    lineNumber_ = lineNumber;
+    std::vector<Token> tokens;
+    if (skipping_ > 0) {
+        const QString first = Code(line).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        if (const std::optional<Word> w = FindWord(first)) {
+            if (*w == Word::Wenn || *w == Word::Wiederhole || *w == Word::Solange || *w == Word::Lerne) {
+                ++skipping_;
+                blocks_.push_back({BlockKind::Wenn, lineNumber, 1, -1, -1, -1, false, true});
+            } else if (*w == Word::Ende) {
+                --skipping_;
+                blocks_.pop_back();
+            }
+        }
+        return;
+    }
+    // The text statement takes the rest of its line as it is, `#` included.
+    {
+        qsizetype start = 0;
+        while (start < line.size() && line[start].isSpace())
+            ++start;
+        qsizetype end = start;
+        while (end < line.size() && NamePart(line[end]))
+            ++end;
+        if (end > start && FindWord(line.mid(start, end - start)) == Word::Text &&
+            (end == line.size() || line[end].isSpace())) {
+            Token word;
+            word.kind = Token::Name;
+            word.text = line.mid(start, end - start);
+            word.column = static_cast<int>(start) + 1;
+            tokens.push_back(word);
+            tokens.push_back(Token{});
+            const int first = Here();
+            TurtleStatement(Word::Text, tokens, end < line.size() ? line.mid(end + 1) : QString());
+            if (Here() > first)
+                scope_->code[static_cast<std::size_t>(first)].statement = true;
+            return;
+        }
+    }
+    try {
+        tokens = Tokenize(Code(line), 1);
+    } catch (const LineError& e) {
+        Error(lineNumber, e.column, e.message);
+        // The block structure still counts, so that one bad character does not unbalance it.
+        const QString code = Code(line).trimmed();
+        const QString first = code.section(u' ', 0, 0);
+        if (const std::optional<Word> w = FindWord(first)) {
+            if (*w == Word::Wenn || *w == Word::Wiederhole || *w == Word::Solange || *w == Word::Lerne)
+                blocks_.push_back({*w == Word::Lerne ? BlockKind::Lerne : BlockKind::Wenn, lineNumber, 1, -1, -1, -1, false, true});
+            else if (*w == Word::Ende && !blocks_.empty())
+                Close(lineNumber, Token{});
+        }
+        return;
+    }
+    if (tokens.front().kind == Token::End)
+        return;
+    const int first = Here();
+    scope_->depth = 0;
+    try {
+        Statement(lineNumber, tokens, line);
+    } catch (const LineError& e) {
+        Error(lineNumber, e.column, e.message);
+    }
+    scope_->depth = 0;
+    // A loop's head is where stepping stops on every round (see Statement); other statements
+    // start at their first instruction.
+    if (Here() > first) {
+        bool marked = false;
+        for (int k = first; k < Here(); ++k)
+            marked = marked || scope_->code[static_cast<std::size_t>(k)].statement;
+        if (!marked)
+            scope_->code[static_cast<std::size_t>(first)].statement = true;
+    }
+}
+
+void Checker::ExpectEnd()
+{
+    if (Peek().kind != Token::End)
+        Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+}
+
+void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QString& rawLine)
+{
+    tokens_ = &tokens;
+    pos_ = 0;
+    nesting_ = 0;
+    const Token head = tokens.front();
+    if (head.kind != Token::Name)
+        Fail(head, QStringLiteral("Eine Zeile beginnt mit einem Befehl, nicht mit %1.").arg(Quoted(head.text)));
+    const std::optional<Word> word = FindWord(head.text);
+    Next();
+    if (!word) {
+        // A procedure call.
+        const auto found = procedureByKey_.find(NameKey(head.text));
+        if (found == procedureByKey_.end()) {
+            if (scope_->slotByKey.contains(NameKey(head.text)))
+                Fail(head, QStringLiteral("%1 ist eine Variable, kein Befehl.").arg(Quoted(head.text)));
+            Fail(head, QStringLiteral("Unbekannter Befehl %1%2").arg(Quoted(head.text), Suggest(head.text, true)) +
+                           (Suggest(head.text, true).isEmpty() ? QStringLiteral(".") : QString()));
+        }
+        const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
+        Arguments(1, tokens, p.name, p.parameters, p.parameters, head);
+        Emit(Op::Call, *found, 0);
+        return;
+    }
+    const WordInfo& info = InfoOf(*word);
+    if (info.kind == WordKind::Statement) {
+        TurtleStatement(*word, tokens, rawLine);
+        return;
+    }
+    if (info.kind == WordKind::Function)
+        Fail(head, QStringLiteral("%1 ist eine Funktion und steht nur in Ausdrücken, z. B. »%2«.")
+                       .arg(Quoted(head.text), QString::fromUtf16(info.example)));
+    const bool inProcedure = scope_ != &scopes_.front();
+    switch (*word) {
+    case Word::Lerne: {
+        Block block{BlockKind::Lerne, lineNumber, head.column};
+        // A header that fails skips the procedure's lines up to its `ende`.
+        struct SkipOnFailure {
+            Checker& checker;
+            bool armed = true;
+            ~SkipOnFailure()
+            {
+                if (armed)
+                    checker.skipping_ = 1;
+            }
+        } skip{*this};
+        if (!blocks_.empty()) {
+            block.ignored = true;
+            blocks_.push_back(block);
+            Fail(head, QStringLiteral("%1 steht nur außerhalb von Prozeduren und Blöcken.").arg(Quoted(head.text)));
+        }
+        if (Peek().kind != Token::Name) {
+            block.ignored = true;
+            blocks_.push_back(block);
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Name der Prozedur.").arg(Quoted(head.text)));
+        }
+        const Token name = Next();
+        const auto found = procedureByKey_.find(NameKey(name.text));
+        if (FindWord(name.text) || found == procedureByKey_.end() ||
+            program_.procedures[static_cast<std::size_t>(*found)].line != lineNumber) {
+            block.ignored = true;
+            blocks_.push_back(block);
+            if (FindWord(name.text))
+                Fail(name, QStringLiteral("%1 ist ein Wort der Sprache und kann keine Prozedur benennen.").arg(Quoted(name.text)));
+            Fail(name, QStringLiteral("Die Prozedur %1 gibt es schon (Zeile %2).")
+                           .arg(Quoted(name.text))
+                           .arg(program_.procedures[static_cast<std::size_t>(*found)].line));
+        }
+        blocks_.push_back(block);
+        skip.armed = false;
+        scope_ = &scopes_[static_cast<std::size_t>(*found)];
+        QHash<QString, int> seen;
+        while (Peek().kind != Token::End) {
+            const Token parameter = Next();
+            if (parameter.kind != Token::Name)
+                Fail(parameter, QStringLiteral("Ein Parameter ist ein Name, nicht %1.").arg(Quoted(parameter.text)));
+            if (FindWord(parameter.text))
+                Fail(parameter, QStringLiteral("%1 ist ein Wort der Sprache und kann keinen Parameter benennen.")
+                                    .arg(Quoted(parameter.text)));
+            if (seen.contains(NameKey(parameter.text)))
+                Fail(parameter, QStringLiteral("Der Parameter %1 steht zweimal da.").arg(Quoted(parameter.text)));
+            seen.insert(NameKey(parameter.text), 1);
+        }
+        return;
+    }
+    case Word::Ende:
+        ExpectEnd();
+        Close(lineNumber, head);
+        return;
+    case Word::Sonst: {
+        ExpectEnd();
+        if (blocks_.empty() || blocks_.back().kind != BlockKind::Wenn || blocks_.back().hasElse)
+            Fail(head, QStringLiteral("%1 ohne passendes %2.").arg(Quoted(head.text), Quoted(QStringLiteral("wenn"))));
+        Block& b = blocks_.back();
+        b.hasElse = true;
+        if (b.ignored)
+            return;
+        b.elseJump = Emit(Op::Jump);
+        if (b.jumpFrom >= 0)
+            Patch(b.jumpFrom);
+        return;
+    }
+    case Word::Wenn:
+    case Word::Solange:
+    case Word::Wiederhole: {
+        Block block{*word == Word::Wenn ? BlockKind::Wenn : *word == Word::Solange ? BlockKind::Solange : BlockKind::Wiederhole,
+                    lineNumber, head.column};
+        block.ignored = true;
+        blocks_.push_back(block);
+        if (Peek().kind == Token::End)
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(head.text), *word == Word::Wiederhole
+                                                                                     ? QStringLiteral("die Anzahl")
+                                                                                     : QStringLiteral("die Bedingung")));
+        Block& b = blocks_.back();
+        if (*word == Word::Solange) {
+            b.loopStart = Here();
+            Expression(false);
+            ExpectEnd();
+            b.jumpFrom = Emit(Op::JumpIfFalse);
+        } else if (*word == Word::Wenn) {
+            Expression(false);
+            ExpectEnd();
+            b.jumpFrom = Emit(Op::JumpIfFalse);
+        } else {
+            Expression(false);
+            ExpectEnd();
+            const int counter = NewSlot(QString());
+            Emit(Op::RepeatInit, counter);
+            b.loopStart = Emit(Op::RepeatTest, counter);
+            b.jumpFrom = b.loopStart;
+            scope_->code[static_cast<std::size_t>(b.loopStart)].statement = true;
+        }
+        b.ignored = false;
+        return;
+    }
+    case Word::Setze: {
+        if (Peek().kind != Token::Name)
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Name der Variablen.").arg(Quoted(head.text)));
+        const Token name = Next();
+        if (FindWord(name.text))
+            Fail(name, QStringLiteral("%1 ist ein Wort der Sprache und kann keine Variable benennen.").arg(Quoted(name.text)));
+        if (!AtSymbol(u"="))
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(name.text), Quoted(QStringLiteral("="))));
+        Next();
+        if (Peek().kind == Token::End)
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(QStringLiteral("="))));
+        Expression(false);
+        ExpectEnd();
+        const auto slot = scope_->slotByKey.constFind(NameKey(name.text));
+        Emit(Op::Store, slot != scope_->slotByKey.constEnd() ? *slot : NewSlot(name.text));
+        return;
+    }
+    case Word::Rueckgabe:
+        if (!inProcedure)
+            Fail(head, QStringLiteral("%1 steht nur in einer Prozedur.").arg(Quoted(head.text)));
+        if (Peek().kind == Token::End)
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(head.text)));
+        Expression(false);
+        ExpectEnd();
+        Emit(Op::ReturnValue);
+        return;
+    case Word::Stopp:
+        ExpectEnd();
+        Emit(inProcedure ? Op::Return : Op::Halt);
+        return;
+    default:
+        Fail(head, QStringLiteral("Eine Zeile kann nicht mit %1 beginnen.").arg(Quoted(head.text)));
+    }
+}
+
+void Checker::Close(int lineNumber, const Token& at)
+{
+    if (blocks_.empty())
+        Fail(at, QStringLiteral("%1 ohne offenen Block.").arg(Quoted(at.text.isEmpty() ? QStringLiteral("ende") : at.text)));
+    const Block b = blocks_.back();
+    blocks_.pop_back();
+    (void)lineNumber;
+    if (b.ignored) {
+        return;
+    }
+    switch (b.kind) {
+    case BlockKind::Lerne: {
+        const int end = Emit(Op::Return);
+        scope_->code[static_cast<std::size_t>(end)].statement = true;
+        scope_ = &scopes_.front();
+        return;
+    }
+    case BlockKind::Wenn:
+        if (b.hasElse) {
+            if (b.elseJump >= 0)
+                Patch(b.elseJump);
+        } else if (b.jumpFrom >= 0) {
+            Patch(b.jumpFrom);
+        }
+        return;
+    case BlockKind::Solange:
+        Emit(Op::JumpBack, b.loopStart);
+        Patch(b.jumpFrom);
+        return;
+    case BlockKind::Wiederhole:
+        Emit(Op::JumpBack, b.loopStart);
+        scope_->code[static_cast<std::size_t>(b.loopStart)].b = Here();
+        return;
+    }
+}
+
+int Checker::CountArguments(std::size_t from, std::vector<Token>& tokens)
+{
+    // Checks and compiles the arguments, counting them.
+    pos_ = from;
+    int count = 0;
+    while (Peek().kind != Token::End) {
+        if (AtSymbol(u")") || AtSymbol(u";"))
+            Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+        Expression(true);
+        ++count;
+    }
+    (void)tokens;
+    return count;
+}
+
+void Checker::Arguments(std::size_t from, std::vector<Token>& tokens, const QString& who, int minValues, int maxValues,
+                        const Token& at)
+{
+    const int count = CountArguments(from, tokens);
+    if (count < minValues || count > maxValues) {
+        const QString expected =
+            minValues == maxValues ? Values(minValues) : QStringLiteral("%1 bis %2").arg(Values(minValues), Values(maxValues));
+        Fail(at, QStringLiteral("%1 erwartet %2, bekommt %3.").arg(Quoted(who), expected).arg(count));
+    }
+}
+
+void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QString& rawLine)
+{
+    const WordInfo& info = InfoOf(word);
+    const Token head = tokens.front();
+    const QString name = QString::fromUtf16(info.spelling);
+    tokens_ = &tokens;
+    pos_ = 1;
+    switch (word) {
+    case Word::Text: {
+        program_.texts.push_back(rawLine);
+        Emit(Op::Text, static_cast<int>(program_.texts.size()) - 1);
+        return;
+    }
+    case Word::Kreis: {
+        bool filled = false;
+        if (tokens.size() >= 3 && tokens[tokens.size() - 2].kind == Token::Name &&
+            FindWord(tokens[tokens.size() - 2].text) == Word::Gefuellt) {
+            filled = true;
+            tokens.erase(tokens.end() - 2);
+        }
+        Arguments(1, tokens, name, 1, 1, head);
+        Emit(Op::Kreis, filled ? 1 : 0);
+        return;
+    }
+    case Word::Beispiel: {
+        // The figure's name as written: the word up to the next space (it may hold a hyphen).
+        const QString code = Code(rawLine);
+        qsizetype at = head.column - 1 + head.text.size();
+        while (at < code.size() && code[at].isSpace())
+            ++at;
+        qsizetype end = at;
+        while (end < code.size() && !code[end].isSpace())
+            ++end;
+        const QString figure = code.mid(at, end - at);
+        Token figureToken;
+        figureToken.column = static_cast<int>(at) + 1;
+        figureToken.text = figure;
+        if (figure.isEmpty())
+            Fail(figureToken, QStringLiteral("Nach %1 fehlt der Name einer Figur.").arg(Quoted(head.text)));
+        int index = -1;
+        for (qsizetype k = 0; k < figureNames_.size(); ++k)
+            if (NameKey(figureNames_[k]) == NameKey(figure))
+                index = static_cast<int>(k);
+        if (index < 0) {
+            const std::vector<QString> names(figureNames_.begin(), figureNames_.end());
+            const QString nearest = NearestName(figure, names);
+            Fail(figureToken, QStringLiteral("Unbekannte Figur %1%2").arg(Quoted(figure))
+                                  .arg(nearest.isEmpty() ? QStringLiteral(".")
+                                                         : QStringLiteral(" – meinten Sie %1?").arg(Quoted(nearest))));
+        }
+        // The values follow the figure's name.
+        std::size_t from = 1;
+        while (from < tokens.size() && tokens[from].kind != Token::End && tokens[from].column <= end)
+            ++from;
+        Arguments(from, tokens, name, 3, 3, head);
+        Emit(Op::Beispiel, index);
+        return;
+    }
+    case Word::Stiftfarbe:
+    case Word::Fuellfarbe: {
+        const Op op = word == Word::Stiftfarbe ? Op::PenColour : Op::FillColour;
+        if (tokens.size() == 3 && tokens[1].kind == Token::Name && !scope_->slotByKey.contains(NameKey(tokens[1].text)) &&
+            !procedureByKey_.contains(NameKey(tokens[1].text))) {
+            const std::optional<TColor> colour = FindColour(tokens[1].text);
+            if (!colour) {
+                std::vector<QString> names;
+                for (const NamedColour& c : ProgramColours())
+                    names.push_back(QString::fromUtf16(c.name));
+                const QString nearest = NearestName(tokens[1].text, names);
+                Fail(tokens[1], QStringLiteral("Unbekannte Farbe %1%2").arg(Quoted(tokens[1].text))
+                                    .arg(nearest.isEmpty() ? QStringLiteral(".")
+                                                           : QStringLiteral(" – meinten Sie %1?").arg(Quoted(nearest))));
+            }
+            Emit(op, static_cast<std::int32_t>(*colour));
+            return;
+        }
+        const int count = CountArguments(1, tokens);
+        if (count != 3)
+            Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2.").arg(Quoted(name)).arg(count));
+        Emit(op, -1);
+        return;
+    }
+    default:
+        break;
+    }
+    Arguments(1, tokens, name, info.minValues, info.maxValues, head);
+    static constexpr Op kOps[] = {Op::Move, Op::Turn, Op::TurnTo, Op::MoveTo, Op::Towards, Op::PenUp, Op::PenDown, Op::Home};
+    Emit(kOps[static_cast<int>(word) - static_cast<int>(Word::Move)]);
+}
+
+// ---- expressions -----------------------------------------------------------------------------
+
+struct NestingScope {
+    int& depth;
+    NestingScope(int& d, const Token& at) : depth(d)
+    {
+        if (++depth > kMaxExpressionNesting)
+            throw LineError{at.column, QStringLiteral("Der Ausdruck ist zu tief verschachtelt (höchstens %1 Ebenen).")
+                                           .arg(kMaxExpressionNesting)};
+    }
+    ~NestingScope() { --depth; }
+};
+
+bool Checker::StartsNewArgument(bool arguments) const
+{
+    // `koch n -1`: a minus with a space before and none after begins the next argument.
+    return arguments && Peek().kind == Token::Symbol && Peek().text == u"-" && Peek().spaceBefore &&
+           !Peek(1).spaceBefore && Peek(1).kind != Token::End;
+}
+
+void Checker::Expression(bool arguments)
+{
+    const NestingScope nested(nesting_, Peek());
+    Or(arguments);
+}
+
+void Checker::Or(bool arguments)
+{
+    And(arguments);
+    while (AtWord(Word::Oder)) {
+        Next();
+        Emit(Op::ToBool);
+        const int jump = Emit(Op::JumpIfNonZeroKeep);
+        And(arguments);
+        Emit(Op::ToBool);
+        Patch(jump);
+    }
+}
+
+void Checker::And(bool arguments)
+{
+    NotLevel(arguments);
+    while (AtWord(Word::Und)) {
+        Next();
+        Emit(Op::ToBool);
+        const int jump = Emit(Op::JumpIfZeroKeep);
+        NotLevel(arguments);
+        Emit(Op::ToBool);
+        Patch(jump);
+    }
+}
+
+void Checker::NotLevel(bool arguments)
+{
+    if (AtWord(Word::Nicht)) {
+        const NestingScope nested(nesting_, Peek());
+        Next();
+        NotLevel(arguments);
+        Emit(Op::Not);
+        return;
+    }
+    Comparison(arguments);
+}
+
+void Checker::Comparison(bool arguments)
+{
+    Sum(arguments);
+    while (Peek().kind == Token::Symbol) {
+        const QString s = Peek().text;
+        Op op;
+        if (s == u"=")
+            op = Op::Eq;
+        else if (s == u"<>")
+            op = Op::Ne;
+        else if (s == u"<")
+            op = Op::Lt;
+        else if (s == u"<=")
+            op = Op::Le;
+        else if (s == u">")
+            op = Op::Gt;
+        else if (s == u">=")
+            op = Op::Ge;
+        else
+            return;
+        Next();
+        Sum(arguments);
+        Emit(op);
+    }
+}
+
+void Checker::Sum(bool arguments)
+{
+    Product(arguments);
+    while ((AtSymbol(u"+") || AtSymbol(u"-")) && !StartsNewArgument(arguments)) {
+        const bool plus = Next().text == u"+";
+        Product(arguments);
+        Emit(plus ? Op::Add : Op::Sub);
+    }
+}
+
+void Checker::Product(bool arguments)
+{
+    Unary(arguments);
+    while (AtSymbol(u"*") || AtSymbol(u"/") || AtWord(Word::Mod)) {
+        const Token op = Next();
+        Unary(arguments);
+        Emit(op.text == u"*" ? Op::Mul : op.text == u"/" ? Op::Div : Op::Mod);
+    }
+}
+
+void Checker::Unary(bool arguments)
+{
+    if (AtSymbol(u"-") || AtSymbol(u"+")) {
+        const NestingScope nested(nesting_, Peek());
+        const bool minus = Next().text == u"-";
+        Unary(arguments);
+        if (minus)
+            Emit(Op::Neg);
+        return;
+    }
+    Primary(arguments);
+}
+
+void Checker::Primary(bool arguments)
+{
+    (void)arguments;
+    const Token t = Next();
+    switch (t.kind) {
+    case Token::Number:
+        Emit(Op::PushConst, Constant(t.number));
+        return;
+    case Token::Symbol:
+        if (t.text == u"(") {
+            const NestingScope nested(nesting_, t);
+            if (AtSymbol(u")"))
+                Fail(Peek(), QStringLiteral("Leere Klammern."));
+            Expression(false);
+            if (!AtSymbol(u")"))
+                Fail(Peek(), QStringLiteral("Hier fehlt %1.").arg(Quoted(QStringLiteral(")"))));
+            Next();
+            return;
+        }
+        Fail(t, QStringLiteral("Hier fehlt ein Wert vor %1.").arg(Quoted(t.text)));
+    case Token::End:
+        Fail(t, QStringLiteral("Hier fehlt ein Wert."));
+    case Token::Name:
+        if (AtSymbol(u"(") && !Peek().spaceBefore) {
+            CallInExpression(t);
+            return;
+        }
+        Variable(t);
+        return;
+    }
+}
+
+void Checker::CallInExpression(const Token& name)
+{
+    const NestingScope nested(nesting_, name);
+    Next();  // (
+    int count = 0;
+    if (!AtSymbol(u")")) {
+        while (true) {
+            Expression(false);
+            ++count;
+            if (AtSymbol(u";")) {
+                Next();
+                continue;
+            }
+            break;
+        }
+    }
+    if (!AtSymbol(u")"))
+        Fail(Peek(), QStringLiteral("Hier fehlt %1 oder %2.").arg(Quoted(QStringLiteral(")")), Quoted(QStringLiteral(";"))));
+    Next();
+    const std::optional<Word> word = FindWord(name.text);
+    if (word && InfoOf(*word).kind == WordKind::Function) {
+        const WordInfo& info = InfoOf(*word);
+        if (count < info.minValues || count > info.maxValues)
+            Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.")
+                           .arg(Quoted(QString::fromUtf16(info.spelling)), Values(info.minValues))
+                           .arg(count));
+        Emit(Op::Function, static_cast<int>(*word), count);
+        return;
+    }
+    if (word)
+        Fail(name, QStringLiteral("%1 kann nicht in einem Ausdruck stehen.").arg(Quoted(name.text)));
+    const auto found = procedureByKey_.find(NameKey(name.text));
+    if (found == procedureByKey_.end()) {
+        const QString suggestion = Suggest(name.text, false);
+        Fail(name, QStringLiteral("Unbekannte Funktion %1").arg(Quoted(name.text)) +
+                       (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
+    }
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
+    if (!p.returnsValue)
+        Fail(name, QStringLiteral("%1 liefert keinen Wert (es fehlt %2).").arg(Quoted(p.name), Quoted(QStringLiteral("rückgabe"))));
+    if (count != p.parameters)
+        Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.").arg(Quoted(p.name), Values(p.parameters)).arg(count));
+    Emit(Op::Call, *found, 1);
+}
+
+void Checker::Variable(const Token& name)
+{
+    const QString key = NameKey(name.text);
+    if (const auto slot = scope_->slotByKey.find(key); slot != scope_->slotByKey.end()) {
+        Emit(Op::PushLocal, *slot);
+        return;
+    }
+    if (const std::optional<Word> word = FindWord(name.text)) {
+        if (InfoOf(*word).kind == WordKind::Function)
+            Fail(name, QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(name.text), Quoted(QStringLiteral("("))));
+        Fail(name, QStringLiteral("%1 kann hier nicht stehen.").arg(Quoted(name.text)));
+    }
+    if (const auto found = procedureByKey_.find(key); found != procedureByKey_.end()) {
+        const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
+        if (p.parameters == 0 && p.returnsValue) {
+            Emit(Op::Call, *found, 1);
+            return;
+        }
+        Fail(name, QStringLiteral("%1 ist eine Prozedur; im Ausdruck so: %1(…).").arg(Quoted(p.name)));
+    }
+    const QString suggestion = Suggest(name.text, false);
+    Fail(name, QStringLiteral("Unbekannter Name %1").arg(Quoted(name.text)) +
+                   (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
+}
+
+}  // namespace
+
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
+{
+    Checker checker(figures);
+    return checker.Check(source);
+}
+
+QString FormatNumber(long double value)
+{
+    QString text = QString::number(static_cast<double>(value), 'g', 15);
+    text.replace(u'.', u',');
+    return text;
+}

@@ -1,0 +1,147 @@
+// The checker: every error of a faulty program at its line and column, in German, before
+// anything runs; suggestions for misspelt names; blocks and argument counts.
+#include "ProgramSupport.h"
+#include "ProgramWords.h"
+
+namespace {
+
+QStringList Errors(const QString& source)
+{
+    return CheckProgram(source, &BuiltInFigures()).errors;
+}
+
+const char* const kKoch =
+    "lerne koch n l\n"
+    "  wenn n <= 0\n"
+    "    Move l\n"
+    "  sonst\n"
+    "    koch n-1 l/3\n"
+    "  ende\n"
+    "ende\n";
+
+TEST(Checker, ReportsEachFaultWithLineColumnAndGermanMessage)
+{
+    const struct {
+        const char* source;
+        const char* error;
+    } kCases[] = {
+        {"koch 4 300 5\n", "Zeile 8, Spalte 1: »koch« erwartet 2 Werte, bekommt 3."},
+        {"kosh 4 300\n", "Zeile 8, Spalte 1: Unbekannter Befehl »kosh« – meinten Sie »koch«?"},
+        {"Mvoe 10\n", "Zeile 8, Spalte 1: Unbekannter Befehl »Mvoe« – meinten Sie »Move«?"},
+        {"Move 10 20\n", "Zeile 8, Spalte 1: »Move« erwartet 1 Wert, bekommt 2."},
+        {"MoveTo 10\n", "Zeile 8, Spalte 1: »MoveTo« erwartet 2 Werte, bekommt 1."},
+        {"Move wurzl(2)\n", "Zeile 8, Spalte 6: Unbekannte Funktion »wurzl« – meinten Sie »wurzel«?"},
+        {"Move wurzel(2; 3)\n", "Zeile 8, Spalte 6: »wurzel« erwartet 1 Wert, bekommt 2."},
+        {"Move (1 + 2\n", "Zeile 8, Spalte 12: Hier fehlt »)«."},
+        {"Move 1 +\n", "Zeile 8, Spalte 9: Hier fehlt ein Wert."},
+        {"Move 3 $\n", "Zeile 8, Spalte 8: Unerwartetes Zeichen »$«."},
+        {"sonst\n", "Zeile 8, Spalte 1: »sonst« ohne passendes »wenn«."},
+        {"ende\n", "Zeile 8, Spalte 1: »ende« ohne offenen Block."},
+        {"wiederhole 3\n  Move 1\n", "Zeile 8, Spalte 1: »wiederhole« ohne »ende«."},
+        {"wenn\nende\n", "Zeile 8, Spalte 5: Nach »wenn« fehlt die Bedingung."},
+        {"setze x 3\n", "Zeile 8, Spalte 9: Nach »x« fehlt »=«."},
+        {"rückgabe 3\n", "Zeile 8, Spalte 1: »rückgabe« steht nur in einer Prozedur."},
+        {"lerne koch a\nende\n", "Zeile 8, Spalte 7: Die Prozedur »koch« gibt es schon (Zeile 1)."},
+        {"lerne Move a\nende\n", "Zeile 8, Spalte 7: »Move« ist ein Wort der Sprache und kann keine Prozedur benennen."},
+        {"lerne f a a\nende\n", "Zeile 8, Spalte 11: Der Parameter »a« steht zweimal da."},
+        {"wenn 1\n  lerne g\n  ende\nende\n", "Zeile 9, Spalte 3: »lerne« steht nur außerhalb von Prozeduren und Blöcken."},
+        {"Move wurzel\n", "Zeile 8, Spalte 6: Nach »wurzel« fehlt »(«."},
+        {"wurzel(2)\n", "Zeile 8, Spalte 1: »wurzel« ist eine Funktion und steht nur in Ausdrücken, z. B. »Move l / wurzel(2)«."},
+        {"Move koch(1; 2)\n", "Zeile 8, Spalte 6: »koch« liefert keinen Wert (es fehlt »rückgabe«)."},
+        {"Stiftfarbe rto\n", "Zeile 8, Spalte 12: Unbekannte Farbe »rto« – meinten Sie »rot«?"},
+        {"Stiftfarbe 1 2\n", "Zeile 8, Spalte 1: »Stiftfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2."},
+        {"Beispiel Koch-Kurfe 3 300 45\n", "Zeile 8, Spalte 10: Unbekannte Figur »Koch-Kurfe« – meinten Sie »Koch-Kurve«?"},
+        {"Beispiel Koch-Kurve 3 300\n", "Zeile 8, Spalte 1: »Beispiel« erwartet 3 Werte, bekommt 2."},
+        {"Move 1e5\n", "Zeile 8, Spalte 7: Unbekannter Name »e5«."},
+        {"Move 5 und\n", "Zeile 8, Spalte 11: Hier fehlt ein Wert."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.source);
+        const QStringList errors = Errors(QString::fromUtf8(kKoch) + QString::fromUtf8(c.source));
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_EQ(errors.front().toStdString(), c.error);
+    }
+}
+
+TEST(Checker, ListsEveryErrorInLineOrderAndRunsNothing)
+{
+    const QString source = QStringLiteral(
+        "Move 10\n"
+        "Trun 90\n"       // 2: unknown command
+        "wenn x > 1\n"    // 3: unknown name; the block still counts
+        "  Move 1 2\n"    // 4: count
+        "ende\n"
+        "lerne f n\n"     // 6: never closed
+        "  Move n\n");
+    const QStringList errors = Errors(source);
+    ASSERT_EQ(errors.size(), 4) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Zeile 2, Spalte 1: Unbekannter Befehl »Trun« – meinten Sie »Turn«?")));
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Zeile 3, Spalte 6: Unbekannter Name »x«")));
+    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("Zeile 4, Spalte 3: »Move« erwartet 1 Wert, bekommt 2.")));
+    EXPECT_EQ(errors[3], QStringLiteral("Zeile 6, Spalte 1: »lerne« ohne »ende«."));
+
+    // Nothing ran: the checker has no turtle, and a failed check gives no program to run.
+    Board board;
+    EXPECT_EQ(board.t.MoveCount(), 0u);
+}
+
+TEST(Checker, AcceptsWordsInAnyCaseUmlautsCommasAndCallsBeforeTheirProcedure)
+{
+    const QStringList errors = Errors(QStringLiteral(
+        "QUADRAT 10,5\n"
+        "LERNE Quadrat Länge\n"
+        "  WIEDERHOLE 4\n"
+        "    move LÄNGE\n"
+        "    tUrN 90\n"
+        "  Ende\n"
+        "ENDE\n"
+        "Stiftfarbe Grün   # Farbnamen auch groß\n"
+        "Text  # kein Kommentar, sondern Text\n"
+        "Kreis 5 GEFÜLLT\n"
+        "Beispiel koch-kurve 1 10 45\n"
+        "Ru\u0308ckgabe1 = 3\n"));  // a name with a decomposed umlaut: an unknown command
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Zeile 12, Spalte 1: Unbekannter Befehl")));
+}
+
+TEST(Checker, BoundsExpressionNestingAndSourceSize)
+{
+    const QString deep = QStringLiteral("Move ") + QString(200, u'(') + u'1' + QString(200, u')') + u'\n';
+    const QStringList errors = Errors(deep);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("zu tief verschachtelt"))) << errors.front().toStdString();
+
+    const QString minus = QStringLiteral("Move ") + QString(5000, u'-') + u'1' + u'\n';
+    EXPECT_TRUE(Errors(minus).front().contains(QStringLiteral("zu tief verschachtelt")));
+
+    // A long flat expression is no nesting.
+    QString flat = QStringLiteral("Move 0");
+    for (int i = 0; i < 20000; ++i)
+        flat += QStringLiteral("+1");
+    EXPECT_TRUE(Errors(flat).isEmpty());
+
+    const QString huge(kMaxProgramBytes + 1, u'#');
+    EXPECT_EQ(Errors(huge), QStringList{QStringLiteral("Zeile 1, Spalte 1: Das Programm ist länger als 1 MiB.")});
+}
+
+TEST(Checker, WordTableNamesEveryWordOnceWithAnExample)
+{
+    QStringList seen;
+    for (const WordInfo& w : ProgramWords()) {
+        const QString spelling = QString::fromUtf16(w.spelling);
+        EXPECT_EQ(FindWord(spelling), w.word) << spelling.toStdString();
+        EXPECT_FALSE(seen.contains(NameKey(spelling))) << spelling.toStdString();
+        seen << NameKey(spelling);
+        // Each example is a line the checker takes (inside a procedure for rückgabe and stopp).
+        const QString example = QString::fromUtf16(w.example);
+        if (w.kind != WordKind::Keyword || w.word == Word::Setze) {
+            const std::optional<Word> head = FindWord(example.section(u' ', 0, 0));
+            const bool opensBlock = head == Word::Wenn || head == Word::Wiederhole || head == Word::Solange;
+            const QString source = QStringLiteral("lerne t l x w\n  setze a = 1\n  ") + example +
+                                   (opensBlock ? QStringLiteral("\n  ende") : QString()) + QStringLiteral("\nende\n");
+            EXPECT_TRUE(Errors(source).isEmpty()) << example.toStdString() << ": " << Errors(source).join(u'\n').toStdString();
+        }
+    }
+}
+
+}  // namespace

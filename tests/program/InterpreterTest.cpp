@@ -1,0 +1,299 @@
+// The interpreter: evaluation (operators, precedence, functions, extended precision, names),
+// the argument rule of calls, run-time errors with their lines, the recursion bound, stopping,
+// colours, and stepping through a recursive program.
+#include "ProgramSupport.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The value of `expression` as the main program's variable r (a double, as bound).
+std::optional<double> Evaluate(const QString& expression, const QString& before = QString())
+{
+    Board board;
+    const CheckResult checked = CheckProgram(before + QStringLiteral("setze r = ") + expression + u'\n', nullptr);
+    if (!checked.Ok()) {
+        ADD_FAILURE() << checked.errors.join(u'\n').toStdString();
+        return std::nullopt;
+    }
+    Interpreter run(checked.program, board.t, nullptr);
+    if (run.Run() != Interpreter::Status::Finished) {
+        ADD_FAILURE() << run.Error().toStdString();
+        return std::nullopt;
+    }
+    const std::vector<Interpreter::FrameView> stack = run.CallStack();
+    for (const auto& [name, value] : stack.front().values)
+        if (name == QStringLiteral("r"))
+            return value;
+    return std::nullopt;
+}
+
+TEST(Interpreter, EvaluatesOperatorsFunctionsAndPrecedence)
+{
+    const struct {
+        const char* expression;
+        double value;
+    } kCases[] = {
+        {"1 + 2 * 3", 7},
+        {"(1 + 2) * 3", 9},
+        {"2 - 3 - 4", -5},
+        {"8 / 4 / 2", 1},
+        {"-2 * 3", -6},
+        {"- -2", 2},
+        {"7 mod 3", 1},
+        {"-7 mod 3", 2},
+        {"7 mod -3", -2},
+        {"7,5 mod 2", 1.5},
+        {"1,5 + 1.5", 3},
+        {"3 = 3", 1},
+        {"3 <> 3", 0},
+        {"2 <= 2", 1},
+        {"2 >= 3", 0},
+        {"1 + 1 < 3", 1},
+        {"nicht 1 = 2", 1},
+        {"1 < 2 und 2 < 1", 0},
+        {"0 oder 5", 1},
+        {"1 = 1 oder 1 / 0", 1},  // short-circuit: the division never runs
+        {"0 und 1 / 0", 0},
+        {"wurzel(16)", 4},
+        {"sin(30)", 0.5},
+        {"cos(60)", 0.5},
+        {"sin(390)", 0.5},
+        {"abs(-2,5)", 2.5},
+        {"runde(2,5)", 2},
+        {"runde(3,5)", 4},
+        {"runde(-2,5)", -2},
+        {"runde(2,51)", 3},
+        {"ganz(-2,7)", -2},
+        {"ganz(2,7)", 2},
+        {"min(3; 4)", 3},
+        {"max(3; -4)", 3},
+        {"max(min(1;2); wurzel(abs(-9)))", 3},
+        // Extended precision inside an expression, one rounding at the binding.
+        {"9007199254740992 + 1 - 9007199254740992", 1},
+        {"1 / 3", 1.0 / 3},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.expression);
+        const std::optional<double> v = Evaluate(QString::fromUtf8(c.expression));
+        ASSERT_TRUE(v.has_value());
+        EXPECT_DOUBLE_EQ(*v, c.value);
+    }
+    // √2 stays extended until the value is bound: l / wurzel(2) is the figures' L / √2 rounded once.
+    EXPECT_EQ(*Evaluate(QStringLiteral("300 / wurzel(2)")), static_cast<double>(300 / std::sqrt(2.0L)));
+    EXPECT_EQ(*Evaluate(QStringLiteral("l / 3"), QStringLiteral("setze l = 333,3\n")),
+              static_cast<double>(333.3 / 3.0L));
+}
+
+TEST(Interpreter, NamesAreCaseInsensitiveAndMayHoldUmlauts)
+{
+    EXPECT_EQ(*Evaluate(QStringLiteral("LÄNGE * Größe"), QStringLiteral("setze länge = 3\nsetze GRÖSSE = 1\nsetze größe = 2\n")), 6);
+    EXPECT_EQ(*Evaluate(QStringLiteral("doppelt(4)"),
+                        QStringLiteral("lerne Doppelt x\n  RÜCKGABE X * 2\nEnde\n")),
+              8);
+}
+
+TEST(Interpreter, MinusWithSpaceBeforeAndNoneAfterStartsANewArgument)
+{
+    const QString proc = QStringLiteral("lerne p a b\n  Move a\n  Turn b\nende\n");
+    const struct {
+        const char* call;
+        int values;  // -1: two values, run and check the turtle
+        double moved;
+        double heading;
+    } kCases[] = {
+        {"p 10 -1", -1, 10, 359},
+        {"p 10 - 1", 1, 0, 0},
+        {"p 10-1", 1, 0, 0},
+        {"p 10 -(1)", -1, 10, 359},
+        {"p (10) (1)", -1, 10, 1},
+        {"p -10 -1", -1, -10, 359},
+        {"p 10 - -1", 1, 0, 0},
+        {"p 2*3 -1*2", -1, 6, 358},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.call);
+        const QString source = proc + QString::fromUtf8(c.call) + u'\n';
+        if (c.values >= 0) {
+            const QStringList errors = CheckProgram(source, nullptr).errors;
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.front().endsWith(QStringLiteral("»p« erwartet 2 Werte, bekommt %1.").arg(c.values)))
+                << errors.front().toStdString();
+            continue;
+        }
+        Board board;
+        ASSERT_EQ(RunSource(source, board.t).status, Interpreter::Status::Finished);
+        EXPECT_DOUBLE_EQ(board.t.GetX() - board.t.OriginX(), c.moved);
+        EXPECT_DOUBLE_EQ(board.t.GetHeading(), c.heading);
+    }
+}
+
+TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
+{
+    const struct {
+        const char* statement;
+        const char* message;
+    } kCases[] = {
+        {"Move 1 / 0", "Zeile 2: Division durch null."},
+        {"Move 5 mod 0", "Zeile 2: Division durch null (mod 0)."},
+        {"Kreis 2,5", "Zeile 2: »Kreis« braucht eine ganze Zahl, nicht 2,5."},
+        {"Move wurzel(-4)", "Zeile 2: Die Wurzel einer negativen Zahl (-4) gibt es nicht."},
+        {"Stiftfarbe 300 0 0", "Zeile 2: Ein Farbwert liegt zwischen 0 und 255, nicht bei 300."},
+        {"wiederhole 2,5\nende", "Zeile 2: »wiederhole« braucht eine ganze Zahl, nicht 2,5."},
+        {"wenn 0\n  setze y = 1\nende\nMove y", "Zeile 5: »y« hat noch keinen Wert."},
+        {"Beispiel Koch-Kurve 2,5 300 45", "Zeile 2: Die Tiefe von »Beispiel« muss eine ganze Zahl sein, nicht 2,5."},
+        {"Beispiel Koch-Kurve 10001 300 45", "Zeile 2: Rekursionstiefe 10001 ist zu groß (höchstens 10000)."},
+        {"Move 1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000",
+         "Zeile 2: Der Wert für »Move« ist zu groß."},
+        {"lerne f\n  Move 1\nende\nsetze x = f()", "Zeile 5: »f« liefert keinen Wert (es fehlt »rückgabe«)."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.statement);
+        Board board;
+        const QString source = QStringLiteral("Move 10\n") + QString::fromUtf8(c.statement) + QStringLiteral("\nMove 20\n");
+        const CheckResult checked = CheckProgram(source, &BuiltInFigures());
+        if (!checked.Ok()) {
+            EXPECT_EQ(checked.errors.join(u'\n').toStdString().substr(0, 7), std::string(c.message).substr(0, 7));
+            EXPECT_NE(checked.errors.front().indexOf(QString::fromUtf8(c.message).mid(9)), -1)
+                << checked.errors.front().toStdString();
+            continue;
+        }
+        Interpreter run(checked.program, board.t, &BuiltInFigures());
+        EXPECT_EQ(run.Run(), Interpreter::Status::Failed);
+        EXPECT_EQ(run.Error().toStdString(), c.message);
+        EXPECT_EQ(board.t.MoveCount(), 1u);  // the first Move stays, the last never runs
+        EXPECT_EQ(board.canvas.Image().pixel(board.t.OriginX() + 5, board.t.OriginY()), qRgb(0, 0, 0));
+    }
+}
+
+TEST(Interpreter, EndlessRecursionEndsWithTheDepthMessageNotACrash)
+{
+    Board board;
+    const Ran ran = RunSource(QStringLiteral("lerne f n\n  Move 1\n  Turn 1\n  f n+1\nende\nf 0\n"), board.t);
+    EXPECT_EQ(ran.status, Interpreter::Status::Failed);
+    EXPECT_EQ(ran.error, QStringLiteral("Zeile 4: Rekursion zu tief: »f« ist 10 000 Aufrufe tief. Fehlt eine Abbruchbedingung?"));
+    EXPECT_EQ(board.t.MoveCount(), 10000u);
+
+    // Exactly kMaxCallDepth calls may be active; one more is refused.
+    const QString countdown = QStringLiteral("lerne g n\n  wenn n > 0\n    g n-1\n  ende\nende\ng %1\n");
+    Board deep;
+    EXPECT_EQ(RunSource(countdown.arg(kMaxCallDepth - 1), deep.t).status, Interpreter::Status::Finished);
+    EXPECT_EQ(RunSource(countdown.arg(kMaxCallDepth), deep.t).status, Interpreter::Status::Failed);
+
+    // Recursion inside an expression holds its pending values across the frames.
+    EXPECT_EQ(*Evaluate(QStringLiteral("summe(5000)"),
+                        QStringLiteral("lerne summe n\n  wenn n = 0\n    rückgabe 0\n  ende\n  rückgabe n + summe(n-1)\nende\n")),
+              5000.0 * 5001 / 2);
+}
+
+TEST(Interpreter, StopRequestEndsLoopsThatDrawAndLoopsThatDoNot)
+{
+    for (const char* source : {"solange 1 = 1\nende\n", "wiederhole 1000000000\n  Move 1\n  Turn 1\nende\n",
+                               "lerne f\n  f\nende\nwiederhole 100000000\n  setze x = 1\nende\n"}) {
+        SCOPED_TRACE(source);
+        Board board;
+        StopHost host(3);
+        board.t.SetHost(&host);
+        EXPECT_EQ(RunSource(QString::fromUtf8(source), board.t).status, Interpreter::Status::Stopped);
+        EXPECT_EQ(host.polls, 3);
+        EXPECT_LT(board.t.MoveCount(), 1000u);
+    }
+}
+
+TEST(Interpreter, ColoursApplyDuringTheRunAndThePenIsPutBackAfterIt)
+{
+    Board board;
+    ASSERT_EQ(RunSource(QStringLiteral("Stiftfarbe rot\nMove 50\nStiftfarbe 0 0 255\nMove 50\n"
+                                       "Füllfarbe gelb\nKreis 10 gefüllt\n"),
+                        board.t)
+                  .status,
+              Interpreter::Status::Finished);
+    const QImage& image = board.canvas.Image();
+    const int y = board.t.OriginY();
+    EXPECT_EQ(image.pixel(board.t.OriginX() + 20, y), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(board.t.OriginX() + 70, y), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(board.t.OriginX() + 100, y + 4), qRgb(255, 255, 0));  // inside the circle
+    EXPECT_EQ(board.t.GetPenColor(), clBlack);
+
+    // Without colours, a circle is filled blue as the button fills it, with a black outline.
+    Board plain;
+    ASSERT_EQ(RunSource(QStringLiteral("Kreis 10 gefüllt\n"), plain.t).status, Interpreter::Status::Finished);
+    EXPECT_EQ(plain.canvas.Image().pixel(plain.t.OriginX(), plain.t.OriginY() + 4), qRgb(0, 0, 255));
+}
+
+// A small recursive program stepped through: the lines, the depths and the frames' values.
+TEST(Interpreter, StepsIntoOverAndOutOfCalls)
+{
+    const QString source = QStringLiteral(
+        "lerne f n\n"      // 1
+        "  wenn n > 0\n"   // 2
+        "    f n-1\n"      // 3
+        "    Move n\n"     // 4
+        "  ende\n"         // 5
+        "ende\n"           // 6
+        "f 2\n"            // 7
+        "Turn 90\n");      // 8
+    const CheckResult checked = CheckProgram(source, nullptr);
+    ASSERT_TRUE(checked.Ok());
+
+    const auto lines = [&](auto step) {
+        Board board;
+        Interpreter run(checked.program, board.t, nullptr);
+        std::vector<int> seen{run.CurrentLine()};
+        while (step(run) == Interpreter::Status::Paused)
+            seen.push_back(run.CurrentLine());
+        EXPECT_EQ(run.State(), Interpreter::Status::Finished);
+        EXPECT_DOUBLE_EQ(board.t.GetHeading(), 90);
+        EXPECT_EQ(board.t.MoveCount(), 2u);
+        return seen;
+    };
+    EXPECT_EQ(lines([](Interpreter& r) { return r.Step(); }), (std::vector<int>{7, 2, 3, 2, 3, 2, 6, 4, 6, 4, 6, 8}));
+    EXPECT_EQ(lines([](Interpreter& r) { return r.StepOver(); }), (std::vector<int>{7, 8}));
+    EXPECT_EQ(lines([](Interpreter& r) { return r.StepOut(); }), (std::vector<int>{7}));
+
+    Board board;
+    Interpreter run(checked.program, board.t, nullptr);
+    run.Step();  // 2, in f 2
+    run.Step();  // 3
+    run.Step();  // 2, in f 1
+    run.Step();  // 3
+    ASSERT_EQ(run.Depth(), 2);
+    const std::vector<Interpreter::FrameView> stack = run.CallStack();
+    ASSERT_EQ(stack.size(), 3u);
+    EXPECT_EQ(stack[0].procedure, QStringLiteral("Hauptprogramm"));
+    EXPECT_EQ(stack[0].line, 7);
+    EXPECT_EQ(stack[1].line, 3);
+    EXPECT_EQ(stack[2].line, 3);
+    ASSERT_EQ(stack[2].values.size(), 1u);
+    EXPECT_EQ(stack[2].values[0].first, QStringLiteral("n"));
+    EXPECT_EQ(stack[2].values[0].second, 1.0);
+    EXPECT_EQ(stack[1].values[0].second, 2.0);
+
+    EXPECT_EQ(run.StepOver(), Interpreter::Status::Paused);  // over f 0, on to Move n of f 1
+    EXPECT_EQ(run.CurrentLine(), 4);
+    EXPECT_EQ(run.Depth(), 2);
+    EXPECT_EQ(run.StepOut(), Interpreter::Status::Paused);  // back in f 2, at its Move
+    EXPECT_EQ(run.CurrentLine(), 4);
+    EXPECT_EQ(run.Depth(), 1);
+    EXPECT_EQ(run.StepOut(), Interpreter::Status::Paused);
+    EXPECT_EQ(run.CurrentLine(), 8);
+    EXPECT_EQ(run.Run(), Interpreter::Status::Finished);
+}
+
+TEST(Interpreter, TextAndCircleStandWhereTheButtonsPutThem)
+{
+    Board board;
+    ASSERT_EQ(RunSource(QStringLiteral("PenUp\nMoveTo 10,4 -20,6\nText Hallo # kein Kommentar\n"), board.t).status,
+              Interpreter::Status::Finished);
+    // The text's cell starts at the rounded position, where the turtle then stands.
+    EXPECT_EQ(board.t.GetX(), board.t.OriginX() + 10);
+    EXPECT_EQ(board.t.GetY(), board.t.OriginY() + 21);
+    EXPECT_NE(board.canvas.Image().copy(board.t.OriginX() + 10, board.t.OriginY() + 21, 120, 14),
+              QImage(120, 14, board.canvas.Image().format()));
+}
+
+}  // namespace

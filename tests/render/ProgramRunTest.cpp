@@ -1,0 +1,247 @@
+// Programs on the window and in quelmo-render: a run is one action (one undo step, one session
+// line that replays to the same picture and state, also when Esc stopped it, even in a loop
+// that never draws); quelmo-render runs a .qprog file with its exit statuses, and the figures
+// written as programs render to exactly the pixels of the window's Beispiel.
+#include "ProgramRun.h"
+#include "FormWidgets.h"
+#include "QuelmoU.h"
+#include "RenderTool.h"
+#include "ScriptPlayer.h"
+#include "ScriptRunner.h"
+
+#include "Canvas.h"
+#include "History.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Rendered {
+    int status = -1;
+    QImage image;
+    QString state;
+    QString err;
+};
+
+// quelmo-render (its own code, in this process) on a file with this text and name.
+Rendered Render(const QString& text, const QString& name, const QStringList& options = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const QString png = dir.filePath(u"bild.png"_s);
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QString out;
+    Rendered r;
+    QTextStream outStream(&out);
+    QTextStream errStream(&r.err);
+    r.status = RunRenderTool(QStringList{u"quelmo-render"_s} + options + QStringList{u"--png"_s, png, u"--state"_s, path},
+                             in, outStream, errStream);
+    r.image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    r.state = out;
+    return r;
+}
+
+QString Example(const QString& name)
+{
+    QFile file(QStringLiteral(QUELMO_SOURCE_DIR "/examples/programme/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
+        form->SetReporter([this](const QString& message) { messages << message; });
+        form->Turtle().SetDelayEnabled(false);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override { form.reset(); }
+
+    void ExpectReplayIsTheSame()
+    {
+        const QString script = form->SessionScript();
+        const Rendered replay = Render(script, u"sitzung.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+        EXPECT_TRUE(replay.image == form->DrawingCanvas().Image().convertToFormat(QImage::Format_RGB32))
+            << script.toStdString();
+        EXPECT_EQ(replay.state, StateText(form->Core())) << script.toStdString();
+    }
+
+    void PressEscapeSoon()
+    {
+        QTimer::singleShot(40, form.get(), [this] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(form.get(), &press);
+        });
+    }
+
+    std::unique_ptr<TForm1> form;
+    QStringList messages;
+};
+
+TEST_F(ProgramWindowTest, ARunIsOneUndoStepAndOneSessionLineThatReplays)
+{
+    const QImage blank = form->DrawingCanvas().Image();
+    Control<QLineEdit>(*form, "EditMove")->setText(u"40"_s);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonMove"), Qt::LeftButton);
+    const QImage afterMove = form->DrawingCanvas().Image();
+    const QString source = Example(u"bunter-baum.qprog"_s);
+    EXPECT_EQ(form->RunProgram(source).kind, ProgramOutcome::Kind::Finished);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_NE(form->DrawingCanvas().Image(), afterMove);
+    // The fields show where the program left the turtle.
+    EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), QString::number(std::lround(form->Turtle().GetX()) - form->Turtle().OriginX()));
+
+    const QString script = form->SessionScript();
+    EXPECT_TRUE(script.contains(u"\nProgramm: \"# Ein Baum mit Farben"_s)) << script.toStdString();
+    EXPECT_EQ(script.count(u"\nProgramm"_s), 1);
+    ExpectReplayIsTheSame();
+
+    form->Undo();
+    EXPECT_EQ(form->DrawingCanvas().Image(), afterMove);
+    form->Undo();
+    EXPECT_EQ(form->DrawingCanvas().Image(), blank);
+}
+
+TEST_F(ProgramWindowTest, FaultyProgramsReportTheirLinesAndDrawNothing)
+{
+    const QImage blank = form->DrawingCanvas().Image();
+    EXPECT_EQ(form->RunProgram(u"Move 10\nTrun 5\n"_s).kind, ProgramOutcome::Kind::CheckFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"Programm, Zeile 2, Spalte 1: Unbekannter Befehl »Trun«"_s)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(u"Das Programm enthält Fehler und wurde nicht ausgeführt."_s));
+    EXPECT_EQ(form->DrawingCanvas().Image(), blank);
+
+    messages.clear();
+    EXPECT_EQ(form->RunProgram(u"Move 10\nMove 1/0\n"_s).kind, ProgramOutcome::Kind::RunFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(u"Programm, Zeile 2: Division durch null."_s));
+    EXPECT_NE(form->DrawingCanvas().Image(), blank);
+    ExpectReplayIsTheSame();
+}
+
+// Esc stops a program that draws and one that never draws; the session's replay stops at the
+// same point and ends (a replay that ignored the stop would loop for ever).
+TEST_F(ProgramWindowTest, AStoppedProgramReplaysToTheSamePoint)
+{
+    PressEscapeSoon();
+    EXPECT_EQ(form->RunProgram(u"wiederhole 100000000\n  Move 3\n  Turn 1\nende\n"_s).kind,
+              ProgramOutcome::Kind::Stopped);
+    PressEscapeSoon();
+    EXPECT_EQ(form->RunProgram(u"Move 50\nsolange 1 = 1\n  setze x = 1\nende\n"_s).kind, ProgramOutcome::Kind::Stopped);
+    form->RunProgram(u"Turn 45\nMove 20\n"_s);
+    const QString script = form->SessionScript();
+    const QRegularExpression stopped(u"\nAbbruch \\d+\nProgramm: \"wiederhole.*\nAbbruch \\d+\nProgramm: \"Move 50"_s);
+    EXPECT_TRUE(stopped.match(script).hasMatch()) << script.toStdString();
+    ExpectReplayIsTheSame();
+}
+
+// A program file opened in the window (Ctrl+O, a drop, the command line) runs as a program.
+TEST_F(ProgramWindowTest, AnOpenedProgramFileRuns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"quadrat.QPROG"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFwiederhole 4\n  Move 30\n  Turn 90\nende\n");
+    file.close();
+    form->Player().PlayFile(path);
+    QTest::qWait(50);
+    EXPECT_EQ(form->Turtle().MoveCount(), 4u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"wiederhole 4\\n"_s)) << form->SessionScript().toStdString();
+}
+
+TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)
+{
+    const Rendered faulty = Render(u"Move 10\nkoch 3\nwenn 1\n"_s, u"fehler.qprog"_s);
+    EXPECT_EQ(faulty.status, kExitError);
+    EXPECT_TRUE(faulty.err.startsWith(u"Zeile 2, Spalte 1: Unbekannter Befehl »koch«.\nZeile 3, Spalte 1: »wenn« ohne »ende«.\n"_s))
+        << faulty.err.toStdString();
+    EXPECT_TRUE(faulty.image.isNull());  // nothing written
+
+    const Rendered endless = Render(u"lerne f n\n  Move 1\n  f n+1\nende\nf 0\n"_s, u"endlos.qprog"_s);
+    EXPECT_EQ(endless.status, kExitConversionFailed);
+    EXPECT_EQ(endless.err, u"Zeile 3: Rekursion zu tief: »f« ist 10 000 Aufrufe tief. Fehlt eine Abbruchbedingung?\n"_s);
+    EXPECT_TRUE(endless.state.startsWith(u"X=10400\n"_s)) << endless.state.toStdString();
+
+    // In a script, a program is one line among the others.
+    const Rendered script = Render(u"Move 10\nProgramm: \"wiederhole 4\\n  Move 50\\n  Turn 90\\nende\"\nTurn 5\n"_s,
+                                   u"skript.quelmo"_s);
+    EXPECT_EQ(script.status, kExitOk) << script.err.toStdString();
+    EXPECT_TRUE(script.state.contains(u"LabelTurtleWinkel=Turtlewinkel = 5 °\n"_s)) << script.state.toStdString();
+}
+
+// Each turtle statement does on the turtle what its button does: the same lines as a script
+// of button presses and as a program give the same pixels and turtle.
+TEST(ProgramRender, StatementsDoWhatTheirButtonsDo)
+{
+    const char* const kLines =
+        "PenUp\nMoveTo 10,4 -20,6\nPenDown\nKreis 30 gefüllt\nMove 55,5\nKreis 12\nTurn 33\nMove -20\n"
+        "Text Hallo Welt # kein Kommentar\nTowards -100 50\nMove 40\nTurnTo 200\nMove 30\nHome\nMove 7\n";
+    const Rendered script = Render(QString::fromUtf8(kLines), u"knoepfe.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+    const Rendered program = Render(QString::fromUtf8(kLines), u"knoepfe.qprog"_s);
+    ASSERT_EQ(script.status, kExitOk) << script.err.toStdString();
+    ASSERT_EQ(program.status, kExitOk) << program.err.toStdString();
+    EXPECT_TRUE(program.image == script.image);
+    const auto turtleLines = [](const QString& state) { return state.section(u'\n', 0, 4); };
+    EXPECT_EQ(turtleLines(program.state), turtleLines(script.state));
+}
+
+// The figures written as programs, run by quelmo-render, give exactly Beispiel's pixels and
+// state (the caption Beispiel writes into the text field aside).
+TEST(ProgramRender, FigureProgramsRenderToTheExampleListsPixels)
+{
+    const struct {
+        const char* procedure;
+        const char* call;
+        const char* beispiel;
+    } kCases[] = {
+        {"koch-kurve.qprog", "koch 5 540", "Beispiel Koch-Kurve 5 540 45"},
+        {"koch-kurve.qprog", "koch 3 100,3", "Beispiel Koch-Kurve 3 100,3 45"},
+        {"drachen-kurve.qprog", "drachen 14 1 377,7", "Beispiel Drachen-Kurve 14 377,7 45"},
+        {"drachen-kurve.qprog", "drachen 9 1 200", "Beispiel Drachen-Kurve 9 200 45"},
+        {"binaerbaum.qprog", "TurnTo 90\nbaum 9 30 150,5", "Beispiel Binärbaum 9 150,5 30"},
+        {"binaerbaum.qprog", "TurnTo 90\nbaum 6 91 80", "Beispiel Binärbaum 6 80 91"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.call);
+        QString source = Example(QString::fromLatin1(c.procedure));
+        source = source.left(source.lastIndexOf(u"\nende"_s) + 5) + u'\n' + QString::fromUtf8(c.call) + u'\n';
+        const Rendered program = Render(source, u"figur.qprog"_s);
+        const Rendered beispiel = Render(QString::fromUtf8(c.beispiel) + u'\n', u"figur.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+        ASSERT_EQ(program.status, kExitOk) << program.err.toStdString();
+        ASSERT_EQ(beispiel.status, kExitOk) << beispiel.err.toStdString();
+        EXPECT_TRUE(program.image == beispiel.image);
+        const auto withoutCaption = [](QString state) {
+            return state.remove(QRegularExpression(u"EditEingabeText=.*\n"_s));
+        };
+        EXPECT_EQ(withoutCaption(program.state), withoutCaption(beispiel.state));
+    }
+}
+
+}  // namespace

@@ -1,1 +1,0 @@
-// The source of the object library that holds the test suites' shared precompiled header.

@@ -155,13 +155,12 @@ bool FileActions::PrintTo(QPrinter& printer) const
 
 void FileActions::SaveImage()
 {
-    SaveImageAs(false);
+    SaveImageAs(false, LastFolder() + u"/zeichnung.png"_s);
 }
 
-void FileActions::SaveImageAs(bool svg)
+void FileActions::SaveImageAs(bool svg, const QString& suggestion)
 {
     QString filter = svg ? kSvgFilter : kPngFilter;
-    const QString suggestion = LastFolder() + (svg ? u"/zeichnung.svg"_s : u"/zeichnung.png"_s);
     QString path = QFileDialog::getSaveFileName(&form_, u"Bild speichern"_s, suggestion,
                                                 kPngFilter + u";;"_s + kSvgFilter, &filter);
     if (path.isEmpty())
@@ -174,8 +173,10 @@ void FileActions::SaveImageAs(bool svg)
             u"Die Zeichnung ist zu detailreich für eine Vektordatei.\n\nSoll sie stattdessen als PNG-Bild "
             u"gespeichert werden?"_s,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        // The name the user typed, as a PNG.
+        const QFileInfo typed(path);
         if (answer == QMessageBox::Yes)
-            SaveImageAs(false);
+            SaveImageAs(false, typed.dir().filePath(typed.completeBaseName() + u".png"_s));
         return;
     }
     if (const std::optional<QString> failure = SaveImageTo(path))

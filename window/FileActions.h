@@ -61,8 +61,9 @@ public:
     static void RememberFolderOf(const QString& file);
 
 private:
-    // Asks for a name and saves the picture; `svg` preselects the vector format.
-    void SaveImageAs(bool svg);
+    // Asks for a name, proposing `suggestion`, and saves the picture; `svg` preselects the
+    // vector format.
+    void SaveImageAs(bool svg, const QString& suggestion);
 
     TForm1& form_;
     std::function<void(const QString&)> message_;

@@ -3,8 +3,10 @@
 #include "ClipboardIcon.h"
 #include "ComboCompletion.h"
 #include "Conversions.h"
+#include "DrawingCopy.h"
 #include "DrawingSession.h"
 #include "Examples.h"
+#include "FieldKeys.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
 #include "History.h"
@@ -463,14 +465,21 @@ void TForm1::ConnectHandlers()
     key(QKeySequence::Open, [this] { files_->OpenScript(); });
     key(QKeySequence::Print, [this] { files_->Print(); });
     key(QKeySequence::HelpContents, [this] { ShowHelp(); });
+    // The drawing area's picture alone; a field with selected text copies that instead.
+    key(QKeySequence::Copy, [this] { CopyDrawing(*canvas_); });
     Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Panel1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPanelMenu);
 
     // Enter in a command's field clicks that command's button; in a start-point or the delay
     // field it applies the field as leaving it does; in the example list or its fields it
     // clicks Start.
-    const auto enter = [](QLineEdit* field, QAbstractButton* button) {
-        QObject::connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
+    // Once the command has run, the field's typing is the action's: Ctrl+Z there undoes it.
+    fieldKeys_ = new FieldKeys(*this, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    const auto enter = [this](QLineEdit* field, QAbstractButton* button) {
+        connect(field, &QLineEdit::returnPressed, button, [field, button] {
+            button->click();
+            FieldKeys::Applied(field);
+        });
     };
     enter(EditMove, ButtonMove);
     enter(EditTurn, ButtonTurn);
@@ -482,7 +491,10 @@ void TForm1::ConnectHandlers()
     for (QLineEdit* field : {ComboBoxBeispiele->lineEdit(), EditTiefe, EditLaenge, EditWinkel})
         enter(field, ButtonStart);
     for (QLineEdit* field : {EditxStart, EdityStart, EditDelay})
-        connect(field, &QLineEdit::returnPressed, this, [this, field] { LeaveField(field); });
+        connect(field, &QLineEdit::returnPressed, this, [this, field] {
+            LeaveField(field);
+            fieldKeys_->AppliedByEnter(field);
+        });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         // Any button sets the start point; the line says a left click.
@@ -776,7 +788,7 @@ WindowSide TForm1::Side() const
     return {turtle_->State(),
             {EditxStart->text(), EdityStart->text(), LabelTurtleWinkel->text(), LabelTurtleSichtbar->text(),
              LabelTurtleStift->text(), EditEingabeText->text(), CheckBoxZeigeTurtle->isChecked(),
-             ComboBoxBgFarben->currentIndex(), ComboBoxBgFarben->currentText()}};
+             ComboBoxBgFarben->currentIndex(), ComboBoxBgFarben->currentText(), EditDelay->text()}};
 }
 
 void TForm1::ShowSide(const WindowSide& side)
@@ -789,6 +801,7 @@ void TForm1::ShowSide(const WindowSide& side)
     SetCaption(LabelTurtleSichtbar, t.visibility);
     SetCaption(LabelTurtleStift, t.pen);
     EditEingabeText->setText(t.caption);
+    EditDelay->setText(t.delay);
     {
         const QSignalBlocker quiet(CheckBoxZeigeTurtle);
         CheckBoxZeigeTurtle->setChecked(t.showTurtle);
@@ -861,6 +874,9 @@ void TForm1::ShowPanelMenu(const QPoint& at)
           &FileActions::SaveSession);
     entry(QStringLiteral("Skript öffnen …"), QKeySequence::Open, &FileActions::OpenScript);
     entry(QStringLiteral("Drucken …"), QKeySequence::Print, &FileActions::Print);
+    QAction* copy = menu.addAction(QStringLiteral("Zeichnung kopieren"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [this] { CopyDrawing(*canvas_); });
     menu.addSeparator();
     QAction* help = menu.addAction(QStringLiteral("Hilfe"));
     help->setShortcut(QKeySequence::HelpContents);
@@ -881,6 +897,7 @@ void TForm1::LeaveField(QLineEdit* field)
                     EdityStartExit(EdityStart);
             },
             &line);
+        FieldKeys::Applied(field);
     } else if (field == EditDelay) {
         const ScriptAction line = WindowAction(*this, ScriptCommand::Delay);
         Guarded(
@@ -889,6 +906,7 @@ void TForm1::LeaveField(QLineEdit* field)
                 EditDelayExit(EditDelay);
             },
             &line);
+        FieldKeys::Applied(field);
     }
 }
 
@@ -1061,8 +1079,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Only a focus change inside the window is an exit: switching to another application,
         // opening a menu or the error box of a failed exit must not run the handler.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            LeaveField(qobject_cast<QLineEdit*>(watched));
+        // Leaving right after Enter applied the field applies nothing more.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && fieldKeys_->LeavingApplies(field))
+            LeaveField(field);
     }
     return QWidget::eventFilter(watched, event);
 }

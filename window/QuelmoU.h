@@ -38,6 +38,7 @@ class TPaintBox;
 
 class ComboCompletion;
 class DrawingSession;
+class FieldKeys;
 class FileActions;
 class HelpWindow;
 class History;
@@ -245,6 +246,7 @@ private:
     std::unique_ptr<History> history_;
     std::unique_ptr<SessionRecorder> recorder_;
     ComboCompletion* backgroundCompletion_ = nullptr;
+    FieldKeys* fieldKeys_ = nullptr;
     // The window's texts as the last action (or undo, or redo) left them: what an undo of the
     // next action goes back to. The box and the list have changed already when their handlers
     // run, and typing into a field is no action.

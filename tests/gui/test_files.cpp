@@ -13,7 +13,11 @@
 #include "ScriptRunner.h"
 #include "SvgWriter.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
@@ -93,6 +97,22 @@ protected:
     QStringList notes;
     QTemporaryDir dir;
 };
+
+// Runs `act` on the next modal window of type T once the event loop shows it (a dialog opened by
+// a static function that blocks the caller).
+template <class T>
+void WhenModal(QObject* context, std::function<void(T*)> act)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            act(window);
+        }
+    });
+    timer->start(10);
+}
 
 }  // namespace
 
@@ -319,9 +339,82 @@ TEST_F(FilesTest, HelpAndPanelMenuOfferEverything)
     emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
     EXPECT_EQ(entries, (QStringList{u"Rückgängig"_s, u"Wiederherstellen"_s, u"Bild speichern …"_s,
                                     u"Sitzung als Skript speichern …"_s, u"Skript öffnen …"_s, u"Drucken …"_s,
-                                    u"Hilfe"_s}));
+                                    u"Zeichnung kopieren"_s, u"Hilfe"_s}));
     auto* window = form->findChild<HelpWindow*>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), u"Quelmo – Hilfe"_s);
+}
+
+// A drawing too detailed for SVG, saved under a typed name as SVG: the answer "save as PNG
+// instead" proposes the same name and folder as PNG.
+TEST_F(FilesTest, SavingAsPngInsteadOfSvgKeepsTheTypedName)
+{
+    form->Turtle().SetXorMode(true);  // not-xor lines have no vector form
+    form->Turtle().Move(50);
+    ASSERT_FALSE(form->Files().SvgPossible());
+    QDir(dir.path()).mkdir(u"Ordner"_s);
+    const QString typed = dir.filePath(u"Ordner/mein Bild.svg"_s);
+    QString proposed;
+    bool asked = false;
+    WhenModal<QFileDialog>(form.get(), [&](QFileDialog* first) {
+        first->selectNameFilter(u"SVG-Vektorgrafik (*.svg)"_s);
+        first->selectFile(typed);
+        WhenModal<QMessageBox>(form.get(), [&](QMessageBox* box) {
+            asked = true;
+            WhenModal<QFileDialog>(form.get(), [&](QFileDialog* second) {
+                proposed = second->selectedFiles().value(0);
+                second->reject();
+            });
+            box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(first)->accept();
+    });
+    form->Files().SaveImage();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(proposed, dir.filePath(u"Ordner/mein Bild.png"_s));
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+}
+
+// Ctrl+C where no text is selected, and the panel menu's "Zeichnung kopieren", put the drawing
+// area's pixels alone on the clipboard, as an image and as PNG; with text selected in a field,
+// Ctrl+C copies that text.
+TEST_F(FilesTest, CopiesTheDrawingAloneAtItsPixels)
+{
+    Play("Beispiel Drachen-Kurve 8 200 45\nZeigen\nKreis 30 gefüllt\n");
+    const QImage canvas = form->DrawingCanvas().Image();
+    const auto copied = [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        EXPECT_TRUE(data && data->hasFormat(u"image/png"_s));
+        const QImage png = data ? QImage::fromData(data->data(u"image/png"_s), "PNG") : QImage();
+        const QImage image = data ? qvariant_cast<QImage>(data->imageData()) : QImage();
+        return std::pair{png.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32)};
+    };
+    auto* move = form->findChild<QLineEdit*>(u"EditMove"_s);
+    QTest::mouseClick(move, Qt::LeftButton);
+    move->deselect();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(move, Qt::Key_C, Qt::ControlModifier);
+    auto [png, image] = copied();
+    EXPECT_EQ(png, canvas);
+    EXPECT_EQ(image, canvas);
+    EXPECT_EQ(png.size(), QSize(801, 701));
+
+    move->selectAll();
+    QTest::keyClick(move, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"70"_s);
+
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(0, form.get(), [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == u"Zeichnung kopieren"_s)
+                action->trigger();
+        menu->close();
+    });
+    emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+    std::tie(png, image) = copied();
+    EXPECT_EQ(png, canvas);
+    EXPECT_EQ(image, canvas);
 }

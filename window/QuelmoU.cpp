@@ -1,5 +1,6 @@
 #include "QuelmoU.h"
 
+#include "AccessibleNames.h"
 #include "ClipboardIcon.h"
 #include "ComboCompletion.h"
 #include "Conversions.h"
@@ -244,6 +245,7 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     SetTabOrders();
     FormCreate(this);
     ConnectHandlers();
+    NameControlsForAssistiveTechnology(*this);
     shown_ = std::make_unique<WindowSide>(Side());
 }
 
@@ -877,6 +879,22 @@ void TForm1::ShowPanelMenu(const QPoint& at)
     QAction* copy = menu.addAction(QStringLiteral("Zeichnung kopieren"));
     copy->setShortcut(QKeySequence::Copy);
     connect(copy, &QAction::triggered, this, [this] { CopyDrawing(*canvas_); });
+    menu.addSeparator();
+    // Depth, length and angle that draw the chosen figure whole from the start point 0, 0 (typed
+    // into the fields, as a user would; Start stays the user's click).
+    const int figure = ComboBoxBeispiele->currentIndex();
+    const std::span<const Example> examples = Examples();
+    if (figure >= 0 && figure < static_cast<int>(examples.size())) {
+        const FittingValues values = examples[figure].fitting;
+        QAction* fit = menu.addAction(QStringLiteral("Passende Werte für ") + ComboBoxBeispiele->itemText(figure));
+        connect(fit, &QAction::triggered, this, [this, values] {
+            EditTiefe->setText(QString::number(values.depth));
+            EditLaenge->setText(QString::number(values.length));
+            EditWinkel->setText(QString::number(values.angle));
+        });
+    } else {
+        menu.addAction(QStringLiteral("Passende Werte für …"))->setEnabled(false);
+    }
     menu.addSeparator();
     QAction* help = menu.addAction(QStringLiteral("Hilfe"));
     help->setShortcut(QKeySequence::HelpContents);

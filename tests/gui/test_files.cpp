@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <unistd.h>
@@ -339,7 +340,7 @@ TEST_F(FilesTest, HelpAndPanelMenuOfferEverything)
     emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
     EXPECT_EQ(entries, (QStringList{u"Rückgängig"_s, u"Wiederherstellen"_s, u"Bild speichern …"_s,
                                     u"Sitzung als Skript speichern …"_s, u"Skript öffnen …"_s, u"Drucken …"_s,
-                                    u"Zeichnung kopieren"_s, u"Hilfe"_s}));
+                                    u"Zeichnung kopieren"_s, u"Passende Werte für Koch-Kurve"_s, u"Hilfe"_s}));
     auto* window = form->findChild<HelpWindow*>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -417,4 +418,90 @@ TEST_F(FilesTest, CopiesTheDrawingAloneAtItsPixels)
     std::tie(png, image) = copied();
     EXPECT_EQ(png, canvas);
     EXPECT_EQ(image, canvas);
+}
+
+// "Passende Werte für <Figur>" in the panel's menu types the figure's fitting values into the
+// depth, length and angle fields, and the help's figure table names them.
+TEST_F(FilesTest, PanelMenuFillsTheValuesThatFitTheChosenFigure)
+{
+    const QString help = HelpWindow::Html();
+    auto* list = form->findChild<QComboBox*>(u"ComboBoxBeispiele"_s);
+    for (const Example& example : Examples()) {
+        const QString caption = QString::fromUtf16(example.caption);
+        SCOPED_TRACE(caption.toStdString());
+        form->ChooseInList(list, caption);
+        bool chosen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text() == u"Passende Werte für "_s + caption) {
+                    chosen = true;
+                    action->trigger();
+                }
+            menu->close();
+        });
+        emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+        EXPECT_TRUE(chosen);
+        const FittingValues& v = example.fitting;
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditTiefe"_s)->text(), QString::number(v.depth));
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditLaenge"_s)->text(), QString::number(v.length));
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditWinkel"_s)->text(), QString::number(v.angle));
+        EXPECT_TRUE(help.contains(u"<b>"_s + caption + u"</b></td><td>"_s + QString::fromUtf16(example.depthMeaning)));
+        EXPECT_TRUE(help.contains(u"%1, %2, %3°"_s.arg(v.depth).arg(v.length).arg(v.angle)));
+    }
+    // Typing that selects no figure offers nothing to fill in.
+    form->ChooseInList(list, u"Kein Bild"_s);
+    bool enabled = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(u"Passende Werte"_s))
+                enabled = action->isEnabled();
+        menu->close();
+    });
+    emit form->Panel1->customContextMenuRequested(QPoint(120, 200));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The help opens within the screen, comes back where it was left, and Ctrl+F finds text.
+TEST_F(FilesTest, HelpFitsTheScreenRemembersItsPlaceAndFindsText)
+{
+    QSettings().remove(HelpWindow::kGeometryKey);
+    {
+        HelpWindow help(form.get());
+        help.show();
+        help.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&help] { return QApplication::activeWindow() == &help; }));
+        const QRect available = help.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(help.frameGeometry()) || available.contains(help.geometry()));
+        EXPECT_GE(help.width(), 300);
+
+        auto* text = help.findChild<QTextBrowser*>(u"HelpText"_s);
+        QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+        auto* field = help.findChild<QLineEdit*>(u"HelpFind"_s);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, u"rekursionstiefe"_s);
+        EXPECT_EQ(text->textCursor().selectedText(), u"Rekursionstiefe"_s);
+        const int first = text->textCursor().position();
+        QTest::keyClick(field, Qt::Key_Return);  // the next place, then round to the first
+        EXPECT_NE(text->textCursor().position(), first);
+        for (int i = 0; i < 10 && text->textCursor().position() != first; ++i)
+            QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(text->textCursor().position(), first);
+        field->setText(u"xyzzy"_s);
+        EXPECT_FALSE(help.FindFromTop());
+        EXPECT_EQ(help.findChild<QLabel*>(u"HelpFindStatus"_s)->text(), u"nicht gefunden"_s);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(field->isVisible());
+
+        help.setGeometry(40, 50, 500, 420);
+        help.hide();
+    }
+    HelpWindow again(form.get());
+    EXPECT_EQ(again.geometry(), QRect(40, 50, 500, 420));
 }

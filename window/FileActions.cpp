@@ -133,6 +133,7 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
     }
     if (failure)
         return u"Das Bild kann nicht gespeichert werden.\n\n"_s + *failure;
+    savedLines_ = form_.SessionLines();
     return std::nullopt;
 }
 
@@ -140,7 +141,13 @@ std::optional<QString> FileActions::SaveSessionTo(const QString& path) const
 {
     if (const std::optional<QString> failure = WriteBytesAtomically(path, form_.SessionScript().toUtf8()))
         return u"Die Sitzung kann nicht gespeichert werden.\n\n"_s + *failure;
+    savedLines_ = form_.SessionLines();
     return std::nullopt;
+}
+
+bool FileActions::Unsaved() const
+{
+    return form_.SessionLines() != savedLines_;
 }
 
 bool FileActions::PrintTo(QPrinter& printer) const

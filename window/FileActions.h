@@ -56,6 +56,11 @@ public:
     // Whether the drawing can be saved as SVG (its vector record is complete).
     bool SvgPossible() const;
 
+    // Whether actions were done since the picture or the session was last saved (since the
+    // start when never): what closing the window would lose. A save marks all actions so far
+    // as saved.
+    bool Unsaved() const;
+
     // The folder the dialogs open in: the one of the last file chosen, else the home folder.
     static QString LastFolder();
     static void RememberFolderOf(const QString& file);
@@ -67,4 +72,5 @@ private:
 
     TForm1& form_;
     std::function<void(const QString&)> message_;
+    mutable int savedLines_ = 0;  // the session's lines when it was last saved
 };

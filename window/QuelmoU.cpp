@@ -2,6 +2,7 @@
 
 #include "AccessibleNames.h"
 #include "ClipboardIcon.h"
+#include "CloseGuard.h"
 #include "ComboCompletion.h"
 #include "Conversions.h"
 #include "DrawingCopy.h"
@@ -236,6 +237,7 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     SetMessenger(nullptr);
     const auto message = [this](const QString& text) { messenger_(text); };
     files_ = std::make_unique<FileActions>(*this, message);
+    closeGuard_ = std::make_unique<CloseGuard>(*this, *files_, message);
     player_ = std::make_unique<ScriptPlayer>(*this, message);
     setAcceptDrops(true);
     history_ = std::make_unique<History>();
@@ -1068,6 +1070,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Closing while a handler draws ends the drawing at its next command; the window closes
     // after the handler's refresh steps.
     if (session_->PutOffClose()) {
+        event->ignore();
+        return;
+    }
+    // Actions not saved: the user saves, discards them or keeps the window.
+    if (!closing_ && !player_->Playing() && !closeGuard_->MayClose()) {
         event->ignore();
         return;
     }

@@ -36,6 +36,7 @@ class QPushButton;
 class QToolButton;
 class TPaintBox;
 
+class CloseGuard;
 class ComboCompletion;
 class DrawingSession;
 class FieldKeys;
@@ -192,6 +193,8 @@ public:
     // Files and the printer (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+P, the panel's menu), the
     // script player (Ctrl+O, a file dropped on the window, the command line), the help (F1).
     FileActions& Files() { return *files_; }
+    // What closing the window asks when actions are not saved.
+    CloseGuard& Closing() { return *closeGuard_; }
     ScriptPlayer& Player() { return *player_; }
     void ShowHelp();
 
@@ -254,6 +257,7 @@ private:
     std::function<void(const QString&)> reporter_;
     std::function<void(const QString&)> messenger_;
     std::unique_ptr<FileActions> files_;
+    std::unique_ptr<CloseGuard> closeGuard_;
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
     QChar decimalSeparator_;

@@ -39,7 +39,7 @@ void CloseGuard::SetQuestion(std::function<Answer()> question)
         QMessageBox box(QMessageBox::Warning, TForm1::ApplicationTitle(), kQuestion + u"."_s, QMessageBox::NoButton,
                         &window_);
         box.setInformativeText(u"Soll sie vor dem Schließen als Bild oder als Sitzung gespeichert werden?"_s);
-        QPushButton* save = box.addButton(u"Speichern …"_s, QMessageBox::AcceptRole);
+        QPushButton* save = box.addButton(u"Speichern"_s, QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(u"Verwerfen"_s, QMessageBox::DestructiveRole);
         QPushButton* cancel = box.addButton(u"Abbrechen"_s, QMessageBox::RejectRole);
         box.setDefaultButton(save);

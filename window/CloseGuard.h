@@ -5,7 +5,8 @@
 // Abbrechen. Speichern offers one save dialog for the picture (PNG, SVG) and the session
 // (.quelmo script); the window closes only once the file is written. Abbrechen, or a save that
 // was cancelled or failed, keeps the window open. Nothing is asked when nothing was done or
-// everything is saved; typing into a field is no action.
+// everything is saved (a script file played whole, `quelmo FILE` too, counts as saved when
+// nothing was unsaved before it); typing into a field is no action.
 #pragma once
 
 #include <QString>

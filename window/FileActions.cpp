@@ -150,6 +150,11 @@ bool FileActions::Unsaved() const
     return form_.SessionLines() != savedLines_;
 }
 
+void FileActions::MarkSaved()
+{
+    savedLines_ = form_.SessionLines();
+}
+
 bool FileActions::PrintTo(QPrinter& printer) const
 {
     QPainter painter;

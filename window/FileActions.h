@@ -60,6 +60,8 @@ public:
     // start when never): what closing the window would lose. A save marks all actions so far
     // as saved.
     bool Unsaved() const;
+    // Counts every action so far as saved (a script file played whole holds them).
+    void MarkSaved();
 
     // The folder the dialogs open in: the one of the last file chosen, else the home folder.
     static QString LastFolder();

@@ -1,6 +1,7 @@
 #include "ScriptPlayer.h"
 
 #include "DrawingSession.h"
+#include "FileActions.h"
 #include "QuelmoU.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
@@ -63,7 +64,12 @@ void ScriptPlayer::PlayFile(const QString& path)
         message_(u"Die Skriptdatei „"_s + path + u"“ "_s + *unread + u"."_s);
         return;
     }
+    // A file played whole holds every action it drew: if nothing was unsaved before, nothing is
+    // after it either.
+    const bool savedBefore = !form_.Files().Unsaved();
     Play(bytes, name);
+    if (playing_)
+        savedByFile_ = savedBefore;
 }
 
 void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
@@ -86,6 +92,7 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
     next_ = 0;
     failures_.clear();
     stopped_ = false;
+    savedByFile_ = false;
     playing_ = true;
     formReporter_ = form_.Reporter();
     form_.SetReporter([this](const QString& text) {
@@ -130,6 +137,9 @@ void ScriptPlayer::Finish()
         form_.Session().ShowStopped(kStoppedTitle);
     else
         form_.setWindowTitle(DrawingSession::kIdleTitle);
+    if (savedByFile_ && !stoppedEarly)
+        form_.Files().MarkSaved();
+    savedByFile_ = false;
 
     // A stop the user asked for needs no message of its own (the title says it); it is only
     // mentioned beside failures, so the list is read as what ran until then.

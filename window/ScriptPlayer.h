@@ -62,4 +62,5 @@ private:
     QStringList failures_;  // "Zeile K: message", one per report
     bool playing_ = false;
     bool stopped_ = false;
+    bool savedByFile_ = false;  // a file played whole leaves nothing unsaved
 };

@@ -4,6 +4,7 @@
 
 #include "CloseGuard.h"
 #include "FileActions.h"
+#include "ScriptPlayer.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -96,4 +97,32 @@ TEST_F(CloseTest, TheAnswerDecidesWhetherTheWindowCloses)
     answer = CloseGuard::Answer::Discard;
     EXPECT_TRUE(Close());
     EXPECT_EQ(asked, 6);
+}
+
+// A script file played whole (as `quelmo FILE` plays it) holds what it drew: closing after it
+// asks nothing, unless actions were unsaved before it or come after it.
+TEST_F(CloseTest, AScriptFilePlayedWholeCountsAsSaved)
+{
+    const QString path = dir.filePath(u"spirale.quelmo"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Beispiel Polygonspirale 3 100 89\nMove 30\n");
+    }
+    const auto play = [&] {
+        bool done = false;
+        form->Player().SetFinished([&done] { done = true; });
+        form->Player().PlayFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 30000));
+        form->Player().SetFinished(nullptr);
+    };
+    play();
+    ASSERT_GT(form->SessionLines(), 0);
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(asked, 0);
+
+    Click(form->findChild<QPushButton*>(u"ButtonHome"_s));
+    play();
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(asked, 1);
 }

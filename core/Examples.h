@@ -24,9 +24,22 @@ struct ExampleFields {
     std::function<void(double moves)> expectMoves;
 };
 
+// Values of the depth, length and angle fields that draw the figure whole on the drawing area
+// and recognisably, from the start point 0, 0 with heading 0.
+struct FittingValues {
+    std::int32_t depth;
+    std::int32_t length;
+    std::int32_t angle;
+};
+
 struct Example {
     const char16_t* caption;
     void (*draw)(TTurtle& t, const ExampleFields& fields);
+    FittingValues fitting;
+    // What the depth, length and angle fields mean for this figure (for the help), in German.
+    const char16_t* depthMeaning;
+    const char16_t* lengthMeaning;
+    const char16_t* angleMeaning;
 };
 
 std::span<const Example> Examples();

@@ -29,7 +29,7 @@
 class Canvas;
 
 // What the window shows besides the drawing: the start-point fields, the status labels, the
-// caption field, the turtle box and the background list's entry.
+// caption field, the turtle box, the background list's entry and the delay field.
 struct WindowTexts {
     QString xStart;
     QString yStart;
@@ -40,6 +40,7 @@ struct WindowTexts {
     bool showTurtle = false;
     int background = 0;
     QString backgroundText;
+    QString delay;
 
     bool operator==(const WindowTexts&) const = default;
 };

@@ -356,7 +356,8 @@ WindowSide Workbench::Side() const
     return {turtle_->State(),
             {Field(ScriptControl::StartXField), Field(ScriptControl::StartYField), form_.Label(FormLabel::Heading),
              form_.Label(FormLabel::Visibility), form_.Label(FormLabel::Pen), Field(ScriptControl::TextField),
-             form_.Box(ScriptControl::ShowTurtleBox), background.index, background.text}};
+             form_.Box(ScriptControl::ShowTurtleBox), background.index, background.text,
+             Field(ScriptControl::DelayField)}};
 }
 
 void Workbench::ShowSide(const WindowSide& side)
@@ -371,6 +372,7 @@ void Workbench::ShowSide(const WindowSide& side)
     SetFieldText(ScriptControl::TextField, t.caption);
     form_.SetBox(ScriptControl::ShowTurtleBox, t.showTurtle);
     form_.List(ScriptControl::BackgroundList).Show(t.background, t.backgroundText);
+    SetFieldText(ScriptControl::DelayField, t.delay);
     *shown_ = side;
     if (view_)
         view_->ShowDrawing(false);

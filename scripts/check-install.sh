@@ -67,11 +67,12 @@ grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml
     fail "the metainfo's release is not version $version"
 
 echo "-- desktop entry, AppStream metadata, MIME type"
-# Hints pass (Education and Graphics are both main categories, on purpose); warnings and errors
-# do not.
+# The entry has one main category (Education), so menus list it once: the validator prints
+# nothing at all, not even a hint.
 desktop-file-validate "$prefix/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 ||
     { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
-if grep -vE ': hint: ' "$work/desktop.log" >&2; then
+if [ -s "$work/desktop.log" ]; then
+    cat "$work/desktop.log" >&2
     fail "desktop-file-validate reports the issues above"
 fi
 appstreamcli validate --no-net --strict "$prefix/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 ||

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   fonts-liberation
   xvfb xauth xdotool x11-utils imagemagick bc
+  openbox xclip dbus-daemon at-spi2-core python3-pyatspi
   time python3
   librsvg2-bin poppler-utils
   desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base dpkg-dev file

@@ -84,6 +84,7 @@ std::optional<QString> FileActions::SaveImageTo(const QString& path) const
     }
     if (failure)
         return u"Das Bild kann nicht gespeichert werden.\n\n"_s + *failure;
+    savedLines_ = core_.SessionLines();
     return std::nullopt;
 }
 
@@ -91,7 +92,18 @@ std::optional<QString> FileActions::SaveSessionTo(const QString& path) const
 {
     if (const std::optional<QString> failure = WriteBytesAtomically(path, core_.SessionScript().toUtf8()))
         return u"Die Sitzung kann nicht gespeichert werden.\n\n"_s + *failure;
+    savedLines_ = core_.SessionLines();
     return std::nullopt;
+}
+
+bool FileActions::Unsaved() const
+{
+    return core_.SessionLines() != savedLines_;
+}
+
+void FileActions::MarkSaved()
+{
+    savedLines_ = core_.SessionLines();
 }
 
 bool FileActions::PrintTo(QPrinter& printer) const
@@ -106,13 +118,12 @@ bool FileActions::PrintTo(QPrinter& printer) const
 
 void FileActions::SaveImage()
 {
-    SaveImageAs(false);
+    SaveImageAs(false, LastFolder() + u"/zeichnung.png"_s);
 }
 
-void FileActions::SaveImageAs(bool svg)
+void FileActions::SaveImageAs(bool svg, const QString& suggestion)
 {
     QString filter = svg ? kSvgFilter : kPngFilter;
-    const QString suggestion = LastFolder() + (svg ? u"/zeichnung.svg"_s : u"/zeichnung.png"_s);
     QString path = QFileDialog::getSaveFileName(&window_, u"Bild speichern"_s, suggestion,
                                                 kPngFilter + u";;"_s + kSvgFilter, &filter);
     if (path.isEmpty())
@@ -125,8 +136,10 @@ void FileActions::SaveImageAs(bool svg)
             u"Die Zeichnung ist zu detailreich für eine Vektordatei.\n\nSoll sie stattdessen als PNG-Bild "
             u"gespeichert werden?"_s,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        // The name the user typed, as a PNG.
+        const QFileInfo typed(path);
         if (answer == QMessageBox::Yes)
-            SaveImageAs(false);
+            SaveImageAs(false, typed.dir().filePath(typed.completeBaseName() + u".png"_s));
         return;
     }
     if (const std::optional<QString> failure = SaveImageTo(path))

@@ -45,16 +45,25 @@ public:
     // Whether the drawing can be saved as SVG (its vector record is complete).
     bool SvgPossible() const;
 
+    // Whether actions were done since the picture or the session was last saved (since the
+    // start when never): what closing the window would lose. A save marks all actions so far
+    // as saved.
+    bool Unsaved() const;
+    // Counts every action so far as saved (a script file played whole holds them).
+    void MarkSaved();
+
     // The folder the dialogs open in: the one of the last file chosen, else the home folder.
     static QString LastFolder();
     static void RememberFolderOf(const QString& file);
 
 private:
-    // Asks for a name and saves the picture; `svg` preselects the vector format.
-    void SaveImageAs(bool svg);
+    // Asks for a name, proposing `suggestion`, and saves the picture; `svg` preselects the
+    // vector format.
+    void SaveImageAs(bool svg, const QString& suggestion);
 
     QWidget& window_;
     Workbench& core_;
     ScriptPlayer& player_;
     std::function<void(const QString&)> message_;
+    mutable int savedLines_ = 0;  // the session's lines when it was last saved
 };

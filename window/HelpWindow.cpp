@@ -5,13 +5,26 @@
 #include "ScriptCommands.h"
 #include "WindowCommands.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QTextCursor>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 const QString HelpWindow::kLicence = u"MIT-Lizenz"_s;
+const QString HelpWindow::kGeometryKey = u"Hilfe/Fenster"_s;
 
 namespace {
 
@@ -69,14 +82,114 @@ QString Meaning(ScriptCommand command)
 HelpWindow::HelpWindow(QWidget* parent)
     : QDialog(parent)
 {
+    setObjectName(u"HelpWindow"_s);
     setWindowTitle(u"Quelmo – Hilfe"_s);
-    auto* browser = new QTextBrowser(this);
-    browser->setOpenExternalLinks(false);
-    browser->setHtml(Html());
+    browser_ = new QTextBrowser(this);
+    browser_->setObjectName(u"HelpText"_s);
+    browser_->setOpenExternalLinks(false);
+    browser_->setHtml(Html());
+    browser_->setAccessibleName(u"Hilfetext"_s);
+
+    // The find bar: hidden until Ctrl+F; Enter and F3 find the next place, Shift+Enter and
+    // Shift+F3 the one before, Esc closes the bar.
+    findBar_ = new QWidget(this);
+    auto* label = new QLabel(u"Suchen:"_s, findBar_);
+    findField_ = new QLineEdit(findBar_);
+    findField_->setObjectName(u"HelpFind"_s);
+    findField_->setAccessibleName(u"Suchen"_s);
+    label->setBuddy(findField_);
+    findStatus_ = new QLabel(findBar_);
+    findStatus_->setObjectName(u"HelpFindStatus"_s);
+    auto* barLayout = new QHBoxLayout(findBar_);
+    barLayout->setContentsMargins(6, 4, 6, 4);
+    barLayout->addWidget(label);
+    barLayout->addWidget(findField_, 1);
+    barLayout->addWidget(findStatus_);
+    findBar_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(browser);
-    resize(640, 620);
+    layout->setSpacing(0);
+    layout->addWidget(browser_, 1);
+    layout->addWidget(findBar_);
+
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &HelpWindow::OpenFindBar);
+    connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this, [this] { Find(true); });
+    connect(new QShortcut(QKeySequence::FindPrevious, this), &QShortcut::activated, this, [this] { Find(false); });
+    connect(findField_, &QLineEdit::textEdited, this, [this] { FindFromTop(); });
+    connect(findField_, &QLineEdit::returnPressed, this, [this] {
+        Find(!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));
+    });
+    findField_->installEventFilter(this);
+
+    PlaceOnScreen();
+}
+
+void HelpWindow::PlaceOnScreen()
+{
+    // Where the user left it last, as long as that is still on a screen; else a size that suits
+    // the screen (two thirds of its height, at most 760 × 900) beside the main window.
+    const QByteArray saved = QSettings().value(kGeometryKey).toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved) && QGuiApplication::screenAt(geometry().center()))
+        return;
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size(std::min(760, available.width() * 9 / 10), std::min(900, available.height() * 2 / 3));
+    resize(size);
+    move(available.x() + (available.width() - size.width()) / 2,
+         available.y() + (available.height() - size.height()) / 2);
+}
+
+void HelpWindow::hideEvent(QHideEvent* event)
+{
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QDialog::hideEvent(event);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == findField_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        findBar_->hide();
+        browser_->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void HelpWindow::OpenFindBar()
+{
+    findBar_->show();
+    findField_->setFocus(Qt::ShortcutFocusReason);
+    findField_->selectAll();
+}
+
+bool HelpWindow::Find(bool forward)
+{
+    const QString text = findField_->text();
+    if (text.isEmpty()) {
+        findStatus_->clear();
+        return false;
+    }
+    const QTextDocument::FindFlags flags = forward ? QTextDocument::FindFlags() : QTextDocument::FindBackward;
+    bool found = browser_->find(text, flags);
+    if (!found) {
+        // Wrap round: from the other end once more.
+        QTextCursor cursor = browser_->textCursor();
+        cursor.movePosition(forward ? QTextCursor::Start : QTextCursor::End);
+        browser_->setTextCursor(cursor);
+        found = browser_->find(text, flags);
+    }
+    findStatus_->setText(found ? QString() : u"nicht gefunden"_s);
+    return found;
+}
+
+bool HelpWindow::FindFromTop()
+{
+    QTextCursor cursor = browser_->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    browser_->setTextCursor(cursor);
+    return Find(true);
 }
 
 QString HelpWindow::Html()
@@ -92,6 +205,7 @@ QString HelpWindow::Html()
             keys << Keys(key);
         html += Row(keys.join(u", "_s), QString::fromUtf16(row.help));
     }
+    html += Row(Keys(QKeySequence::Find), u"In der Hilfe suchen (Eingabetaste: nächste Stelle)"_s);
     html += Row(u"Esc"_s, u"Bricht eine laufende Zeichnung oder ein laufendes Skript ab"_s);
     html += Row(u"Eingabetaste"_s, u"Führt in einem Eingabefeld den zugehörigen Befehl aus"_s);
     html += u"</table><p>Dieselben Befehle bietet das Kontextmenü des Bedienfelds (rechte Maustaste auf eine "
@@ -145,13 +259,22 @@ QString HelpWindow::Html()
         colours << Escaped(QString::fromUtf16(colour.name));
     html += colours.join(u", "_s) + u".</p>"_s;
 
-    html += u"<h3>Beispielfiguren</h3><p>"_s;
-    QStringList captions;
-    for (const Example& example : Examples())
-        captions << Escaped(QString::fromUtf16(example.caption));
-    html += captions.join(u", "_s) +
-            u".</p><p>Gewählt in der Liste „Beispiele“, gezeichnet mit Start in der angegebenen Tiefe, Länge und "
-            u"mit dem angegebenen Winkel.</p>"_s;
+    html += u"<h3>Beispielfiguren</h3>"_s
+            u"<p>Gewählt in der Liste „rekursive Beispiele“, gezeichnet mit Start vom Startpunkt aus, mit den "_s
+            u"Werten der Felder Rektiefe, Länge und Winkel. Was die Felder für jede Figur bedeuten und welche "_s
+            u"Werte sie vom Startpunkt 0, 0 aus ganz und gut erkennbar zeichnen, sagt die Tabelle; "_s
+            u"„Passende Werte für …“ im Kontextmenü des Bedienfelds trägt sie für die gewählte Figur ein.</p>"_s
+            u"<table cellspacing='0' cellpadding='3' border='1'><tr><th>Figur</th><th>Rektiefe</th>"_s
+            u"<th>Länge</th><th>Winkel</th><th>Passende Werte</th></tr>"_s;
+    for (const Example& example : Examples()) {
+        const FittingValues& v = example.fitting;
+        html += u"<tr><td><b>"_s + Escaped(QString::fromUtf16(example.caption)) + u"</b></td><td>"_s +
+                Escaped(QString::fromUtf16(example.depthMeaning)) + u"</td><td>"_s +
+                Escaped(QString::fromUtf16(example.lengthMeaning)) + u"</td><td>"_s +
+                Escaped(QString::fromUtf16(example.angleMeaning)) + u"</td><td>"_s +
+                u"%1, %2, %3°"_s.arg(v.depth).arg(v.length).arg(v.angle) + u"</td></tr>"_s;
+    }
+    html += u"</table>"_s;
 
     html += u"<h3>Über Quelmo</h3><p>Quelmo "_s + QStringLiteral(QUELMO_VERSION) +
             u"<br>Lizenz: "_s + Escaped(kLicence) + u"<br>Schrift der Texte: Liberation Sans</p>"_s;

@@ -1,9 +1,14 @@
 #include "QuelmoU.h"
 
+#include "AccessibleNames.h"
 #include "ClipboardIcon.h"
+#include "CloseGuard.h"
 #include "ComboCompletion.h"
 #include "Conversions.h"
+#include "DrawingCopy.h"
 #include "DrawingSession.h"
+#include "Examples.h"
+#include "FieldKeys.h"
 #include "FileActions.h"
 #include "GermanTexts.h"
 #include "HelpWindow.h"
@@ -223,6 +228,8 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     const auto message = [this](const QString& text) { messenger_(text); };
     player_ = std::make_unique<ScriptPlayer>(*this, *core_, message);
     files_ = std::make_unique<FileActions>(*this, *core_, *player_, message);
+    closeGuard_ = std::make_unique<CloseGuard>(*this, *files_, message);
+    player_->TrackSaving([this] { return files_->Unsaved(); }, [this] { files_->MarkSaved(); });
     setAcceptDrops(true);
     inputDropper_ = std::make_unique<InputDropper>([this] { core_->Session().StopByUser(); });
     CreateControls();
@@ -230,6 +237,7 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     FormCreate(this);
     ConnectHandlers();
     core_->SetView(this);
+    NameControlsForAssistiveTechnology(*this);
 }
 
 TForm1::~TForm1()
@@ -442,8 +450,13 @@ void TForm1::ConnectHandlers()
     // Enter in a command's field clicks that command's button; in a start-point or the delay
     // field it applies the field as leaving it does; in the example list or its fields it
     // clicks Start.
-    const auto enter = [](QLineEdit* field, QAbstractButton* button) {
-        QObject::connect(field, &QLineEdit::returnPressed, button, &QAbstractButton::click);
+    // Once the command has run, the field's typing is the action's: Ctrl+Z there undoes it.
+    fieldKeys_ = new FieldKeys(*this, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    const auto enter = [this](QLineEdit* field, QAbstractButton* button) {
+        connect(field, &QLineEdit::returnPressed, button, [field, button] {
+            button->click();
+            FieldKeys::Applied(field);
+        });
     };
     enter(EditMove, ButtonMove);
     enter(EditTurn, ButtonTurn);
@@ -455,7 +468,10 @@ void TForm1::ConnectHandlers()
     for (QLineEdit* field : {ComboBoxBeispiele->lineEdit(), EditTiefe, EditLaenge, EditWinkel})
         enter(field, ButtonStart);
     for (QLineEdit* field : {EditxStart, EdityStart, EditDelay})
-        connect(field, &QLineEdit::returnPressed, this, [this, field] { LeaveField(field); });
+        connect(field, &QLineEdit::returnPressed, this, [this, field] {
+            LeaveField(field);
+            fieldKeys_->AppliedByEnter(field);
+        });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
         core_->MouseDown(button, shift, x, y);
@@ -749,6 +765,7 @@ void TForm1::Do(WindowCommand command)
     case WindowCommand::SaveSession: files_->SaveSession(); break;
     case WindowCommand::OpenScript: files_->OpenScript(); break;
     case WindowCommand::Print: files_->Print(); break;
+    case WindowCommand::CopyDrawing: CopyDrawing(core_->DrawingCanvas()); break;
     case WindowCommand::Undo: Undo(); break;
     case WindowCommand::Redo: Redo(); break;
     case WindowCommand::Help: ShowHelp(); break;
@@ -778,6 +795,24 @@ void TForm1::ShowPanelMenu(const QPoint& at)
     for (int shown = 0; shown < int(WindowCommands().size()); ++group) {
         if (group > 0)
             menu.addSeparator();
+        if (group == 2) {
+            // Depth, length and angle that draw the chosen figure whole from the start point 0, 0
+            // (typed into the fields, as a user would; Start stays the user's click).
+            const int figure = ComboBoxBeispiele->currentIndex();
+            const std::span<const Example> examples = Examples();
+            if (figure >= 0 && figure < static_cast<int>(examples.size())) {
+                const FittingValues values = examples[figure].fitting;
+                QAction* fit = menu.addAction(QStringLiteral("Passende Werte für ") + ComboBoxBeispiele->itemText(figure));
+                connect(fit, &QAction::triggered, this, [this, values] {
+                    EditTiefe->setText(QString::number(values.depth));
+                    EditLaenge->setText(QString::number(values.length));
+                    EditWinkel->setText(QString::number(values.angle));
+                });
+            } else {
+                menu.addAction(QStringLiteral("Passende Werte für …"))->setEnabled(false);
+            }
+            menu.addSeparator();
+        }
         for (const WindowCommandRow& row : WindowCommands())
             if (row.menuGroup == group) {
                 menu.addAction(actions_[std::size_t(row.command)]);
@@ -790,6 +825,8 @@ void TForm1::ShowPanelMenu(const QPoint& at)
 void TForm1::LeaveField(QLineEdit* field)
 {
     core_->LeaveField(RoleOf(field));
+    if (field == EditxStart || field == EdityStart || field == EditDelay)
+        FieldKeys::Applied(field);
 }
 
 void TForm1::ChooseInList(QComboBox* list, const QString& text)
@@ -874,6 +911,11 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Actions not saved: the user saves, discards them or keeps the window.
+    if (!closing_ && !player_->Playing() && !closeGuard_->MayClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -900,8 +942,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         // Only a focus change inside the window is an exit: switching to another application,
         // opening a menu or the error box of a failed exit must not run the handler.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            LeaveField(qobject_cast<QLineEdit*>(watched));
+        // Leaving right after Enter applied the field applies nothing more.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && fieldKeys_->LeavingApplies(field))
+            LeaveField(field);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -41,8 +41,10 @@ class QPushButton;
 class QToolButton;
 class TPaintBox;
 
+class CloseGuard;
 class ComboCompletion;
 class DrawingSession;
+class FieldKeys;
 class FileActions;
 class HelpWindow;
 class History;
@@ -133,6 +135,8 @@ public:
     // Files and the printer (Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+P, the panel's menu), the
     // script player (Ctrl+O, a file dropped on the window, the command line), the help (F1).
     FileActions& Files() { return *files_; }
+    // What closing the window asks when actions are not saved.
+    CloseGuard& Closing() { return *closeGuard_; }
     ScriptPlayer& Player() { return *player_; }
     void ShowHelp();
 
@@ -240,14 +244,16 @@ private:
     void Close() override;
 
     std::unique_ptr<Workbench> core_;
-    std::array<QAction*, 7> actions_{};  // by WindowCommand
+    std::array<QAction*, kWindowCommandCount> actions_{};  // by WindowCommand
     ComboCompletion* backgroundCompletion_ = nullptr;
     ComboCompletion* exampleCompletion_ = nullptr;
     std::unique_ptr<InputDropper> inputDropper_;
     int eventDepth_ = 0;     // ProcessEvents calls under way
     bool showing_ = false;   // the widgets are being set from the core's state
+    FieldKeys* fieldKeys_ = nullptr;
     std::function<void(const QString&)> messenger_;
     std::unique_ptr<FileActions> files_;
+    std::unique_ptr<CloseGuard> closeGuard_;
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
     double canvasScale_ = 1;

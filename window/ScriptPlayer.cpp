@@ -84,7 +84,12 @@ void ScriptPlayer::PlayFile(const QString& path)
         });
         return;
     }
+    // A file played whole holds every action it drew: if nothing was unsaved before, nothing is
+    // after it either.
+    const bool savedBefore = !(unsaved_ && unsaved_());
     Play(bytes, name);
+    if (playing_)
+        savedByFile_ = savedBefore;
 }
 
 void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
@@ -106,6 +111,7 @@ void ScriptPlayer::Play(const QByteArray& bytes, const QString& name)
     failures_.clear();
     failureCount_ = 0;
     stopped_ = false;
+    savedByFile_ = false;
     playing_ = true;
     formReporter_ = core_.Reporter();
     core_.SetReporter([this](const QString& text) {
@@ -153,6 +159,9 @@ void ScriptPlayer::Finish()
         core_.Session().ShowStopped(kStoppedTitle);
     else
         window_.setWindowTitle(DrawingSession::kIdleTitle);
+    if (savedByFile_ && !stoppedEarly && markSaved_)
+        markSaved_();
+    savedByFile_ = false;
 
     // A stop the user asked for needs no message of its own (the title says it); it is only
     // mentioned beside failures, so the list is read as what ran until then.

@@ -44,6 +44,14 @@ public:
     // Called whenever a play has ended (for tests and the command line).
     void SetFinished(std::function<void()> finished) { finished_ = std::move(finished); }
 
+    // Whether the window holds actions not saved, and marking them saved: a file played whole
+    // from a saved state leaves nothing unsaved.
+    void TrackSaving(std::function<bool()> unsaved, std::function<void()> markSaved)
+    {
+        unsaved_ = std::move(unsaved);
+        markSaved_ = std::move(markSaved);
+    }
+
     // The title while a script plays, and after it was stopped.
     static QString PlayingTitle(const QString& name, int line, int lines);
     static const QString kStoppedTitle;
@@ -67,4 +75,7 @@ private:
     qsizetype failureCount_ = 0;  // reports
     bool playing_ = false;
     bool stopped_ = false;
+    std::function<bool()> unsaved_;
+    std::function<void()> markSaved_;
+    bool savedByFile_ = false;  // a file played whole leaves nothing unsaved
 };

@@ -7,6 +7,7 @@ QList<QKeySequence> WindowCommandRow::Keys() const
     case WindowCommand::SaveSession: return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
     case WindowCommand::OpenScript: return {QKeySequence::Open};
     case WindowCommand::Print: return {QKeySequence::Print};
+    case WindowCommand::CopyDrawing: return {QKeySequence::Copy};
     case WindowCommand::Undo: return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
     case WindowCommand::Redo: return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
     case WindowCommand::Help: return {QKeySequence::HelpContents};
@@ -21,6 +22,8 @@ std::span<const WindowCommandRow> WindowCommands()
         {WindowCommand::SaveSession, u"Sitzung als Skript speichern …", u"Sitzung als Skript speichern …", 1},
         {WindowCommand::OpenScript, u"Skript öffnen …", u"Skript öffnen … und abspielen", 1},
         {WindowCommand::Print, u"Drucken …", u"Drucken …", 1},
+        {WindowCommand::CopyDrawing, u"Zeichnung kopieren",
+         u"Zeichnung kopieren (die Pixel der Zeichenfläche; in einem Feld mit markiertem Text dieser Text)", 1},
         {WindowCommand::Undo, u"Rückgängig", u"Rückgängig", 0},
         {WindowCommand::Redo, u"Wiederherstellen", u"Wiederherstellen", 0},
         {WindowCommand::Help, u"Hilfe", u"Diese Hilfe", 2},

@@ -1,4 +1,4 @@
-// WindowCommands: the window's own commands (files, printer, undo, redo, help), in one table.
+// WindowCommands: the window's own commands (files, printer, copy, undo, redo, help), in one table.
 //
 // Each row is one command: its text in the panel's context menu, its keys, and what the help's
 // key list says of it. The window makes one QAction per row (text, keys, enabled state), which
@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <span>
 
 enum class WindowCommand {
@@ -16,10 +17,13 @@ enum class WindowCommand {
     SaveSession,
     OpenScript,
     Print,
+    CopyDrawing,
     Undo,
     Redo,
     Help,
 };
+// How many commands there are: one more than the last.
+inline constexpr std::size_t kWindowCommandCount = std::size_t(WindowCommand::Help) + 1;
 
 struct WindowCommandRow {
     WindowCommand command;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "CloseGuard.h"
 #include "Conversions.h"
 #include "FormWidgets.h"
 #include "DrawingSession.h"
@@ -41,6 +42,8 @@ protected:
         form = std::make_unique<TForm1>();
         form->SetDecimalSeparator(u',');
         form->SetReporter([this](const QString& message) { messages.append(message); });
+        // Closing with actions not saved discards them without a question (test_close asks).
+        form->Closing().SetQuestion([] { return CloseGuard::Answer::Discard; });
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

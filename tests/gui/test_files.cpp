@@ -15,7 +15,11 @@
 #include "ScriptRunner.h"
 #include "SvgWriter.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -24,6 +28,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <unistd.h>
@@ -96,6 +101,22 @@ protected:
     QStringList notes;
     QTemporaryDir dir;
 };
+
+// Runs `act` on the next modal window of type T once the event loop shows it (a dialog opened by
+// a static function that blocks the caller).
+template <class T>
+void WhenModal(QObject* context, std::function<void(T*)> act)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, act] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            act(window);
+        }
+    });
+    timer->start(10);
+}
 
 }  // namespace
 
@@ -360,9 +381,168 @@ TEST_F(FilesTest, HelpAndPanelMenuOfferEverything)
     emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
     EXPECT_EQ(entries, (QStringList{u"Rückgängig"_s, u"Wiederherstellen"_s, u"Bild speichern …"_s,
                                     u"Sitzung als Skript speichern …"_s, u"Skript öffnen …"_s, u"Drucken …"_s,
-                                    u"Hilfe"_s}));
+                                    u"Zeichnung kopieren"_s, u"Passende Werte für Koch-Kurve"_s, u"Hilfe"_s}));
     auto* window = form->findChild<HelpWindow*>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), u"Quelmo – Hilfe"_s);
+}
+
+// A drawing too detailed for SVG, saved under a typed name as SVG: the answer "save as PNG
+// instead" proposes the same name and folder as PNG.
+TEST_F(FilesTest, SavingAsPngInsteadOfSvgKeepsTheTypedName)
+{
+    form->Turtle().SetXorMode(true);  // not-xor lines have no vector form
+    form->Turtle().Move(50);
+    ASSERT_FALSE(form->Files().SvgPossible());
+    QDir(dir.path()).mkdir(u"Ordner"_s);
+    const QString typed = dir.filePath(u"Ordner/mein Bild.svg"_s);
+    QString proposed;
+    bool asked = false;
+    WhenModal<QFileDialog>(form.get(), [&](QFileDialog* first) {
+        first->selectNameFilter(u"SVG-Vektorgrafik (*.svg)"_s);
+        first->selectFile(typed);
+        WhenModal<QMessageBox>(form.get(), [&](QMessageBox* box) {
+            asked = true;
+            WhenModal<QFileDialog>(form.get(), [&](QFileDialog* second) {
+                proposed = second->selectedFiles().value(0);
+                second->reject();
+            });
+            box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(first)->accept();
+    });
+    form->Files().SaveImage();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(proposed, dir.filePath(u"Ordner/mein Bild.png"_s));
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+}
+
+// Ctrl+C where no text is selected, and the panel menu's "Zeichnung kopieren", put the drawing
+// area's pixels alone on the clipboard, as an image and as PNG; with text selected in a field,
+// Ctrl+C copies that text.
+TEST_F(FilesTest, CopiesTheDrawingAloneAtItsPixels)
+{
+    Play("Beispiel Drachen-Kurve 8 200 45\nZeigen\nKreis 30 gefüllt\n");
+    const QImage canvas = form->DrawingCanvas().Image();
+    const auto copied = [] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        EXPECT_TRUE(data && data->hasFormat(u"image/png"_s));
+        const QImage png = data ? QImage::fromData(data->data(u"image/png"_s), "PNG") : QImage();
+        const QImage image = data ? qvariant_cast<QImage>(data->imageData()) : QImage();
+        return std::pair{png.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32)};
+    };
+    auto* move = form->findChild<QLineEdit*>(u"EditMove"_s);
+    QTest::mouseClick(move, Qt::LeftButton);
+    move->deselect();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(move, Qt::Key_C, Qt::ControlModifier);
+    auto [png, image] = copied();
+    EXPECT_EQ(png, canvas);
+    EXPECT_EQ(image, canvas);
+    EXPECT_EQ(png.size(), QSize(801, 701));
+
+    move->selectAll();
+    QTest::keyClick(move, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"70"_s);
+
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(0, form.get(), [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == u"Zeichnung kopieren"_s)
+                action->trigger();
+        menu->close();
+    });
+    emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
+    std::tie(png, image) = copied();
+    EXPECT_EQ(png, canvas);
+    EXPECT_EQ(image, canvas);
+}
+
+// "Passende Werte für <Figur>" in the panel's menu types the figure's fitting values into the
+// depth, length and angle fields, and the help's figure table names them.
+TEST_F(FilesTest, PanelMenuFillsTheValuesThatFitTheChosenFigure)
+{
+    const QString help = HelpWindow::Html();
+    auto* list = form->findChild<QComboBox*>(u"ComboBoxBeispiele"_s);
+    for (const Example& example : Examples()) {
+        const QString caption = QString::fromUtf16(example.caption);
+        SCOPED_TRACE(caption.toStdString());
+        form->ChooseInList(list, caption);
+        bool chosen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text() == u"Passende Werte für "_s + caption) {
+                    chosen = true;
+                    action->trigger();
+                }
+            menu->close();
+        });
+        emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
+        EXPECT_TRUE(chosen);
+        const FittingValues& v = example.fitting;
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditTiefe"_s)->text(), QString::number(v.depth));
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditLaenge"_s)->text(), QString::number(v.length));
+        EXPECT_EQ(form->findChild<QLineEdit*>(u"EditWinkel"_s)->text(), QString::number(v.angle));
+        EXPECT_TRUE(help.contains(u"<b>"_s + caption + u"</b></td><td>"_s + QString::fromUtf16(example.depthMeaning)));
+        EXPECT_TRUE(help.contains(u"%1, %2, %3°"_s.arg(v.depth).arg(v.length).arg(v.angle)));
+    }
+    // Typing that selects no figure offers nothing to fill in.
+    form->ChooseInList(list, u"Kein Bild"_s);
+    bool enabled = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(u"Passende Werte"_s))
+                enabled = action->isEnabled();
+        menu->close();
+    });
+    emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The help opens within the screen, comes back where it was left, and Ctrl+F finds text.
+TEST_F(FilesTest, HelpFitsTheScreenRemembersItsPlaceAndFindsText)
+{
+    QSettings().remove(HelpWindow::kGeometryKey);
+    {
+        HelpWindow help(form.get());
+        help.show();
+        help.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&help] { return QApplication::activeWindow() == &help; }));
+        const QRect available = help.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(help.frameGeometry()) || available.contains(help.geometry()));
+        EXPECT_GE(help.width(), 300);
+
+        auto* text = help.findChild<QTextBrowser*>(u"HelpText"_s);
+        QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+        auto* field = help.findChild<QLineEdit*>(u"HelpFind"_s);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, u"rekursionstiefe"_s);
+        EXPECT_EQ(text->textCursor().selectedText(), u"Rekursionstiefe"_s);
+        const int first = text->textCursor().position();
+        QTest::keyClick(field, Qt::Key_Return);  // the next place, then round to the first
+        EXPECT_NE(text->textCursor().position(), first);
+        for (int i = 0; i < 10 && text->textCursor().position() != first; ++i)
+            QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(text->textCursor().position(), first);
+        field->setText(u"xyzzy"_s);
+        EXPECT_FALSE(help.FindFromTop());
+        EXPECT_EQ(help.findChild<QLabel*>(u"HelpFindStatus"_s)->text(), u"nicht gefunden"_s);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(field->isVisible());
+
+        help.setGeometry(40, 50, 500, 420);
+        help.hide();
+    }
+    HelpWindow again(form.get());
+    EXPECT_EQ(again.geometry(), QRect(40, 50, 500, 420));
 }

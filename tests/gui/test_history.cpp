@@ -28,7 +28,8 @@ Snapshot Take(TForm1& form)
     return {form.DrawingCanvas().Image().copy(), WriteSvg(form.DrawingCanvas()), form.Turtle().State(),
             {Control<QLineEdit>(form, "EditxStart")->text(), Control<QLineEdit>(form, "EdityStart")->text(), Control<QLabel>(form, "LabelTurtleWinkel")->text(),
              Control<QLabel>(form, "LabelTurtleSichtbar")->text(), Control<QLabel>(form, "LabelTurtleStift")->text(), Control<QLineEdit>(form, "EditEingabeText")->text(),
-             Control<QCheckBox>(form, "CheckBoxZeigeTurtle")->isChecked() ? u"1"_s : u"0"_s, Control<QComboBox>(form, "ComboBoxBgFarben")->currentText()}};
+             Control<QCheckBox>(form, "CheckBoxZeigeTurtle")->isChecked() ? u"1"_s : u"0"_s, Control<QComboBox>(form, "ComboBoxBgFarben")->currentText(),
+             form.findChild<QLineEdit*>(u"EditDelay"_s)->text()}};
 }
 
 ::testing::AssertionResult Same(const Snapshot& a, const Snapshot& b)
@@ -65,7 +66,7 @@ QString RandomLine(std::mt19937& random)
     case 11: return u"Startpunkt "_s + number(-300, 300) + u' ' + number(-300, 300);
     case 12: return u"Maus "_s + number(0, 800) + u' ' + number(0, 700);
     case 13: return random() % 2 ? u"Zeigen"_s : u"Verbergen"_s;
-    case 14: return u"Delay "_s + (random() % 3 ? u"0"_s : bad);
+    case 14: return u"Delay "_s + (random() % 3 ? number(0, 1) : bad);
     case 15: {
         const char* colours[] = {"weiß", "aqua", "gelb", "lindgrün"};
         return u"Hintergrund "_s + QString::fromUtf8(colours[random() % 4]);

@@ -1,0 +1,82 @@
+// What assistive technology finds in the window: every control that takes focus has a German
+// name, Tab visits them in the panel's order, and the drawing area has a name and description.
+#include "FormFixture.h"
+
+#include <QAccessible>
+#include <QComboBox>
+
+namespace {
+
+QString AccessibleText(QWidget* widget, QAccessible::Text text)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(text) : QString();
+}
+
+}  // namespace
+
+TEST_F(FormTest, TabVisitsEveryControlWithItsAccessibleName)
+{
+    // Tab from the first control round the window, as a keyboard user goes.
+    auto* first = form->findChild<QWidget*>(u"ButtonClear"_s);
+    first->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (i > 0 && focus == first)
+            break;
+        visited << focus->objectName() + u": "_s + AccessibleText(focus, QAccessible::Name);
+        Tab();
+    }
+    const QStringList expected{
+        u"ButtonClear: gesamte Grafik löschen"_s,
+        u"EditxStart: Startpunkt x"_s,
+        u"EdityStart: Startpunkt y"_s,
+        u"CheckBoxZeigeTurtle: Turtle zeigen"_s,
+        u"EditDelay: Zeichenverzögerung in ms"_s,
+        u"ComboBoxBgFarben: weiß"_s,  // an editable list's name is its text; "Hintergrund" labels it
+        u"ButtonMove: Move"_s,
+        u"EditMove: Move: Länge"_s,
+        u"ButtonTurn: Turn"_s,
+        u"EditTurn: Turn und TurnTo: Winkel"_s,
+        u"ButtonTurnTo: TurnTo"_s,
+        u"ButtonRepeat: Repeat"_s,
+        u"EditRepeat: Repeat: Anzahl"_s,
+        u"ButtonMoveTo: MoveTo"_s,
+        u"ButtonTowards: Towards"_s,
+        u"EditMoveToX: MoveTo und Towards: x"_s,
+        u"EditMoveToY: MoveTo und Towards: y"_s,
+        u"ButtonPenUp: PenUp"_s,
+        u"ButtonPenDown: PenDown"_s,
+        u"ButtonHome: Home"_s,
+        u"ButtonKreis: Kreis"_s,
+        u"EditRadius: Kreis: Radius"_s,
+        u"CheckBoxKreisGefuellt: gefüllt"_s,
+        u"ButtonTextSetzen: Text unter Startpunkt setzen"_s,
+        u"EditEingabeText: Text"_s,
+        u"ComboBoxBeispiele: Koch-Kurve"_s,
+        u"ButtonStart: Start"_s,
+        u"EditTiefe: Rektiefe"_s,
+        u"EditLaenge: Länge"_s,
+        u"EditWinkel: Winkel"_s,
+    };
+    EXPECT_EQ(visited, expected);
+
+    // Every control that can take focus was visited: none is left without a name.
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(form.get()))
+            continue;
+        EXPECT_FALSE(AccessibleText(widget, QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+    }
+
+    // The label before the background list is its label for assistive technology.
+    auto* background = form->findChild<QWidget*>(u"ComboBoxBgFarben"_s);
+    const auto labels = QAccessible::queryAccessibleInterface(background)->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().first->text(QAccessible::Name), u"Hintergrund"_s);
+
+    auto* area = form->findChild<QWidget*>(u"PaintBox1"_s);
+    EXPECT_EQ(AccessibleText(area, QAccessible::Name), u"Zeichenfläche"_s);
+    EXPECT_TRUE(AccessibleText(area, QAccessible::Description).contains(u"Startpunkt"_s));
+}

@@ -106,6 +106,12 @@ public:
     // processes pending events with user input dropped.
     void Poll(bool urgent) override;
 
+    // Stops the running drawing as the user's Esc does (a program paused between two of its
+    // statements, stopped from its editor): the stop point is noted for the session.
+    void StopAsUser() { UserStops(); }
+    // Shows what was drawn so far at once, without processing events (a paused program).
+    void ShowNow() { show_(true); }
+
 private:
     void ProcessEventsDroppingInput();
     void ShowProgress();

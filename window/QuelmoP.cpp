@@ -1,13 +1,15 @@
 // QuelmoP: the program. It creates the workbench window, shows it and runs the event loop
 // until the window is closed. `quelmo DATEI` plays the script file in the window once it is
-// shown, as "Skript öffnen" does.
+// shown, as "Skript öffnen" does; a program file (.qprog) opens in the program editor.
 #include "GermanTexts.h"
+#include "ProgramEditor.h"
 #include "QuelmoU.h"
 #include "ScriptPlayer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,7 +31,7 @@ int main(int argc, char** argv)
     const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s}, u"Zeigt die Version."_s);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
-    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird."_s,
+    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird, oder ein Programm (.qprog) für den Editor."_s,
                                  u"[DATEI]"_s);
     const auto print = [](FILE* stream, const QString& text) {
         std::fputs(text.toLocal8Bit().constData(), stream);
@@ -59,7 +61,15 @@ int main(int argc, char** argv)
 
     TForm1 Form1;
     Form1.show();
-    if (!files.isEmpty())
+    if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
+        // A program opens in the editor beside the window.
+        QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] {
+            Form1.ShowEditor();
+            if (const std::optional<QString> failure = Form1.Editor().OpenFile(file))
+                QMessageBox::warning(&Form1.Editor(), u"Quelmo-Programm"_s, *failure);
+        });
+    } else if (!files.isEmpty()) {
         QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] { Form1.Player().PlayFile(file); });
+    }
     return application.exec();
 }

@@ -9,6 +9,7 @@
 #include "HelpWindow.h"
 #include "History.h"
 #include "PaintBox.h"
+#include "ProgramEditor.h"
 #include "ProgramRun.h"
 #include "ScriptPlayer.h"
 #include "ScriptRunner.h"
@@ -464,6 +465,7 @@ void TForm1::ConnectHandlers()
     key(QKeySequence::Open, [this] { files_->OpenScript(); });
     key(QKeySequence::Print, [this] { files_->Print(); });
     key(QKeySequence::HelpContents, [this] { ShowHelp(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ShowEditor(); });
     Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Panel1, &QWidget::customContextMenuRequested, this, &TForm1::ShowPanelMenu);
 
@@ -863,6 +865,9 @@ void TForm1::ShowPanelMenu(const QPoint& at)
     entry(QStringLiteral("Skript öffnen …"), QKeySequence::Open, &FileActions::OpenScript);
     entry(QStringLiteral("Drucken …"), QKeySequence::Print, &FileActions::Print);
     menu.addSeparator();
+    QAction* editor = menu.addAction(QStringLiteral("Programm-Editor …"));
+    editor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(editor, &QAction::triggered, this, &TForm1::ShowEditor);
     QAction* help = menu.addAction(QStringLiteral("Hilfe"));
     help->setShortcut(QKeySequence::HelpContents);
     connect(help, &QAction::triggered, this, &TForm1::ShowHelp);
@@ -1055,6 +1060,11 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A changed program in the editor is not dropped without asking.
+    if (editor_ && !editor_->MayDropChanges()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -1072,7 +1082,16 @@ void TForm1::dropEvent(QDropEvent* event)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    player_->PlayFile(urls.first().toLocalFile());
+    const QString path = urls.first().toLocalFile();
+    if (path.endsWith(QStringLiteral(".qprog"), Qt::CaseInsensitive)) {
+        // A program opens in the editor.
+        ShowEditor();
+        if (editor_->MayDropChanges())
+            if (const std::optional<QString> failure = editor_->OpenFile(path))
+                messenger_(*failure);
+        return;
+    }
+    player_->PlayFile(path);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -1085,4 +1104,48 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             LeaveField(qobject_cast<QLineEdit*>(watched));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programs
+
+ProgramEditor& TForm1::Editor()
+{
+    if (!editor_) {
+        editor_ = new ProgramEditor(*this, this);
+        editor_->setWindowFlag(Qt::Window);
+    }
+    return *editor_;
+}
+
+void TForm1::ShowEditor()
+{
+    ProgramEditor& editor = Editor();
+    if (!editor.isVisible()) {
+        // Beside the window where the screen has room, else over its drawing area.
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QPoint right = frameGeometry().topRight() + QPoint(8, 0);
+        if (screen.isValid() && right.x() + editor.width() <= screen.right())
+            editor.move(right);
+        else
+            editor.move(mapToGlobal(PaintBox1->geometry().topLeft()));
+    }
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+}
+
+void TForm1::RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive)
+{
+    ScriptAction line;
+    line.command = ScriptCommand::Programm;
+    line.args << source;
+    Guarded(
+        [&] {
+            session_->Describe(QStringLiteral("Programm"));
+            Draw([&] { drive(*turtle_); });
+            SetzteStartpunktNeu(this);
+            TurtleStatus(this);
+        },
+        &line);
 }

@@ -40,6 +40,7 @@ class ComboCompletion;
 class DrawingSession;
 class FileActions;
 class HelpWindow;
+class ProgramEditor;
 class History;
 class ScriptPlayer;
 class SessionRecorder;
@@ -208,6 +209,16 @@ public:
     DrawingSession& Session() { return *session_; }
     double CanvasScale() const { return canvasScale_; }
 
+    // The program editor, a window of its own (Ctrl+E, the panel's menu, a dropped or named
+    // .qprog file), made when first asked for; ShowEditor shows it and brings it to the front.
+    ProgramEditor& Editor();
+    void ShowEditor();
+    // Runs `drive` on the turtle as one action of the drawing session, recorded as the session
+    // line `Programm: "source"`: live display, Esc, one undo step; the start-point fields and
+    // the status labels are refreshed after it. `drive` runs the program `source` (the editor
+    // steps through it) and ends when the program has ended or was stopped.
+    void RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -260,6 +271,7 @@ private:
     std::unique_ptr<FileActions> files_;
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
+    ProgramEditor* editor_ = nullptr;
     QChar decimalSeparator_;
     double canvasScale_ = 1;
     bool centred_ = false;

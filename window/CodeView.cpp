@@ -198,8 +198,9 @@ int CodeView::GutterWidth() const
     int digits = 2;
     for (int n = std::max(1, blockCount()); n >= 100; n /= 10)
         ++digits;
-    // Room for the digits, the error dot and the arrow of the running line.
-    return fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + fontMetrics().height() + 8;
+    // Room for the error dot, the digits and the arrow of the running line.
+    return fontMetrics().height() + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 4 +
+           fontMetrics().height() * 3 / 4;
 }
 
 void CodeView::UpdateGutterWidth()
@@ -246,13 +247,13 @@ void CodeView::PaintGutter(QPaintEvent* event)
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(QColor(0xe5, 0xa5, 0x0a));
                 const qreal y = top + dot / 2.0;
-                const qreal x = gutter_->width() - 4;
+                const qreal x = gutter_->width() - 3;
                 const QPointF arrow[3] = {{x - dot * 0.45, y - dot * 0.35}, {x, y}, {x - dot * 0.45, y + dot * 0.35}};
                 painter.drawPolygon(arrow, 3);
             }
             painter.setPen(line == textCursor().blockNumber() + 1 ? palette().color(QPalette::WindowText)
                                                                    : palette().color(QPalette::PlaceholderText));
-            painter.drawText(QRect(dot, top, gutter_->width() - dot - 4 - dot / 2, fontMetrics().height()),
+            painter.drawText(QRect(dot, top, gutter_->width() - dot - dot * 3 / 4, fontMetrics().height()),
                              Qt::AlignRight, QString::number(line));
         }
         block = block.next();

@@ -84,7 +84,7 @@ ProgramEditor::ProgramEditor(TForm1& form, QWidget* parent)
     setObjectName(u"ProgramEditor"_s);
     setAccessibleName(u"Programm-Editor"_s);
     setAcceptDrops(true);
-    resize(760, 640);
+    resize(800, 660);
 
     view_ = new CodeView(this);
     view_->setAccessibleName(u"Programmtext"_s);
@@ -119,6 +119,7 @@ ProgramEditor::ProgramEditor(TForm1& form, QWidget* parent)
     top->addWidget(stackPane);
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 1);
+    top->setSizes({520, 280});
     auto* main = new QSplitter(Qt::Vertical, this);
     main->addWidget(top);
     main->addWidget(errorPane);
@@ -208,11 +209,6 @@ void ProgramEditor::CreateActions()
     connect(recentMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillRecentMenu);
     menuButton(u"Beispiele"_s, u"Ein Beispielprogramm öffnen"_s, examplesMenu_);
     connect(examplesMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillExamplesMenu);
-    fileActions_ << action(files, u"Als Programm öffnen"_s, QKeySequence(),
-                           u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
-                           [this] { OpenFigureAsProgram(); });
-    fileActions_ << action(files, u"Sitzung übernehmen"_s, QKeySequence(),
-                           u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
     action(files, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
            [this] { ShowLanguageHelp(); });
 
@@ -221,9 +217,9 @@ void ProgramEditor::CreateActions()
     run->setObjectName(u"Ausführen"_s);
     run->setToolButtonStyle(Qt::ToolButtonTextOnly);
     run->setMovable(false);
-    runAction_ = action(run, u"▶ Start"_s, QKeySequence(Qt::Key_F5), u"Programm ausführen oder fortsetzen"_s,
+    runAction_ = action(run, u"Start"_s, QKeySequence(Qt::Key_F5), u"Programm ausführen oder fortsetzen"_s,
                         [this] { Issue(Command::Continue); });
-    pauseAction_ = action(run, u"⏸ Pause"_s, QKeySequence(Qt::Key_F6), u"Programm anhalten"_s,
+    pauseAction_ = action(run, u"Pause"_s, QKeySequence(Qt::Key_F6), u"Programm anhalten"_s,
                           [this] { Issue(Command::Pause); });
     stepIntoAction_ = action(run, u"Schritt"_s, QKeySequence(Qt::Key_F7),
                              u"Einzelschritt: die nächste Anweisung, auch in einen Aufruf hinein"_s,
@@ -232,9 +228,15 @@ void ProgramEditor::CreateActions()
                              u"Prozedurschritt: ein Aufruf als ganze Teilfigur"_s, [this] { Issue(Command::StepOver); });
     stepOutAction_ = action(run, u"Zurück zum Aufrufer"_s, QKeySequence(Qt::SHIFT | Qt::Key_F8),
                             u"Rücksprung: den laufenden Aufruf zu Ende führen"_s, [this] { Issue(Command::StepOut); });
-    stopAction_ = action(run, u"■ Stopp"_s, QKeySequence(Qt::Key_Escape), u"Programm abbrechen"_s,
+    stopAction_ = action(run, u"Stopp"_s, QKeySequence(Qt::Key_Escape), u"Programm abbrechen"_s,
                          [this] { Issue(Command::Stop); });
-    run->addSeparator();
+
+    addToolBarBreak();
+    QToolBar* learn = addToolBar(u"Lernen"_s);
+    learn->setObjectName(u"Lernen"_s);
+    learn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    learn->setMovable(false);
+    run = learn;
     auto* speedLabel = new QLabel(u" &Tempo "_s, this);
     speedBox_ = new QComboBox(this);
     speedBox_->addItems({u"Sofort"_s, u"Schnell"_s, u"Langsam"_s, u"Einzelschritt"_s});
@@ -253,6 +255,12 @@ void ProgramEditor::CreateActions()
     depthLabel->setBuddy(depthBox_);
     run->addWidget(depthLabel);
     run->addWidget(depthBox_);
+    run->addSeparator();
+    fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(),
+                           u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
+                           [this] { OpenFigureAsProgram(); });
+    fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(),
+                           u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
     UpdateActions();
 }
 
@@ -535,7 +543,7 @@ void ProgramEditor::UpdateActions()
 {
     for (QAction* a : fileActions_)
         a->setEnabled(!running_);
-    runAction_->setText(running_ ? u"▶ Weiter"_s : u"▶ Start"_s);
+    runAction_->setText(running_ ? u"Weiter"_s : u"Start"_s);
     pauseAction_->setEnabled(running_ && !paused_);
     stepOutAction_->setEnabled(running_ && paused_);
     stopAction_->setEnabled(running_);

@@ -39,6 +39,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -1122,13 +1123,18 @@ void TForm1::ShowEditor()
 {
     ProgramEditor& editor = Editor();
     if (!editor.isVisible()) {
-        // Beside the window where the screen has room, else over its drawing area.
+        // Beside the window where the screen has room (right, else left), else at the screen's
+        // right edge.
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-        const QPoint right = frameGeometry().topRight() + QPoint(8, 0);
-        if (screen.isValid() && right.x() + editor.width() <= screen.right())
-            editor.move(right);
+        const QRect frame = frameGeometry();
+        if (!screen.isValid())
+            editor.move(frame.topRight() + QPoint(8, 0));
+        else if (frame.right() + 8 + editor.width() <= screen.right())
+            editor.move(frame.right() + 8, frame.top());
+        else if (frame.left() - 8 - editor.width() >= screen.left())
+            editor.move(frame.left() - 8 - editor.width(), frame.top());
         else
-            editor.move(mapToGlobal(PaintBox1->geometry().topLeft()));
+            editor.move(screen.right() - editor.width(), std::max(screen.top(), frame.top()));
     }
     editor.show();
     editor.raise();

@@ -6,6 +6,7 @@
 
 #include "CodeView.h"
 #include "Examples.h"
+#include "HelpWindow.h"
 #include "History.h"
 #include "ProgramEditor.h"
 #include "ProgramHighlighter.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -608,6 +610,20 @@ TEST_F(EditorTest, ExamplesAreFoundAndEachOneChecks)
         ASSERT_FALSE(editor->OpenFile(folder.filePath(name)).has_value());
         EXPECT_TRUE(editor->Errors().isEmpty()) << editor->Errors().join(u'\n').toStdString();
     }
+}
+
+TEST_F(EditorTest, HelpOpensAtTheLanguageAndNamesTheEditorsKeys)
+{
+    editor->ShowLanguageHelp();
+    auto* help = editor->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* browser = help->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->textCursor().block().text(), u"Programme"_s);
+    const QString html = HelpWindow::Html();
+    for (const QString& key : {u"F5"_s, u"F6"_s, u"F7"_s, u"F8"_s, u"Umschalt+F8"_s, u"Zeitlupe bis Tiefe"_s})
+        EXPECT_TRUE(html.contains(key)) << key.toStdString();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ results=$build/results
 cmake --preset bench >/dev/null
 
 # The benchmark programs (bench/CMakeLists.txt) and quelmo-render for the peak memory.
-targets=(bench_lines bench_figures bench_window bench_vector)
+targets=(bench_lines bench_figures bench_window bench_vector bench_programs)
 cmake --build --preset bench -j"$(nproc)" --target "${targets[@]}" quelmo-render
 
 rm -rf "$results"
@@ -149,6 +149,12 @@ awk -F, '
     if (("RenderTool/Drachen18" in cpu) && ("RenderTool/Empty" in cpu) && ("RenderBare/Drachen18" in cpu))
       printf "quelmo-render in the process, Drachen 18 minus empty script / bare figure: %.2f x, target <= 1.3\n",
         (cpu["RenderTool/Drachen18"] - cpu["RenderTool/Empty"]) / cpu["RenderBare/Drachen18"]
+    split("Drachen20 Koch9", programs, " ")
+    for (k in programs) {
+      p = programs[k]
+      if ((("Program/" p) in cpu) && (("ProgramBuiltIn/" p) in cpu))
+        printf "Program / built-in figure, %s: %.2f x, target <= 2\n", p, cpu["Program/" p] / cpu["ProgramBuiltIn/" p]
+    }
     slowest = ""
     for (k = 1; k <= n; k++) {
       b = order[k]
@@ -158,6 +164,30 @@ awk -F, '
       printf "Sprite shown, slowest figure (%s): %s commands/s, target >= 1 M\n", substr(slowest, 14), human(best[slowest])
   }
 ' "$results"/bench_*.csv
+
+# Python's turtle with the animation off (tracer(0)) drawing the same recursions, at smaller
+# depths (it draws some thousand moves a second), against the programs' moves per second.
+# Needs python3-tk and a display; Xvfb stands in where there is none.
+python_results=$results/python.txt
+: >"$python_results"
+if python3 -c 'import tkinter, turtle' 2>/dev/null; then
+  if [ -n "${DISPLAY:-}" ]; then
+    python3 bench/python_turtle.py 14 5 >"$python_results" 2>/dev/null || true
+  elif command -v xvfb-run >/dev/null; then
+    xvfb-run -a python3 bench/python_turtle.py 14 5 >"$python_results" 2>/dev/null || true
+  fi
+fi
+if [ -s "$python_results" ] && [ -f "$results/bench_programs.csv" ]; then
+  for figure in Drachen Koch; do
+    program=$(awk -F, -v f="$figure" 'NR <= 10 && /^name,/ { for (i = 1; i <= NF; i++) if ($i ~ /moves\/s/) c = i }
+      c && $1 ~ ("^\"Program/" f "[0-9]+/repeats:[0-9]+_max\"") { print $c }' "$results/bench_programs.csv")
+    python=$(awk -v f="$figure" '$1 ~ ("^Python" f) { print $3 }' "$python_results")
+    awk -v f="$figure" -v a="$program" -v b="$python" 'BEGIN {
+      if (a && b) printf "Program / Python turtle (animation off), %s: %.0f x the moves per second, target >= 200\n", f, a / b }'
+  done
+else
+  echo "Python's turtle (python3-tk and a display or Xvfb) not available: its comparison skipped"
+fi
 
 bare18=$(awk -F, '$1 ~ /RenderBare\/Drachen18\/repeats:[0-9]+_min/ { print $3 }' "$results/bench_window.csv" 2>/dev/null || true)
 awk -v bare="$bare18" '

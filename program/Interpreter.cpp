@@ -136,11 +136,8 @@ std::vector<Interpreter::FrameView> Interpreter::CallStack() const
     return views;
 }
 
-double Interpreter::Bind(long double value, const char16_t* what) const
+void Interpreter::RefuseValue(double d, const char16_t* what) const
 {
-    const double d = static_cast<double>(value);
-    if (std::isfinite(d)) [[likely]]
-        return d;
     if (std::isnan(d))
         throw RunError{QStringLiteral("Der Wert für %1 ist keine Zahl.").arg(Quoted(QString::fromUtf16(what)))};
     throw RunError{QStringLiteral("Der Wert für %1 ist zu groß.").arg(Quoted(QString::fromUtf16(what)))};
@@ -178,15 +175,63 @@ void Interpreter::Loop(int maxDepth)
         sp_ = static_cast<std::size_t>(sp - stack_.data());
     };
     const auto fail = [](const QString& message) { throw RunError{message}; };
+    const auto local = [&](std::int32_t slot) -> long double {
+        const double v = locals[slot];
+        if (std::isnan(v)) [[unlikely]]
+            fail(QStringLiteral("%1 hat noch keinen Wert.")
+                     .arg(Quoted(program_.procedures[static_cast<std::size_t>(frames_.back().procedure)]
+                                     .slotNames[static_cast<std::size_t>(slot)])));
+        return v;
+    };
+    // The binary operations, for the instructions that fuse them with their operands.
+    const auto binary = [&](Op op, long double x, long double y) -> long double {
+        switch (op) {
+        case Op::Add:
+            return x + y;
+        case Op::Sub:
+            return x - y;
+        case Op::Mul:
+            return x * y;
+        case Op::Div:
+            if (y == 0) [[unlikely]]
+                fail(QStringLiteral("Division durch null."));
+            return x / y;
+        case Op::Mod: {
+            if (y == 0)
+                fail(QStringLiteral("Division durch null (mod 0)."));
+            long double r = std::fmod(x, y);
+            if (r != 0 && ((r < 0) != (y < 0)))
+                r += y;
+            return r;
+        }
+        case Op::Eq:
+            return x == y ? 1 : 0;
+        case Op::Ne:
+            return x != y ? 1 : 0;
+        case Op::Lt:
+            return x < y ? 1 : 0;
+        case Op::Le:
+            return x <= y ? 1 : 0;
+        case Op::Gt:
+            return x > y ? 1 : 0;
+        case Op::Ge:
+            return x >= y ? 1 : 0;
+        default:
+            return 0;
+        }
+    };
     const auto returnTo = [&](const Frame& f) {
         frames_.pop_back();
         locals_.resize(static_cast<std::size_t>(f.localsBase));
         locals = locals_.data() + frames_.back().localsBase;
         pc = f.returnPc;
     };
-    try {
+    // pc_ names the instruction under way, for the line of an error or a stop; the loop's own
+    // pc, stack pointer and frame stay in registers (nothing reads them once a run fails).
+    {
         for (;;) {
             const Instruction& in = code[pc];
+            pc_ = pc;
             if constexpr (Stepping) {
                 if (in.statement && !first && Depth() <= maxDepth) {
                     leave(pc);
@@ -199,15 +244,18 @@ void Interpreter::Loop(int maxDepth)
             case Op::PushConst:
                 *sp++ = constants[in.a];
                 break;
-            case Op::PushLocal: {
-                const double v = locals[in.a];
-                if (std::isnan(v)) [[unlikely]]
-                    fail(QStringLiteral("%1 hat noch keinen Wert.")
-                             .arg(Quoted(program_.procedures[static_cast<std::size_t>(frames_.back().procedure)]
-                                             .slotNames[static_cast<std::size_t>(in.a)])));
-                *sp++ = v;
+            case Op::PushLocal:
+                *sp++ = local(in.a);
                 break;
-            }
+            case Op::LocalConst:
+                *sp++ = binary(in.sub, local(in.a), constants[in.b]);
+                break;
+            case Op::ConstLocal:
+                *sp++ = binary(in.sub, constants[in.b], local(in.a));
+                break;
+            case Op::LocalLocal:
+                *sp++ = binary(in.sub, local(in.a), local(in.b));
+                break;
             case Op::Add:
                 --sp;
                 sp[-1] += sp[0];
@@ -304,7 +352,9 @@ void Interpreter::Loop(int maxDepth)
                     r = std::fabs(x);
                     break;
                 case Word::Runde:
-                    r = std::nearbyint(x);
+                    // Half to even, in the default rounding mode (rint: nearbyint's result
+                    // without its slow save and restore of the floating-point state).
+                    r = std::rint(x);
                     break;
                 case Word::Ganz:
                     r = std::trunc(x);
@@ -484,10 +534,6 @@ void Interpreter::Loop(int maxDepth)
             }
             }
         }
-    } catch (...) {
-        // An error, or a stop from a turtle command: the instruction at pc - 1 did not end.
-        leave(pc - 1);
-        throw;
     }
 }
 

@@ -88,7 +88,15 @@ private:
     void Loop(int maxDepth);
     void Finish(Status status);
     void Call(std::int32_t procedure, bool wantsValue);
-    double Bind(long double value, const char16_t* what) const;
+    // The value as a double for a command; a value no double holds fails the run.
+    double Bind(long double value, const char16_t* what) const
+    {
+        const double d = static_cast<double>(value);
+        if (d - d == 0) [[likely]]  // finite
+            return d;
+        RefuseValue(d, what);
+    }
+    [[noreturn, gnu::cold]] void RefuseValue(double value, const char16_t* what) const;
     std::int32_t WholeNumber(long double value, const QString& what) const;
     TColor Colour(long double r, long double g, long double b) const;
 

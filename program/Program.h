@@ -85,15 +85,21 @@ enum class Op : std::uint8_t {
     Beispiel,     // a: figure index
     PenColour,    // a: colour, or -1 for three values on the stack
     FillColour,
+    // A binary operation (`sub`: Add … Ge) on two operands that need no stack of their own:
+    LocalConst,   // local slot a, constant b
+    ConstLocal,   // constant b, local slot a
+    LocalLocal,   // local slots a and b
 };
 
 struct Instruction {
     Op op;
     bool statement = false;  // the first instruction of a statement: a place where stepping stops
+    Op sub = Op::Add;        // the operation of LocalConst, ConstLocal and LocalLocal
     std::int32_t a = 0;
     std::int32_t b = 0;
     std::int32_t line = 0;   // 1-based source line
 };
+static_assert(sizeof(Instruction) == 16);
 
 struct Procedure {
     QString name;                // as written at `lerne`

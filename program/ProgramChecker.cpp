@@ -226,8 +226,90 @@ void Checker::Error(int line, int column, const QString& message)
     errors_.push_back({line, column, message});
 }
 
+// The value an operation on constants has, computed as the interpreter computes it; nothing
+// where it would fail at run time (which then reports it at its line).
+std::optional<long double> Folded(Op op, std::int32_t a, std::int32_t b, const long double* args)
+{
+    const long double x = args[0];
+    switch (op) {
+    case Op::Neg:
+        return -x;
+    case Op::Add:
+        return x + args[1];
+    case Op::Sub:
+        return x - args[1];
+    case Op::Mul:
+        return x * args[1];
+    case Op::Div:
+        if (args[1] == 0)
+            return std::nullopt;
+        return x / args[1];
+    case Op::Function:
+        if (b != 1)
+            return std::nullopt;
+        switch (static_cast<Word>(a)) {
+        case Word::Wurzel:
+            return x >= 0 ? std::optional<long double>(std::sqrt(x)) : std::nullopt;
+        case Word::Abs:
+            return std::fabs(x);
+        default:
+            return std::nullopt;
+        }
+    default:
+        return std::nullopt;
+    }
+}
+
 int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
 {
+    // Operations on constants are done here once: `l / wurzel(2)` divides by one constant.
+    {
+        const int operands = op == Op::Neg || op == Op::Function ? (op == Op::Function ? b : 1)
+                             : (op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div) ? 2
+                                                                                                  : 0;
+        std::vector<Instruction>& code = scope_->code;
+        if (operands > 0 && operands <= 2 && code.size() >= static_cast<std::size_t>(operands)) {
+            long double args[2] = {0, 0};
+            bool constant = true;
+            for (int k = 0; k < operands; ++k) {
+                const Instruction& in = code[code.size() - static_cast<std::size_t>(operands - k)];
+                constant = constant && in.op == Op::PushConst && !in.statement;
+                if (constant)
+                    args[k] = program_.constants[static_cast<std::size_t>(in.a)];
+            }
+            if (constant) {
+                if (const std::optional<long double> value = Folded(op, a, b, args); value && !std::isnan(*value)) {
+                    code.resize(code.size() - static_cast<std::size_t>(operands));
+                    scope_->depth -= operands;
+                    op = Op::PushConst;
+                    a = Constant(*value);
+                    b = 0;
+                }
+            }
+        }
+    }
+    // A binary operation on locals and constants becomes one instruction.
+    if (op >= Op::Add && op <= Op::Ge && op != Op::Neg && op != Op::Not) {
+        std::vector<Instruction>& code = scope_->code;
+        if (code.size() >= 2) {
+            Instruction& x = code[code.size() - 2];
+            const Instruction& y = code.back();
+            const bool plain = !x.statement && !y.statement;
+            std::optional<Instruction> fused;
+            if (plain && x.op == Op::PushLocal && y.op == Op::PushConst)
+                fused = Instruction{Op::LocalConst, false, op, x.a, y.a, lineNumber_};
+            else if (plain && x.op == Op::PushConst && y.op == Op::PushLocal)
+                fused = Instruction{Op::ConstLocal, false, op, y.a, x.a, lineNumber_};
+            else if (plain && x.op == Op::PushLocal && y.op == Op::PushLocal)
+                fused = Instruction{Op::LocalLocal, false, op, x.a, y.a, lineNumber_};
+            if (fused) {
+                code.pop_back();
+                code.back() = *fused;
+                scope_->depth -= 1;
+                return Here() - 1;
+            }
+        }
+    }
     int effect = 0;
     switch (op) {
     case Op::PushConst:
@@ -279,7 +361,7 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
     }
     scope_->depth += effect;
     program_.maxStack = std::max(program_.maxStack, scope_->depth);
-    scope_->code.push_back({op, false, a, b, lineNumber_});
+    scope_->code.push_back({op, false, Op::Add, a, b, lineNumber_});
     return Here() - 1;
 }
 
@@ -674,7 +756,8 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
             Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(QStringLiteral("="))));
         Expression(false);
         ExpectEnd();
-        Emit(Op::Store, scope_->slotByKey.value(NameKey(name.text)));
+        const auto slot = scope_->slotByKey.constFind(NameKey(name.text));
+        Emit(Op::Store, slot != scope_->slotByKey.constEnd() ? *slot : NewSlot(name.text));
         return;
     }
     case Word::Rueckgabe:
@@ -767,7 +850,6 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
     switch (word) {
     case Word::Text: {
         program_.texts.push_back(rawLine);
-        lineNumber_ = lineNumber_;
         Emit(Op::Text, static_cast<int>(program_.texts.size()) - 1);
         return;
     }

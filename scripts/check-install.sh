@@ -3,8 +3,8 @@
 #  - `cmake --install` into a scratch prefix puts every file in place, with the version of
 #    CMake's project() and no placeholder left unfilled;
 #  - the menu entry passes desktop-file-validate, the AppStream metadata appstreamcli (strict,
-#    offline), the file type xmllint and update-mime-database (which must map *.quelmo to
-#    text/x-quelmo, a kind of text/plain);
+#    offline), the file types xmllint and update-mime-database (which must map *.quelmo to
+#    text/x-quelmo and *.qprog to text/x-quelmo-program, both kinds of text/plain);
 #  - the four manual pages (English, German) render with man without a single groff warning;
 #  - `cpack -G DEB` builds quelmo_<version>_<arch>.deb with the computed library dependencies;
 #    unpacked, its programs are stripped, its quelmo-render names the version and draws an
@@ -48,6 +48,7 @@ expected=(
     share/man/man1/quelmo.1.gz share/man/man1/quelmo-render.1.gz
     share/man/de/man1/quelmo.1.gz share/man/de/man1/quelmo-render.1.gz
     share/doc/quelmo/copyright share/doc/quelmo/examples/koch-kurve.quelmo
+    share/doc/quelmo/examples/programme/koch-kurve.qprog
 )
 for size in 16 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -85,6 +86,10 @@ grep -qx 'text/x-quelmo:\*\.quelmo' <(cut -d: -f2- "$prefix/share/mime/globs2") 
     fail "*.quelmo is not text/x-quelmo in the MIME database"
 grep -qx 'text/x-quelmo text/plain' "$prefix/share/mime/subclasses" ||
     fail "text/x-quelmo is not a subclass of text/plain"
+grep -qx 'text/x-quelmo-program:\*\.qprog' <(cut -d: -f2- "$prefix/share/mime/globs2") ||
+    fail "*.qprog is not text/x-quelmo-program in the MIME database"
+grep -qx 'text/x-quelmo-program text/plain' "$prefix/share/mime/subclasses" ||
+    fail "text/x-quelmo-program is not a subclass of text/plain"
 
 echo "-- manual pages"
 for page in man1/quelmo.1.gz man1/quelmo-render.1.gz de/man1/quelmo.1.gz de/man1/quelmo-render.1.gz; do

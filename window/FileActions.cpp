@@ -197,7 +197,7 @@ void FileActions::SaveSession()
 void FileActions::OpenScript()
 {
     const QString path = QFileDialog::getOpenFileName(&form_, u"Skript öffnen"_s, LastFolder(),
-                                                      kScriptFilter + u";;"_s + kAnyFilter);
+                                                      kScriptFilter + u";;Quelmo-Programm (*.qprog);;"_s + kAnyFilter);
     if (path.isEmpty())
         return;
     RememberFolderOf(path);

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s}, u"Zeigt die Version."_s);
     parser.addOption(helpOption);
     parser.addOption(versionOption);
-    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird, oder ein Programm (.qprog) für den Editor."_s,
+    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird, oder ein Programm (*.qprog), das der Programm-Editor öffnet."_s,
                                  u"[DATEI]"_s);
     const auto print = [](FILE* stream, const QString& text) {
         std::fputs(text.toLocal8Bit().constData(), stream);

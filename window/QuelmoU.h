@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "ProgramRun.h"
 #include "UCTurtleK.h"
 
 #include <QChar>
@@ -44,7 +45,6 @@ class ProgramEditor;
 class History;
 class ScriptPlayer;
 class SessionRecorder;
-struct ProgramOutcome;
 struct ScriptAction;
 struct WindowSide;
 

@@ -63,6 +63,14 @@ void ScriptPlayer::PlayFile(const QString& path)
         message_(u"Die Skriptdatei „"_s + path + u"“ "_s + *unread + u"."_s);
         return;
     }
+    // A program file runs as one action, once the event that opened it has been handled.
+    if (name.endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
+        QTimer::singleShot(0, &form_, [this, source = QString::fromUtf8(bytes)] {
+            if (!playing_ && !form_.Session().Busy())
+                form_.RunProgram(source);
+        });
+        return;
+    }
     Play(bytes, name);
 }
 

@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 #include "QuelmoU.h"
 #include "RenderTool.h"
+#include "ScriptPlayer.h"
 #include "ScriptRunner.h"
 
 #include "Canvas.h"
@@ -156,6 +157,22 @@ TEST_F(ProgramWindowTest, AStoppedProgramReplaysToTheSamePoint)
     const QRegularExpression stopped(u"\nAbbruch \\d+\nProgramm: \"wiederhole.*\nAbbruch \\d+\nProgramm: \"Move 50"_s);
     EXPECT_TRUE(stopped.match(script).hasMatch()) << script.toStdString();
     ExpectReplayIsTheSame();
+}
+
+// A program file opened in the window (Ctrl+O, a drop, the command line) runs as a program.
+TEST_F(ProgramWindowTest, AnOpenedProgramFileRuns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"quadrat.QPROG"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFwiederhole 4\n  Move 30\n  Turn 90\nende\n");
+    file.close();
+    form->Player().PlayFile(path);
+    QTest::qWait(50);
+    EXPECT_EQ(form->Turtle().MoveCount(), 4u);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"wiederhole 4\\n"_s)) << form->SessionScript().toStdString();
 }
 
 TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)

@@ -1,0 +1,80 @@
+// Programs of the turtle language from random bytes: the checker reads any text, and a program
+// it accepts runs on a bare turtle with the built-in figures, first a few statements one at a
+// time (with the call stack read between them), then to its end. A host between turtle and
+// fuzzer asks for a stop after a few polls, as Esc would, so loops that never end and figures
+// of depth 10000 end after some thousand commands.
+//
+// Checked: every check error and the run-time error is a "Zeile K…" line; a failed run keeps
+// a call stack whose frames name their procedures; the heading stays a finite angle in
+// 0 … 360 and the pen colour is black again after the run. Sanitizers catch the rest.
+#include "Canvas.h"
+#include "Interpreter.h"
+#include "Program.h"
+#include "ProgramFigures.h"
+#include "UCTurtleK.h"
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+class Budget : public TurtleHost {
+public:
+    void Poll(bool) override
+    {
+        if (++polls_ >= 20)
+            RequestStop();
+    }
+
+private:
+    int polls_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_program";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+
+    const QString source = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    for (const QString& error : checked.errors)
+        Check(error.startsWith(QStringLiteral("Zeile ")));
+    if (!checked.Ok())
+        return 0;
+
+    static Canvas canvas(801, 701);
+    TTurtle turtle(canvas);
+    Budget budget;
+    turtle.SetHost(&budget);
+    turtle.SetDelayEnabled(false);
+    Interpreter run(checked.program, turtle, &BuiltInFigures());
+    for (int i = 0; i < 8 && run.State() == Interpreter::Status::Paused; ++i) {
+        (i % 3 == 0 ? run.Step() : i % 3 == 1 ? run.StepOver() : run.StepOut());
+        for (const Interpreter::FrameView& frame : run.CallStack())
+            Check(!frame.procedure.isEmpty());
+    }
+    const Interpreter::Status status = run.Run();
+    Check(status != Interpreter::Status::Paused);
+    if (status == Interpreter::Status::Failed)
+        Check(run.Error().startsWith(QStringLiteral("Zeile ")) && run.CallStack().size() >= 1);
+    Check(std::isfinite(turtle.GetHeading()) && turtle.GetHeading() >= 0 && turtle.GetHeading() <= 360);
+    Check(turtle.GetPenColor() == clBlack);
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include "ProgramHighlighter.h"
 #include "ProgramLines.h"
 #include "QuelmoU.h"
+#include "ScriptPlayer.h"
 #include "DrawingSession.h"
 
 #include <QAction>
@@ -574,9 +575,11 @@ void ProgramEditor::Start(Command first)
         errorList_->setCurrentRow(0);
         return;
     }
-    // The main window draws something else (a script plays): the run waits for no one.
-    if (form_.Session().Busy())
+    // The main window draws or plays a script: the run does not start in between.
+    if (form_.Session().Busy() || form_.Player().Playing()) {
+        status_->setText(u"Das Hauptfenster ist gerade beschäftigt; das Programm wurde nicht gestartet."_s);
         return;
+    }
     running_ = true;
     paused_ = false;
     pending_ = first;

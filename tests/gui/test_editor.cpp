@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -610,6 +612,35 @@ TEST_F(EditorTest, ExamplesAreFoundAndEachOneChecks)
         ASSERT_FALSE(editor->OpenFile(folder.filePath(name)).has_value());
         EXPECT_TRUE(editor->Errors().isEmpty()) << editor->Errors().join(u'\n').toStdString();
     }
+}
+
+TEST_F(EditorTest, ProgramDroppedOnTheWindowOpensInTheEditor)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"koch.qprog"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kKoch.toUtf8());
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    for (QWidget* target : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(editor)}) {
+        editor->SetProgram(QString());
+        // As a drag delivers it: the drop goes to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(editor->Text(), kKoch);
+        EXPECT_EQ(editor->windowTitle(), u"koch.qprog[*] – Quelmo-Programm"_s);
+        EXPECT_TRUE(editor->isVisible());
+        editor->show();
+    }
+    // Nothing ran: the program waits in the editor.
+    EXPECT_EQ(form->Turtle().MoveCount(), 0u);
+    EXPECT_EQ(form->SessionLines(), 0);
 }
 
 TEST_F(EditorTest, HelpOpensAtTheLanguageAndNamesTheEditorsKeys)

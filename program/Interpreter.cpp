@@ -49,6 +49,8 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
 {
     stack_.resize(static_cast<std::size_t>(program_.maxStack) + kStackMargin);
     locals_.assign(program_.procedures.front().slotNames.size(), kUnset);
+    // The frames' room for the deepest recursion allowed, so that no call moves them.
+    frames_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 1);
     frames_.push_back({0, -1, 0, false});
     pc_ = program_.procedures.front().entry;
     if (turtle_.GetPenColor() != clBlack)

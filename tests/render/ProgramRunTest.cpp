@@ -195,6 +195,22 @@ TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)
     EXPECT_TRUE(script.state.contains(u"LabelTurtleWinkel=Turtlewinkel = 5 °\n"_s)) << script.state.toStdString();
 }
 
+// Each turtle statement does on the turtle what its button does: the same lines as a script
+// of button presses and as a program give the same pixels and turtle.
+TEST(ProgramRender, StatementsDoWhatTheirButtonsDo)
+{
+    const char* const kLines =
+        "PenUp\nMoveTo 10,4 -20,6\nPenDown\nKreis 30 gefüllt\nMove 55,5\nKreis 12\nTurn 33\nMove -20\n"
+        "Text Hallo Welt # kein Kommentar\nTowards -100 50\nMove 40\nTurnTo 200\nMove 30\nHome\nMove 7\n";
+    const Rendered script = Render(QString::fromUtf8(kLines), u"knoepfe.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+    const Rendered program = Render(QString::fromUtf8(kLines), u"knoepfe.qprog"_s);
+    ASSERT_EQ(script.status, kExitOk) << script.err.toStdString();
+    ASSERT_EQ(program.status, kExitOk) << program.err.toStdString();
+    EXPECT_TRUE(program.image == script.image);
+    const auto turtleLines = [](const QString& state) { return state.section(u'\n', 0, 4); };
+    EXPECT_EQ(turtleLines(program.state), turtleLines(script.state));
+}
+
 // The figures written as programs, run by quelmo-render, give exactly Beispiel's pixels and
 // state (the caption Beispiel writes into the text field aside).
 TEST(ProgramRender, FigureProgramsRenderToTheExampleListsPixels)

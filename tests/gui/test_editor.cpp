@@ -427,8 +427,10 @@ TEST_F(EditorTest, SlowMotionDepthRunsDeeperCallsWhole)
 
 TEST_F(EditorTest, StoppingAtEveryPointKeepsTheDrawingAsOneUndoStepThatReplays)
 {
-    // Every pause of the squares program, and the end.
-    const std::size_t points = Pauses(kSquares, std::vector<Command>(100, Command::StepInto)).size();
+    // Every pause of the squares program in red, and the end. The Move after the run shows
+    // that the pen is black again however the run ended.
+    const QString squares = u"Stiftfarbe rot\n"_s + kSquares;
+    const std::size_t points = Pauses(squares, std::vector<Command>(100, Command::StepInto)).size();
     ASSERT_GT(points, 20u);
     for (std::size_t stopAt = 0; stopAt <= points; ++stopAt) {
         SCOPED_TRACE(stopAt);
@@ -441,12 +443,12 @@ TEST_F(EditorTest, StoppingAtEveryPointKeepsTheDrawingAsOneUndoStepThatReplays)
         Click(form->ButtonMove);
         const QImage before = Picture(*form);
 
-        Pauses(kSquares, std::vector<Command>(stopAt, Command::StepInto));
+        Pauses(squares, std::vector<Command>(stopAt, Command::StepInto));
         const QImage after = Picture(*form);
         // A run that drew nothing yet changed nothing an undo could put back.
         const bool drew = form->Turtle().MoveCount() > 1;
         EXPECT_EQ(form->UndoHistory().UndoName(), drew ? u"Programm"_s : u"Move"_s);
-        EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"lerne quadrat s\\n"_s));
+        EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"Stiftfarbe rot\\nlerne quadrat s\\n"_s));
         EXPECT_FALSE(form->Session().Busy());
         EXPECT_FALSE(editor->Running());
         EXPECT_FALSE(editor->View()->isReadOnly());
@@ -460,6 +462,12 @@ TEST_F(EditorTest, StoppingAtEveryPointKeepsTheDrawingAsOneUndoStepThatReplays)
         RunScript(replay, script.actions, [](const QString&) {});
         EXPECT_TRUE(Picture(replay) == after);
         EXPECT_EQ(StateText(replay), StateText(*form));
+        for (TForm1* window : {form.get(), &replay}) {
+            window->ButtonMove->click();
+            EXPECT_EQ(window->Turtle().GetPenColor(), clBlack);
+        }
+        EXPECT_TRUE(Picture(replay) == Picture(*form));
+        form->Undo();
 
         // One undo step takes back the whole run.
         if (drew)

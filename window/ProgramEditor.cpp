@@ -219,18 +219,18 @@ void ProgramEditor::CreateActions()
     run->setToolButtonStyle(Qt::ToolButtonTextOnly);
     run->setMovable(false);
     runAction_ = action(run, u"Start"_s, QKeySequence(Qt::Key_F5), u"Programm ausführen oder fortsetzen"_s,
-                        [this] { Issue(Command::Continue); });
+                        [this] { Order(Command::Continue); });
     pauseAction_ = action(run, u"Pause"_s, QKeySequence(Qt::Key_F6), u"Programm anhalten"_s,
-                          [this] { Issue(Command::Pause); });
+                          [this] { Order(Command::Pause); });
     stepIntoAction_ = action(run, u"Schritt"_s, QKeySequence(Qt::Key_F7),
                              u"Einzelschritt: die nächste Anweisung, auch in einen Aufruf hinein"_s,
-                             [this] { Issue(Command::StepInto); });
+                             [this] { Order(Command::StepInto); });
     stepOverAction_ = action(run, u"Über Aufruf"_s, QKeySequence(Qt::Key_F8),
-                             u"Prozedurschritt: ein Aufruf als ganze Teilfigur"_s, [this] { Issue(Command::StepOver); });
+                             u"Prozedurschritt: ein Aufruf als ganze Teilfigur"_s, [this] { Order(Command::StepOver); });
     stepOutAction_ = action(run, u"Zurück zum Aufrufer"_s, QKeySequence(Qt::SHIFT | Qt::Key_F8),
-                            u"Rücksprung: den laufenden Aufruf zu Ende führen"_s, [this] { Issue(Command::StepOut); });
+                            u"Rücksprung: den laufenden Aufruf zu Ende führen"_s, [this] { Order(Command::StepOut); });
     stopAction_ = action(run, u"Stopp"_s, QKeySequence(Qt::Key_Escape), u"Programm abbrechen"_s,
-                         [this] { Issue(Command::Stop); });
+                         [this] { Order(Command::Stop); });
 
     addToolBarBreak();
     QToolBar* learn = addToolBar(u"Lernen"_s);
@@ -550,7 +550,7 @@ void ProgramEditor::UpdateActions()
     stopAction_->setEnabled(running_);
 }
 
-void ProgramEditor::Issue(Command command)
+void ProgramEditor::Order(Command command)
 {
     if (!running_) {
         if (command == Command::Continue || command == Command::StepInto || command == Command::StepOver)
@@ -565,7 +565,7 @@ void ProgramEditor::Issue(Command command)
 void ProgramEditor::Start(Command first)
 {
     if (running_) {
-        Issue(first);
+        Order(first);
         return;
     }
     CheckNow();
@@ -767,11 +767,11 @@ bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Escape: Issue(Command::Stop); break;
-        case Qt::Key_F5: Issue(Command::Continue); break;
-        case Qt::Key_F6: Issue(Command::Pause); break;
-        case Qt::Key_F7: Issue(Command::StepInto); break;
-        case Qt::Key_F8: Issue(key->modifiers() & Qt::ShiftModifier ? Command::StepOut : Command::StepOver); break;
+        case Qt::Key_Escape: Order(Command::Stop); break;
+        case Qt::Key_F5: Order(Command::Continue); break;
+        case Qt::Key_F6: Order(Command::Pause); break;
+        case Qt::Key_F7: Order(Command::StepInto); break;
+        case Qt::Key_F8: Order(key->modifiers() & Qt::ShiftModifier ? Command::StepOut : Command::StepOver); break;
         default: break;
         }
     }
@@ -896,7 +896,7 @@ void ProgramEditor::closeEvent(QCloseEvent* event)
 {
     if (running_) {
         // The run stops; the window closes once it has ended.
-        Issue(Command::Stop);
+        Order(Command::Stop);
         QTimer::singleShot(0, this, &QWidget::close);
         event->ignore();
         return;

@@ -75,7 +75,7 @@ public:
 
     // Running.
     void Start(Command first = Command::Continue);
-    void Issue(Command command);
+    void Order(Command command);
     bool Running() const { return running_; }
     bool Paused() const { return paused_; }
     void SetSpeed(Speed speed);
@@ -90,7 +90,7 @@ public:
     int ExecutingLine() const;
 
     // For tests: called instead of the local event loop whenever the run pauses (`paused`
-    // true: it issues the next command, or none, which stops the run) and instead of the
+    // true: it orders the next command, or none, which stops the run) and instead of the
     // wait between watchable steps (`paused` false: a command is optional).
     void SetPauseHook(std::function<void(bool paused)> hook) { pauseHook_ = std::move(hook); }
     // Where messages go (default: a box); and the answer to "Änderungen speichern?"

@@ -91,7 +91,7 @@ protected:
             if (!paused)
                 return;
             lines.push_back(editor->ExecutingLine());
-            editor->Issue(next < commands.size() ? commands[next++] : Command::Stop);
+            editor->Order(next < commands.size() ? commands[next++] : Command::Stop);
         });
         editor->Start(first);
         editor->SetPauseHook(nullptr);
@@ -354,7 +354,7 @@ TEST_F(EditorTest, CallStackAtThirdLevelOfKochListsEachCallWithItsValues)
         // The first pause three calls deep.
         if (editor->CallStackLines().size() == 4 && stack.isEmpty())
             stack = editor->CallStackLines();
-        editor->Issue(stack.isEmpty() && pauses < 100 ? Command::StepInto : Command::Stop);
+        editor->Order(stack.isEmpty() && pauses < 100 ? Command::StepInto : Command::Stop);
     });
     editor->Start(Command::StepInto);
     EXPECT_EQ(stack, (QStringList{u"koch  n = 1  l = 33,33  Zeile 3"_s, u"koch  n = 2  l = 100  Zeile 6"_s,
@@ -367,9 +367,9 @@ TEST_F(EditorTest, CallStackAtThirdLevelOfKochListsEachCallWithItsValues)
         if (list->count() == 4) {
             list->setCurrentRow(2);
             EXPECT_EQ(editor->View()->textCursor().blockNumber() + 1, 6);
-            editor->Issue(Command::Stop);
+            editor->Order(Command::Stop);
         } else {
-            editor->Issue(Command::StepInto);
+            editor->Order(Command::StepInto);
         }
     });
     editor->Start(Command::StepInto);
@@ -401,14 +401,14 @@ TEST_F(EditorTest, SlowMotionDepthRunsDeeperCallsWhole)
         editor->SetPauseHook([&](bool paused) {
             if (paused) {
                 pausedByF6 = true;
-                editor->Issue(Command::Continue);
+                editor->Order(Command::Continue);
                 return;
             }
             if (lines.size() < c.lines.size()) {
                 lines.push_back(editor->ExecutingLine());
                 moves.push_back(form->Turtle().MoveCount() - before);
                 if (lines.size() == c.lines.size())
-                    editor->Issue(Command::Pause);
+                    editor->Order(Command::Pause);
             }
             deepest = std::max<std::size_t>(deepest, editor->CallStackLines().size() - 1);
         });

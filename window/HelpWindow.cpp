@@ -155,7 +155,10 @@ QString HelpWindow::Html()
             Row(u"F7"_s, u"Einzelschritt: die nächste Anweisung, auch in einen Aufruf hinein"_s) +
             Row(u"F8"_s, u"Prozedurschritt: ein Aufruf als ganze Teilfigur"_s) +
             Row(u"Umschalt+F8"_s, u"Rücksprung: den laufenden Aufruf zu Ende führen"_s) +
-            Row(u"Esc"_s, u"Abbrechen; was gezeichnet ist, bleibt"_s);
+            Row(u"Esc"_s, u"Abbrechen; was gezeichnet ist, bleibt"_s) +
+            Row(u"Strg+Umschalt+P"_s, u"Als Programm öffnen: die im Hauptfenster gewählte Figur als Programm"_s) +
+            Row(u"Strg+Umschalt+I"_s, u"Sitzung übernehmen: die Zeichenaktionen der Sitzung als Programmzeilen"_s) +
+            Row(u"Alt+B, Alt+L"_s, u"Beispielprogramme, zuletzt geöffnete Programme"_s);
     html += u"</table><p><b>Tempo:</b> Sofort (ohne Anzeige, so schnell es geht), Schnell, Langsam, Einzelschritt "
             u"(hält nach jeder Anweisung). <b>Zeitlupe bis Tiefe k:</b> Aufrufe, die tiefer als k liegen, laufen "
             u"ganz durch, so zeichnet eine Koch-Kurve ihre oberste Ebene langsam und jedes Teilstück auf einmal. "

@@ -206,9 +206,10 @@ void ProgramEditor::CreateActions()
         button->setPopupMode(QToolButton::InstantPopup);
         fileActions_ << files->addWidget(button);
     };
-    menuButton(u"Zuletzt"_s, u"Zuletzt geöffnete Programme"_s, recentMenu_);
+    // Alt+L and Alt+B open the two lists from the keyboard.
+    menuButton(u"Zu&letzt"_s, u"Zuletzt geöffnete Programme"_s, recentMenu_);
     connect(recentMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillRecentMenu);
-    menuButton(u"Beispiele"_s, u"Ein Beispielprogramm öffnen"_s, examplesMenu_);
+    menuButton(u"&Beispiele"_s, u"Ein Beispielprogramm öffnen"_s, examplesMenu_);
     connect(examplesMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillExamplesMenu);
     action(files, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
            [this] { ShowLanguageHelp(); });
@@ -257,10 +258,10 @@ void ProgramEditor::CreateActions()
     run->addWidget(depthLabel);
     run->addWidget(depthBox_);
     run->addSeparator();
-    fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(),
+    fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                            u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
                            [this] { OpenFigureAsProgram(); });
-    fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(),
+    fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                            u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
     UpdateActions();
 }

@@ -227,3 +227,9 @@ void DrawingSession::ShowTitle(const QString& title)
     if (view_)
         view_->ShowTitle(title);
 }
+
+void DrawingSession::ShowNow()
+{
+    if (view_)
+        view_->ShowDrawing(true);
+}

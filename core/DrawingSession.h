@@ -106,6 +106,9 @@ public:
     // processes pending events with user input dropped.
     void Poll(bool urgent) override;
 
+    // Shows what was drawn so far at once, without processing events (a paused program).
+    void ShowNow();
+
 private:
     void ProcessEventsDroppingInput();
     void ShowProgress();

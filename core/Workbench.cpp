@@ -291,6 +291,21 @@ ProgramOutcome Workbench::RunProgram(const QString& source)
     return outcome;
 }
 
+void Workbench::RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive)
+{
+    ScriptAction line;
+    line.command = ScriptCommand::Programm;
+    line.args << source;
+    RunAction(
+        [&] {
+            session_->Describe(QStringLiteral("Programm"));
+            Draw([&] { drive(*turtle_); });
+            SetzteStartpunktNeu();
+            TurtleStatus();
+        },
+        &line);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Guard
 

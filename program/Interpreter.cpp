@@ -5,6 +5,7 @@
 #include "UCTurtleK.h"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,10 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     pc_ = program_.procedures.front().entry;
     if (turtle_.GetPenColor() != clBlack)
         turtle_.SetPenColor(clBlack);
+    // A run begins with a turtle tick: a stop asked for before its first statement (a stepped
+    // run stopped at once) falls on a command, so a replay that stops at the same count of
+    // commands stops at the same place.
+    turtle_.Tick();
 }
 
 Interpreter::~Interpreter()
@@ -425,6 +430,8 @@ void Interpreter::Loop(int maxDepth)
                     locals[k] = d;
                 }
                 frames_.push_back({in.a, pc, static_cast<std::int32_t>(base), in.b != 0});
+                ++calls_;
+                deepest_ = std::max(deepest_, frames_.size() - 1);
                 const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
                 if (used + static_cast<std::size_t>(program_.maxStack) + kStackMargin > stack_.size()) {
                     stack_.resize(stack_.size() * 2 + static_cast<std::size_t>(program_.maxStack));

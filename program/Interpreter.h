@@ -65,6 +65,9 @@ public:
     std::vector<FrameView> CallStack() const;
     // Procedure calls active now (0 in the main program).
     int Depth() const { return static_cast<int>(frames_.size()) - 1; }
+    // Procedure calls made so far, and the greatest Depth() reached (for a run's summary).
+    std::uint64_t Calls() const { return calls_; }
+    int DeepestDepth() const { return static_cast<int>(deepest_); }
 
 private:
     struct Frame {
@@ -110,4 +113,6 @@ private:
     int errorLine_ = 0;
     TColor savedPen_;
     TColor fill_;
+    std::uint64_t calls_ = 0;
+    std::size_t deepest_ = 0;
 };

@@ -259,6 +259,33 @@ QString HelpWindow::Html()
         colours << Escaped(QString::fromUtf16(colour.name));
     html += colours.join(u", "_s) + u".</p>"_s;
 
+    html += u"<h3>Der Programm-Editor</h3>"_s
+            u"<p>Strg+E (oder „Programm-Editor …“ im Kontextmenü der Leiste) öffnet ihn; <tt>quelmo DATEI.qprog</tt> "
+            u"und eine auf ein Fenster gezogene <tt>.qprog</tt>-Datei öffnen das Programm darin. Der Text wird kurz "
+            u"nach jeder Änderung geprüft: Fehler sind rot unterschlängelt, links mit einem Punkt markiert und "
+            u"unter dem Text aufgelistet; ein Klick auf eine Meldung springt an ihre Stelle.</p><table>"_s;
+    html += Row(u"F5"_s, u"Ausführen oder fortsetzen"_s) + Row(u"F6"_s, u"Anhalten"_s) +
+            Row(u"F7"_s, u"Einzelschritt: die nächste Anweisung, auch in einen Aufruf hinein"_s) +
+            Row(u"F8"_s, u"Prozedurschritt: ein Aufruf als ganze Teilfigur"_s) +
+            Row(u"Umschalt+F8"_s, u"Rücksprung: den laufenden Aufruf zu Ende führen"_s) +
+            Row(u"Esc"_s, u"Abbrechen; was gezeichnet ist, bleibt"_s) +
+            Row(u"Strg+Umschalt+P"_s, u"Als Programm öffnen: die im Hauptfenster gewählte Figur als Programm"_s) +
+            Row(u"Strg+Umschalt+I"_s, u"Sitzung übernehmen: die Zeichenaktionen der Sitzung als Programmzeilen"_s) +
+            Row(u"Alt+B, Alt+L"_s, u"Beispielprogramme, zuletzt geöffnete Programme"_s);
+    html += u"</table><p><b>Tempo:</b> Sofort (ohne Anzeige, so schnell es geht), Schnell, Langsam, Einzelschritt "
+            u"(hält nach jeder Anweisung). <b>Zeitlupe bis Tiefe k:</b> Aufrufe, die tiefer als k liegen, laufen "
+            u"ganz durch, so zeichnet eine Koch-Kurve ihre oberste Ebene langsam und jedes Teilstück auf einmal. "
+            u"Die Liste <b>Aufrufe</b> zeigt die laufenden Aufrufe, den innersten zuerst, mit ihren Werten und "
+            u"ihrer Zeile, etwa <tt>koch  n = 2  l = 33,33  Zeile 5</tt>. Ein Lauf ist eine Aktion des Fensters: "
+            u"Strg+Z nimmt ihn ganz zurück.</p>"
+            u"<p><b>Meldungen lesen:</b> <tt>Zeile 7, Spalte 3: »koch« erwartet 2 Werte, bekommt 3</tt> nennt die "
+            u"Stelle und was dort nicht passt; bei einem unbekannten Namen steht der ähnlichste bekannte dabei "
+            u"(„meinten Sie …?“). Solche Fehler findet die Prüfung vor dem Lauf, und das Programm läuft erst, "
+            u"wenn keiner mehr da ist. Fehler beim Lauf (eine Teilung durch 0, ein Wert, den ein Befehl nicht "
+            u"annimmt) halten das Programm mit <tt>Zeile K: …</tt> an. <tt>Rekursion zu tief</tt> heißt, dass "
+            u"sich eine Prozedur immer wieder aufruft: meist fehlt die Abbruchbedingung (<tt>wenn n &lt;= 0</tt>) "
+            u"oder der Wert wird beim Aufruf nicht kleiner.</p>"_s;
+
     html += u"<h3>Beispielfiguren</h3>"_s
             u"<p>Gewählt in der Liste „rekursive Beispiele“, gezeichnet mit Start vom Startpunkt aus, mit den "_s
             u"Werten der Felder Rektiefe, Länge und Winkel. Was die Felder für jede Figur bedeuten und welche "_s

@@ -1,17 +1,19 @@
 // QuelmoP: the program. It creates the workbench window, shows it and runs the event loop
 // until the window is closed. `quelmo DATEI` plays the script file in the window once it is
-// shown, as "Skript öffnen" does.
+// shown, as "Skript öffnen" does; a program file (.qprog) opens in the program editor.
 //
 // The command line is read before the application exists, so --help, --version and a bad
 // option need no display. Without a display the application cannot start: Qt would abort with
 // a core dump; the program says so in one line and ends with status 1.
 #include "GermanTexts.h"
+#include "ProgramEditor.h"
 #include "QuelmoU.h"
 #include "ScriptPlayer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -82,7 +84,7 @@ int main(int argc, char** argv)
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     AddQtOptions(parser);
-    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird, oder ein Programm (*.qprog)."_s,
+    parser.addPositionalArgument(u"DATEI"_s, u"Ein Quelmo-Skript, das im Fenster abgespielt wird, oder ein Programm (*.qprog), das der Programm-Editor öffnet."_s,
                                  u"[DATEI]"_s);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -126,7 +128,15 @@ int main(int argc, char** argv)
 
     TForm1 Form1;
     Form1.show();
-    if (!files.isEmpty())
+    if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
+        // A program opens in the editor beside the window.
+        QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] {
+            Form1.ShowEditor();
+            if (const std::optional<QString> failure = Form1.Editor().OpenFile(file))
+                QMessageBox::warning(&Form1.Editor(), u"Quelmo-Programm"_s, *failure);
+        });
+    } else if (!files.isEmpty()) {
         QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] { Form1.Player().PlayFile(file); });
+    }
     return application.exec();
 }

@@ -15,6 +15,7 @@
 #include "History.h"
 #include "InputDropper.h"
 #include "PaintBox.h"
+#include "ProgramEditor.h"
 #include "ProgramRun.h"
 #include "ScriptPlayer.h"
 #include "WindowCommands.h"
@@ -43,6 +44,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -766,6 +768,7 @@ void TForm1::Do(WindowCommand command)
     case WindowCommand::OpenScript: files_->OpenScript(); break;
     case WindowCommand::Print: files_->Print(); break;
     case WindowCommand::CopyDrawing: CopyDrawing(core_->DrawingCanvas()); break;
+    case WindowCommand::ProgramEditor: ShowEditor(); break;
     case WindowCommand::Undo: Undo(); break;
     case WindowCommand::Redo: Redo(); break;
     case WindowCommand::Help: ShowHelp(); break;
@@ -916,6 +919,11 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A changed program in the editor is not dropped without asking.
+    if (editor_ && !editor_->MayDropChanges()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -933,7 +941,16 @@ void TForm1::dropEvent(QDropEvent* event)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    player_->PlayFile(urls.first().toLocalFile());
+    const QString path = urls.first().toLocalFile();
+    if (path.endsWith(QStringLiteral(".qprog"), Qt::CaseInsensitive)) {
+        // A program opens in the editor.
+        ShowEditor();
+        if (editor_->MayDropChanges())
+            if (const std::optional<QString> failure = editor_->OpenFile(path))
+                messenger_(*failure);
+        return;
+    }
+    player_->PlayFile(path);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -948,4 +965,43 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             LeaveField(field);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programs
+
+ProgramEditor& TForm1::Editor()
+{
+    if (!editor_) {
+        editor_ = new ProgramEditor(*core_, [this] { return player_->Playing(); }, this);
+        editor_->setWindowFlag(Qt::Window);
+    }
+    return *editor_;
+}
+
+void TForm1::ShowEditor()
+{
+    ProgramEditor& editor = Editor();
+    if (!editor.isVisible()) {
+        // Beside the window where the screen has room (right, else left), else at the screen's
+        // right edge.
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        if (!screen.isValid())
+            editor.move(frame.topRight() + QPoint(8, 0));
+        else if (frame.right() + 8 + editor.width() <= screen.right())
+            editor.move(frame.right() + 8, frame.top());
+        else if (frame.left() - 8 - editor.width() >= screen.left())
+            editor.move(frame.left() - 8 - editor.width(), frame.top());
+        else
+            editor.move(screen.right() - editor.width(), std::max(screen.top(), frame.top()));
+    }
+    editor.show();
+    editor.raise();
+    editor.activateWindow();
+}
+
+void TForm1::RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive)
+{
+    core_->RunProgramAction(source, drive);
 }

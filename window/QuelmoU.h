@@ -47,6 +47,7 @@ class DrawingSession;
 class FieldKeys;
 class FileActions;
 class HelpWindow;
+class ProgramEditor;
 class History;
 class InputDropper;
 class ScriptPlayer;
@@ -142,6 +143,14 @@ public:
 
     // Runs a program of the turtle language as one action of the core (Workbench::RunProgram).
     ProgramOutcome RunProgram(const QString& source);
+
+    // The program editor, a window of its own (Ctrl+E, the panel's menu, a dropped or named
+    // .qprog file), made when first asked for; ShowEditor shows it and brings it to the front.
+    ProgramEditor& Editor();
+    void ShowEditor();
+    // Runs `drive` on the turtle as one action of the core (Workbench::RunProgramAction).
+    void RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive);
+
 
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();
@@ -256,6 +265,7 @@ private:
     std::unique_ptr<CloseGuard> closeGuard_;
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
+    ProgramEditor* editor_ = nullptr;
     double canvasScale_ = 1;
     bool centred_ = false;
     bool closing_ = false;

@@ -8,6 +8,7 @@ QList<QKeySequence> WindowCommandRow::Keys() const
     case WindowCommand::OpenScript: return {QKeySequence::Open};
     case WindowCommand::Print: return {QKeySequence::Print};
     case WindowCommand::CopyDrawing: return {QKeySequence::Copy};
+    case WindowCommand::ProgramEditor: return {QKeySequence(Qt::CTRL | Qt::Key_E)};
     case WindowCommand::Undo: return {QKeySequence(Qt::CTRL | Qt::Key_Z)};
     case WindowCommand::Redo: return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
     case WindowCommand::Help: return {QKeySequence::HelpContents};
@@ -24,6 +25,7 @@ std::span<const WindowCommandRow> WindowCommands()
         {WindowCommand::Print, u"Drucken …", u"Drucken …", 1},
         {WindowCommand::CopyDrawing, u"Zeichnung kopieren",
          u"Zeichnung kopieren (die Pixel der Zeichenfläche; in einem Feld mit markiertem Text dieser Text)", 1},
+        {WindowCommand::ProgramEditor, u"Programm-Editor …", u"Programm-Editor: eigene Figuren schreiben und Schritt für Schritt ausführen", 1},
         {WindowCommand::Undo, u"Rückgängig", u"Rückgängig", 0},
         {WindowCommand::Redo, u"Wiederherstellen", u"Wiederherstellen", 0},
         {WindowCommand::Help, u"Hilfe", u"Diese Hilfe", 2},

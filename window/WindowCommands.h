@@ -18,6 +18,7 @@ enum class WindowCommand {
     OpenScript,
     Print,
     CopyDrawing,
+    ProgramEditor,
     Undo,
     Redo,
     Help,

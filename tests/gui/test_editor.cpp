@@ -1,0 +1,668 @@
+// The program editor: colours and error marks as the learner types, files, stepping through a
+// program (the lines F7 visits, the call stack at a pause, where F8 and Shift+F8 land), and a
+// run as one action of the drawing session: one undo step and one session line that replays
+// to the same pixels wherever the run was stopped.
+#include "FormFixture.h"
+
+#include "CodeView.h"
+#include "Examples.h"
+#include "HelpWindow.h"
+#include "History.h"
+#include "ProgramEditor.h"
+#include "ProgramHighlighter.h"
+#include "ProgramLines.h"
+#include "ScriptReader.h"
+#include "ScriptRunner.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+using Command = ProgramEditor::Command;
+using Role = ProgramHighlighter::Role;
+
+// A recursive program small enough to follow by hand.
+const QString kCountDown = u"lerne f n\n"        // 1
+                           u"  wenn n > 0\n"     // 2
+                           u"    Move 10\n"      // 3
+                           u"    f n-1\n"        // 4
+                           u"  ende\n"           // 5
+                           u"ende\n"             // 6
+                           u"f 2\n"_s;           // 7
+
+// Two calls of a procedure with a loop, and statements between and after them.
+const QString kSquares = u"lerne quadrat s\n"    // 1
+                         u"  wiederhole 4\n"     // 2
+                         u"    Move s\n"         // 3
+                         u"    Turn 90\n"        // 4
+                         u"  ende\n"             // 5
+                         u"ende\n"               // 6
+                         u"quadrat 50\n"         // 7
+                         u"Turn 45\n"            // 8
+                         u"quadrat 30\n"         // 9
+                         u"Move 5\n"_s;          // 10
+
+const QString kKoch = u"# Koch-Kurve\n"          // 1
+                      u"lerne koch n l\n"        // 2
+                      u"  wenn n <= 0\n"         // 3
+                      u"    Move l\n"            // 4
+                      u"  sonst\n"               // 5
+                      u"    koch n-1 l/3\n"      // 6
+                      u"    Turn 60\n"           // 7
+                      u"    koch n-1 l/3\n"      // 8
+                      u"    Turn -120\n"         // 9
+                      u"    koch n-1 l/3\n"      // 10
+                      u"    Turn 60\n"           // 11
+                      u"    koch n-1 l/3\n"      // 12
+                      u"  ende\n"                // 13
+                      u"ende\n"                  // 14
+                      u"koch 3 300\n"_s;         // 15
+
+class EditorTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        FormTest::SetUp();
+        editor = &form->Editor();
+        editor->SetMessenger([this](const QString& message) { editorMessages.append(message); });
+        editor->SetAsker([this] { ++asked; return answer; });
+    }
+
+    // Starts `source` with a step command and answers every pause with the next of `commands`
+    // (after them: Stop); returns the line shown at each pause.
+    std::vector<int> Pauses(const QString& source, std::vector<Command> commands, Command first = Command::StepInto)
+    {
+        editor->SetProgram(source);
+        std::vector<int> lines;
+        std::size_t next = 0;
+        editor->SetPauseHook([&](bool paused) {
+            if (!paused)
+                return;
+            lines.push_back(editor->ExecutingLine());
+            editor->Order(next < commands.size() ? commands[next++] : Command::Stop);
+        });
+        editor->Start(first);
+        editor->SetPauseHook(nullptr);
+        return lines;
+    }
+
+    QImage Picture(TForm1& window) { return window.DrawingCanvas().Image().copy(); }
+
+    ProgramEditor* editor = nullptr;
+    QStringList editorMessages;
+    int asked = 0;
+    ProgramEditor::Answer answer = ProgramEditor::Answer::Cancel;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Colours and error marks
+
+TEST(ProgramHighlighterTest, ColoursWordsByTheLanguagesTable)
+{
+    struct Case {
+        QString line;
+        QString part;  // the first occurrence of this text in the line
+        Role role;
+    };
+    const Case cases[] = {
+        {u"lerne koch n l"_s, u"lerne"_s, Role::Keyword},
+        {u"lerne koch n l"_s, u"koch"_s, Role::Procedure},
+        {u"lerne koch n l"_s, u" n"_s, Role::Plain},
+        {u"  WIEDERHOLE 4"_s, u"WIEDERHOLE"_s, Role::Keyword},
+        {u"  Move l/3  # ein Drittel"_s, u"Move"_s, Role::Statement},
+        {u"  Move l/3  # ein Drittel"_s, u"3"_s, Role::Number},
+        {u"  Move l/3  # ein Drittel"_s, u"# ein Drittel"_s, Role::Comment},
+        {u"setze x = wurzel(2) * 1,5"_s, u"setze"_s, Role::Keyword},
+        {u"setze x = wurzel(2) * 1,5"_s, u"wurzel"_s, Role::Function},
+        {u"setze x = wurzel(2) * 1,5"_s, u"1,5"_s, Role::Number},
+        {u"setze x = wurzel(2) * 1,5"_s, u"x"_s, Role::Plain},
+        {u"wenn n < 2 und nicht n = 0"_s, u"und"_s, Role::Keyword},
+        {u"wenn n < 2 und nicht n = 0"_s, u"nicht"_s, Role::Keyword},
+        {u"Stiftfarbe rot"_s, u"Stiftfarbe"_s, Role::Statement},
+        {u"Füllfarbe 0 128 255"_s, u"Füllfarbe"_s, Role::Statement},
+        {u"Kreis 20 gefüllt"_s, u"gefüllt"_s, Role::Keyword},
+        {u"Text Move 10 # kein Befehl"_s, u"Move 10 # kein Befehl"_s, Role::Text},
+        {u"rückgabe runde(x)"_s, u"rückgabe"_s, Role::Keyword},
+        {u"rückgabe runde(x)"_s, u"runde"_s, Role::Function},
+        {u"koch2 n-1 l"_s, u"koch2"_s, Role::Plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString() + " / " + c.part.toStdString());
+        const std::vector<Role> roles = ProgramHighlighter::Roles(c.line);
+        ASSERT_EQ(roles.size(), static_cast<std::size_t>(c.line.size()));
+        const qsizetype at = c.line.indexOf(c.part);
+        ASSERT_GE(at, 0);
+        for (qsizetype i = at; i < at + c.part.size(); ++i) {
+            if (!c.part[i - at].isSpace()) {
+                EXPECT_EQ(static_cast<int>(roles[i]), static_cast<int>(c.role)) << "at " << i;
+            }
+        }
+    }
+}
+
+TEST_F(EditorTest, ErrorsAreUnderlinedMarkedAndListedAtTheirLine)
+{
+    struct Case {
+        QString source;
+        int line;  // the line of the (first) error; 0: none
+    };
+    const Case cases[] = {
+        {kKoch, 0},
+        {u"Move 10\nMoev 20\n"_s, 2},
+        {u"lerne f n\n  Move n\nende\nf 1 2\n"_s, 4},
+        {u"wiederhole 4\n  Move 10\n"_s, 1},
+        {u"Move 10\nTurn (90\n"_s, 2},
+        {u"Move 10\n\n\nsetze = 5\n"_s, 4},
+        {u"ende\n"_s, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        editor->SetProgram(c.source);
+        CodeView* view = editor->View();
+        if (c.line == 0) {
+            EXPECT_TRUE(editor->Errors().isEmpty());
+            EXPECT_TRUE(view->Marks().empty());
+            EXPECT_EQ(editor->ErrorList()->count(), 0);
+            continue;
+        }
+        ASSERT_FALSE(editor->Errors().isEmpty());
+        ASSERT_FALSE(view->Marks().empty());
+        const CodeView::Mark mark = view->Marks().front();
+        EXPECT_EQ(mark.line, c.line);
+        EXPECT_FALSE(mark.message.isEmpty());
+        EXPECT_FALSE(mark.message.startsWith(u"Zeile"_s));
+        EXPECT_EQ(editor->ErrorList()->count(), editor->Errors().size());
+
+        // The wavy underline covers the error's column on its line, and nothing on the others.
+        const QTextBlock block = view->document()->findBlockByNumber(c.line - 1);
+        bool underlined = false;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline &&
+                range.start <= std::max(0, std::min(mark.column - 1, block.length() - 2)) &&
+                range.start + range.length > std::max(0, std::min(mark.column - 1, block.length() - 2)))
+                underlined = true;
+        EXPECT_TRUE(underlined) << "column " << mark.column;
+        for (QTextBlock other = view->document()->begin(); other.isValid(); other = other.next()) {
+            if (std::any_of(view->Marks().begin(), view->Marks().end(),
+                            [&](const CodeView::Mark& m) { return m.line == other.blockNumber() + 1; }))
+                continue;
+            for (const QTextLayout::FormatRange& range : other.layout()->formats()) {
+                EXPECT_NE(range.format.underlineStyle(), QTextCharFormat::WaveUnderline)
+                    << "line " << other.blockNumber() + 1;
+            }
+        }
+
+        // A click on the message goes to its place.
+        view->GoTo(1);
+        QListWidget* list = editor->ErrorList();
+        const QRect item = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        EXPECT_EQ(view->textCursor().blockNumber() + 1, c.line);
+    }
+    // Fixing the text clears the marks.
+    editor->SetProgram(u"Moev 20\n"_s);
+    ASSERT_EQ(editor->View()->Marks().size(), 1u);
+    QTextCursor cursor(editor->View()->document());
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 4);
+    cursor.insertText(u"Move"_s);
+    editor->CheckNow();
+    EXPECT_TRUE(editor->View()->Marks().empty());
+    EXPECT_EQ(editor->ErrorList()->count(), 0);
+}
+
+TEST_F(EditorTest, EnterIndentsAfterBlockWordsAndEndeGoesBackToItsBlock)
+{
+    editor->SetProgram(QString());
+    CodeView* view = editor->View();
+    view->setFocus();
+    QTest::keyClicks(view, u"lerne f n"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, u"wenn n > 0"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, u"Move n"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, u"sonst"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, u"Turn 90"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, u"ende"_s);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, u"ende"_s);
+    EXPECT_EQ(editor->Text(), u"lerne f n\n  wenn n > 0\n    Move n\n  sonst\n    Turn 90\n  ende\nende"_s);
+    // The block words that belong together.
+    EXPECT_EQ(view->BlockPartners(2), (std::vector<int>{2, 4, 6}));
+    EXPECT_EQ(view->BlockPartners(4), (std::vector<int>{2, 4, 6}));
+    EXPECT_EQ(view->BlockPartners(7), (std::vector<int>{1, 7}));
+    EXPECT_TRUE(view->BlockPartners(3).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+TEST_F(EditorTest, FilesSaveAtomicallyAndChangesAreNotLostWithoutAsking)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"koch.qprog"_s);
+    editor->SetProgram(kKoch);
+    QTest::keyClicks(editor->View(), u"# mehr"_s);
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(editor->windowTitle(), u"Unbenannt.qprog[*] – Quelmo-Programm"_s);
+    EXPECT_TRUE(editor->isWindowModified());
+
+    ASSERT_FALSE(editor->SaveTo(path).has_value());
+    EXPECT_FALSE(editor->isWindowModified());
+    EXPECT_EQ(editor->windowTitle(), u"koch.qprog[*] – Quelmo-Programm"_s);
+    EXPECT_EQ(ProgramEditor::RecentFiles().value(0), QFileInfo(path).absoluteFilePath());
+    const QString saved = editor->Text();
+
+    // A failed save says why and keeps the file as it was.
+    QTest::keyClicks(editor->View(), u"x"_s);
+    const QString changed = editor->Text();
+    ASSERT_NE(changed, saved);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"ordner.qprog"_s));
+    EXPECT_TRUE(editor->SaveTo(folder.filePath(u"ordner.qprog"_s)).has_value());
+    EXPECT_TRUE(editor->isWindowModified());
+
+    // Cancel keeps the changed text; Discard lets it go.
+    answer = ProgramEditor::Answer::Cancel;
+    editor->New();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(editor->Text(), changed);
+    answer = ProgramEditor::Answer::Discard;
+    editor->New();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(editor->Text().isEmpty());
+
+    ASSERT_FALSE(editor->OpenFile(path).has_value());
+    EXPECT_EQ(editor->Text(), saved);
+    EXPECT_FALSE(editor->Modified());
+
+    // Not UTF-8: refused, the text stays.
+    QFile bad(folder.filePath(u"kaputt.qprog"_s));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Move 10\n\xff\xfe\n");
+    bad.close();
+    EXPECT_TRUE(editor->OpenFile(bad.fileName()).has_value());
+    EXPECT_EQ(editor->Text(), saved);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+TEST_F(EditorTest, StepIntoVisitsEveryStatementOfTheRecursion)
+{
+    const std::vector<int> lines = Pauses(kCountDown, std::vector<Command>(50, Command::StepInto));
+    // f 2, then f 2's, f 1's and f 0's statements; f 0 skips its block, and each call
+    // returns at its procedure's `ende`, innermost first.
+    EXPECT_EQ(lines, (std::vector<int>{7, 2, 3, 4, 2, 3, 4, 2, 6, 6, 6}));
+    EXPECT_EQ(form->Turtle().MoveCount(), 2u);
+    EXPECT_TRUE(editor->Summary().startsWith(u"fertig: 2 Striche, 3 Aufrufe, größte Tiefe 3, "_s))
+        << editor->Summary().toStdString();
+}
+
+TEST_F(EditorTest, StepOverAndStepOutLandOnTheExpectedLines)
+{
+    struct Case {
+        std::vector<Command> commands;
+        std::vector<int> lines;  // where each pause shows the run
+        std::uint64_t moves;     // drawn when the commands are used up and the run stops
+    };
+    const Case cases[] = {
+        // F8 draws a whole square and stops at the next statement of the main program.
+        {{Command::StepOver, Command::StepOver, Command::StepOver}, {7, 8, 9, 10}, 8},
+        // Into the second square, one side, then out: back in the main program after the call.
+        {{Command::StepOver, Command::StepOver, Command::StepInto, Command::StepInto, Command::StepInto,
+          Command::StepOut},
+         {7, 8, 9, 2, 3, 4, 10},
+         8},
+        // F8 inside a procedure stays in it: the loop's statements, its `ende` and its head
+        // again for the next round.
+        {{Command::StepInto, Command::StepInto, Command::StepOver, Command::StepOver, Command::StepOver},
+         {7, 2, 3, 4, 5, 2},
+         1},
+        // Shift+F8 in the main program runs it to its end.
+        {{Command::StepOut}, {7}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.lines));
+        const std::uint64_t before = form->Turtle().MoveCount();
+        EXPECT_EQ(Pauses(kSquares, c.commands), c.lines);
+        EXPECT_EQ(form->Turtle().MoveCount() - before, c.moves);
+    }
+}
+
+TEST_F(EditorTest, CallStackAtThirdLevelOfKochListsEachCallWithItsValues)
+{
+    editor->SetProgram(kKoch);
+    QStringList stack;
+    int pauses = 0;
+    editor->SetPauseHook([&](bool) {
+        ++pauses;
+        // The first pause three calls deep.
+        if (editor->CallStackLines().size() == 4 && stack.isEmpty())
+            stack = editor->CallStackLines();
+        editor->Order(stack.isEmpty() && pauses < 100 ? Command::StepInto : Command::Stop);
+    });
+    editor->Start(Command::StepInto);
+    EXPECT_EQ(stack, (QStringList{u"koch  n = 1  l = 33,33  Zeile 3"_s, u"koch  n = 2  l = 100  Zeile 6"_s,
+                                  u"koch  n = 3  l = 300  Zeile 6"_s, u"Hauptprogramm  Zeile 15"_s}));
+    EXPECT_TRUE(editor->Summary().startsWith(u"abgebrochen: 0 Striche, 3 Aufrufe, größte Tiefe 3"_s))
+        << editor->Summary().toStdString();
+    // Selecting a call shows its line.
+    editor->SetPauseHook([&](bool) {
+        QListWidget* list = editor->StackList();
+        if (list->count() == 4) {
+            list->setCurrentRow(2);
+            EXPECT_EQ(editor->View()->textCursor().blockNumber() + 1, 6);
+            editor->Order(Command::Stop);
+        } else {
+            editor->Order(Command::StepInto);
+        }
+    });
+    editor->Start(Command::StepInto);
+}
+
+TEST_F(EditorTest, SlowMotionDepthRunsDeeperCallsWhole)
+{
+    // Running at a watchable speed, the run shows each statement at a depth up to the chosen
+    // one; a call from there draws its whole sub-figure in one step. F6 then pauses it.
+    struct Case {
+        int depth;
+        std::vector<int> lines;          // the first lines shown
+        std::vector<std::uint64_t> moves;  // drawn when each of them is shown
+    };
+    const Case cases[] = {
+        {1, {15, 3, 6, 7, 8, 9}, {0, 0, 0, 16, 16, 32}},
+        {2, {15, 3, 6, 3, 6, 7, 8}, {0, 0, 0, 0, 0, 4, 4}},
+    };
+    editor->SetSpeed(ProgramEditor::Speed::Langsam);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        editor->SetSlowMotionDepth(c.depth);
+        editor->SetProgram(kKoch);
+        std::vector<int> lines;
+        std::vector<std::uint64_t> moves;
+        std::size_t deepest = 0;
+        bool pausedByF6 = false;
+        const std::uint64_t before = form->Turtle().MoveCount();
+        editor->SetPauseHook([&](bool paused) {
+            if (paused) {
+                pausedByF6 = true;
+                editor->Order(Command::Continue);
+                return;
+            }
+            if (lines.size() < c.lines.size()) {
+                lines.push_back(editor->ExecutingLine());
+                moves.push_back(form->Turtle().MoveCount() - before);
+                if (lines.size() == c.lines.size())
+                    editor->Order(Command::Pause);
+            }
+            deepest = std::max<std::size_t>(deepest, editor->CallStackLines().size() - 1);
+        });
+        editor->Start(Command::Continue);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_TRUE(pausedByF6);
+        EXPECT_EQ(deepest, static_cast<std::size_t>(c.depth));
+        EXPECT_EQ(form->Turtle().MoveCount() - before, 64u);
+        EXPECT_TRUE(editor->Summary().startsWith(u"fertig: 64 Striche, 85 Aufrufe, größte Tiefe 4"_s));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One action of the session
+
+TEST_F(EditorTest, StoppingAtEveryPointKeepsTheDrawingAsOneUndoStepThatReplays)
+{
+    // Every pause of the squares program in red, and the end. The Move after the run shows
+    // that the pen is black again however the run ended.
+    const QString squares = u"Stiftfarbe rot\n"_s + kSquares;
+    const std::size_t points = Pauses(squares, std::vector<Command>(100, Command::StepInto)).size();
+    ASSERT_GT(points, 20u);
+    for (std::size_t stopAt = 0; stopAt <= points; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
+        form->SetReporter([](const QString&) {});
+        form->show();
+        editor = &form->Editor();
+        TypeInto(Control<QLineEdit>(*form, "EditMove"), u"20"_s);
+        Click(Control<QPushButton>(*form, "ButtonMove"));
+        const QImage before = Picture(*form);
+
+        Pauses(squares, std::vector<Command>(stopAt, Command::StepInto));
+        const QImage after = Picture(*form);
+        // A run that drew nothing yet changed nothing an undo could put back.
+        const bool drew = form->Turtle().MoveCount() > 1;
+        EXPECT_EQ(form->UndoHistory().UndoName(), drew ? u"Programm"_s : u"Move"_s);
+        EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"Stiftfarbe rot\\nlerne quadrat s\\n"_s));
+        EXPECT_FALSE(form->Session().Busy());
+        EXPECT_FALSE(editor->Running());
+        EXPECT_FALSE(editor->View()->isReadOnly());
+
+        // The session's line replays to the same pixels and state.
+        TForm1 replay;
+        replay.SetDecimalSeparator(u',');
+        replay.SetReporter([](const QString&) {});
+        const ScriptReadResult script = ReadScript(form->SessionScript().toUtf8());
+        ASSERT_TRUE(script.Ok());
+        RunScript(replay.Core(), script.actions, [](const QString&) {});
+        EXPECT_TRUE(Picture(replay) == after);
+        EXPECT_EQ(StateText(replay.Core()), StateText(form->Core()));
+        for (TForm1* window : {form.get(), &replay}) {
+            Control<QPushButton>(*window, "ButtonMove")->click();
+            EXPECT_EQ(window->Turtle().GetPenColor(), clBlack);
+        }
+        EXPECT_TRUE(Picture(replay) == Picture(*form));
+        form->Undo();
+
+        // One undo step takes back the whole run.
+        if (drew)
+            form->Undo();
+        EXPECT_TRUE(Picture(*form) == before);
+        EXPECT_EQ(form->UndoHistory().UndoName(), u"Move"_s);
+    }
+}
+
+TEST_F(EditorTest, RunAtFullSpeedDrawsWhatTheProgramDrawsElsewhere)
+{
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetProgram(kKoch);
+    editor->Start(Command::Continue);
+    EXPECT_TRUE(editor->Summary().startsWith(u"fertig: 64 Striche, 85 Aufrufe, größte Tiefe 4, "_s))
+        << editor->Summary().toStdString();
+    TForm1 builtIn;
+    builtIn.SetDecimalSeparator(u',');
+    RunScript(builtIn.Core(), ReadScript("Beispiel Koch-Kurve 3 300 45\n").actions, [](const QString&) {});
+    EXPECT_TRUE(Picture(builtIn) == Picture(*form));
+}
+
+TEST_F(EditorTest, RunTimeErrorIsShownAtItsLineAndKeepsTheDrawing)
+{
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetProgram(u"Move 40\nsetze x = 0\nMove 10 / x\n"_s);
+    editor->Start(Command::Continue);
+    EXPECT_TRUE(editor->Summary().startsWith(u"Fehler: Zeile 3"_s)) << editor->Summary().toStdString();
+    EXPECT_EQ(editor->View()->textCursor().blockNumber() + 1, 3);
+    EXPECT_EQ(form->Turtle().MoveCount(), 1u);
+    EXPECT_EQ(form->UndoHistory().UndoName(), u"Programm"_s);
+    // A program with errors does not run and is no action.
+    editor->SetProgram(u"Moev 10\n"_s);
+    editor->Start(Command::Continue);
+    EXPECT_EQ(form->Turtle().MoveCount(), 1u);
+    EXPECT_EQ(form->SessionLines(), 1);
+}
+
+// The real wait: while the run is paused, the main window's input is dropped, the editor's
+// keys work, and Esc stops the run.
+TEST_F(EditorTest, WhilePausedOnlyTheEditorTakesInput)
+{
+    form->ShowEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    editor->SetProgram(kSquares);
+    editor->SetSpeed(ProgramEditor::Speed::Einzelschritt);
+    std::vector<int> lines;
+    // Each step waits for the event loop of the pause: queued one after the other.
+    const auto then = [this](std::function<void()> action) { QTimer::singleShot(0, editor, std::move(action)); };
+    then([&] {
+        lines.push_back(editor->ExecutingLine());
+        Click(Control<QPushButton>(*form, "ButtonMove"));  // dropped: no nested action
+        QTest::keyClick(Control<QLineEdit>(*form, "EditMove"), Qt::Key_Return);  // dropped: Enter would click Move
+        QTest::keyClick(Control<QLineEdit>(*form, "EditMove"), Qt::Key_F7);      // the run's keys act from there too
+        then([&] {
+            lines.push_back(editor->ExecutingLine());
+            editor->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+            QTest::keyClick(editor->View(), Qt::Key_F8);
+            then([&] {
+                lines.push_back(editor->ExecutingLine());
+                EXPECT_TRUE(editor->View()->isReadOnly());
+                QTest::keyClick(editor->View(), Qt::Key_Escape);
+            });
+        });
+    });
+    editor->Start(Command::StepInto);
+    EXPECT_EQ(lines, (std::vector<int>{7, 2, 3}));
+    EXPECT_FALSE(editor->Running());
+    EXPECT_EQ(form->Turtle().MoveCount(), 0u);
+    // The run and where it was stopped; the dropped click left no line.
+    EXPECT_EQ(form->SessionLines(), 2);
+    EXPECT_TRUE(form->SessionScript().contains(u"\nAbbruch "_s));
+    EXPECT_TRUE(form->windowTitle().contains(u"abgebrochen"_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Learning material
+
+TEST_F(EditorTest, EveryFigureAsProgramDrawsWhatStartDraws)
+{
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    for (const Example& example : Examples()) {
+        const QString caption = QString::fromUtf16(example.caption);
+        SCOPED_TRACE(caption.toStdString());
+        TForm1 builtIn;
+        builtIn.SetDecimalSeparator(u',');
+        builtIn.SetReporter([](const QString&) {});
+        form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
+        editor = &form->Editor();
+        editor->SetSpeed(ProgramEditor::Speed::Sofort);
+        form->ChooseInList(Control<QComboBox>(*form, "ComboBoxBeispiele"), caption);
+        builtIn.ChooseInList(Control<QComboBox>(builtIn, "ComboBoxBeispiele"), caption);
+        for (TForm1* window : {form.get(), &builtIn}) {
+            Control<QLineEdit>(*window, "EditTiefe")->setText(u"3"_s);
+            Control<QLineEdit>(*window, "EditLaenge")->setText(u"90"_s);
+            Control<QLineEdit>(*window, "EditWinkel")->setText(u"40"_s);
+        }
+        Control<QPushButton>(builtIn, "ButtonStart")->click();
+
+        editor->OpenFigureAsProgram();
+        ASSERT_TRUE(editor->Errors().isEmpty()) << editor->Text().toStdString();
+        editor->Start(Command::Continue);
+        EXPECT_TRUE(editor->Summary().startsWith(u"fertig"_s)) << editor->Summary().toStdString();
+        EXPECT_TRUE(Picture(builtIn) == Picture(*form)) << editor->Text().toStdString();
+        EXPECT_EQ(form->Turtle().State().heading, builtIn.Turtle().State().heading);
+    }
+}
+
+TEST_F(EditorTest, SessionAsProgramDrawsWhatTheButtonsDrew)
+{
+    TypeInto(Control<QLineEdit>(*form, "EditMove"), u"60"_s);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    TypeInto(Control<QLineEdit>(*form, "EditTurn"), u"72,5"_s);
+    Click(Control<QPushButton>(*form, "ButtonTurn"));
+    TypeInto(Control<QLineEdit>(*form, "EditRepeat"), u"3"_s);
+    Click(Control<QPushButton>(*form, "ButtonRepeat"));
+    Click(Control<QPushButton>(*form, "ButtonPenUp"));
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    Click(Control<QPushButton>(*form, "ButtonPenDown"));
+    TypeInto(Control<QLineEdit>(*form, "EditRadius"), u"15"_s);
+    Click(Control<QPushButton>(*form, "ButtonKreis"));
+    Click(Control<QPushButton>(*form, "ButtonHome"));  // undone below: not in the program
+    form->Undo();
+    TypeInto(Control<QLineEdit>(*form, "EditMoveToX"), u"-50"_s);
+    TypeInto(Control<QLineEdit>(*form, "EditMoveToY"), u"80"_s);
+    Click(Control<QPushButton>(*form, "ButtonMoveTo"));
+    const QImage drawn = Picture(*form);
+
+    editor->SetProgram(QString());
+    editor->InsertSession();
+    EXPECT_EQ(editor->Text(), u"Move 60\nTurn 72,5\nwiederhole 3\n  Move 60\n  Turn 72,5\nende\nPenUp\nMove 60\n"
+                              u"PenDown\nKreis 15\nMoveTo -50 80\n"_s);
+    TForm1 fresh;
+    fresh.SetDecimalSeparator(u',');
+    fresh.Editor().SetSpeed(ProgramEditor::Speed::Sofort);
+    fresh.Editor().SetProgram(editor->Text());
+    fresh.Editor().Start(Command::Continue);
+    EXPECT_TRUE(Picture(fresh) == drawn);
+}
+
+TEST_F(EditorTest, ExamplesAreFoundAndEachOneChecks)
+{
+    const QDir folder(ProgramEditor::ExamplesFolder());
+    const QStringList files = folder.entryList({u"*.qprog"_s}, QDir::Files);
+    EXPECT_TRUE(files.contains(u"koch-kurve.qprog"_s));
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(editor->OpenFile(folder.filePath(name)).has_value());
+        EXPECT_TRUE(editor->Errors().isEmpty()) << editor->Errors().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(EditorTest, ProgramDroppedOnTheWindowOpensInTheEditor)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"koch.qprog"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kKoch.toUtf8());
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    for (QWidget* target : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(editor)}) {
+        editor->SetProgram(QString());
+        // As a drag delivers it: the drop goes to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(editor->Text(), kKoch);
+        EXPECT_EQ(editor->windowTitle(), u"koch.qprog[*] – Quelmo-Programm"_s);
+        EXPECT_TRUE(editor->isVisible());
+        editor->show();
+    }
+    // Nothing ran: the program waits in the editor.
+    EXPECT_EQ(form->Turtle().MoveCount(), 0u);
+    EXPECT_EQ(form->SessionLines(), 0);
+}
+
+TEST_F(EditorTest, HelpOpensAtTheLanguageAndNamesTheEditorsKeys)
+{
+    editor->ShowLanguageHelp();
+    auto* help = editor->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    auto* browser = help->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->textCursor().block().text(), u"Programme"_s);
+    const QString html = HelpWindow::Html();
+    for (const QString& key : {u"F5"_s, u"F6"_s, u"F7"_s, u"F8"_s, u"Umschalt+F8"_s, u"Zeitlupe bis Tiefe"_s})
+        EXPECT_TRUE(html.contains(key)) << key.toStdString();
+}
+
+}  // namespace

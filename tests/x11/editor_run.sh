@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# `quelmo koch.qprog` in the real program on a virtual X display: the window opens with the
+# program in the editor beside it; F5 in the editor runs it (at the speed "Sofort", chosen with
+# the keyboard), and the drawing area on a screenshot then equals quelmo-render's picture of the
+# same program.
+# Usage: editor_run.sh path/to/quelmo path/to/quelmo-render
+set -euo pipefail
+
+app=$1
+render=$2
+# Wide enough for the editor beside the centred window.
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh" 2700x1100
+
+cat >"$work/koch.qprog" <<'PROGRAM'
+# Koch-Kurve
+lerne koch n l
+  wenn n <= 0
+    Move l
+  sonst
+    koch n-1 l/3
+    Turn 60
+    koch n-1 l/3
+    Turn -120
+    koch n-1 l/3
+    Turn 60
+    koch n-1 l/3
+  ende
+ende
+Stiftfarbe blau
+koch 3 300
+Turn -120
+koch 2 200
+PROGRAM
+QT_QPA_PLATFORM=offscreen "$render" --png "$work/want.png" "$work/koch.qprog"
+
+start_app "$app" 1042 701 "$work/koch.qprog"
+
+editor=
+for _ in $(seq 100); do
+    editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
+    [ -n "$editor" ] && break
+    sleep 0.1
+done
+[ -n "$editor" ] || { echo "the editor did not open with koch.qprog" >&2; cat "$work/app.log" >&2; exit 1; }
+echo "editor $editor shown"
+
+# Alt+T goes to the speed list, Home chooses "Sofort"; F5 runs.
+xdotool windowfocus --sync "$editor"
+sleep 0.3
+xdotool key --window "$editor" alt+t Home
+sleep 0.2
+xdotool key --window "$editor" F5
+
+# The drawing area is 801 x 701 from x = 241 of the client area.
+differing=
+for _ in $(seq 100); do
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "801x701+$((X + 241))+$Y" +repage "$work/canvas.png"
+    differing=$(compare -metric AE "$work/want.png" "$work/canvas.png" null: 2>&1 || true)
+    [ "$differing" = 0 ] && break
+    sleep 0.2
+done
+[ "$differing" = 0 ] || { echo "the drawing area differs from quelmo-render's picture in $differing pixels" >&2; exit 1; }
+echo "F5 in the editor drew quelmo-render's picture"

@@ -1,0 +1,64 @@
+// CodeView: the program editor's text: a plain-text editor with a line-number gutter.
+//
+// The gutter shows the line numbers and a red mark beside every line with an error; the line
+// of the cursor is shaded, the statement that runs is marked in yellow (with an arrow in the
+// gutter), and a block word under the cursor (lerne, wiederhole, solange, wenn, sonst, ende)
+// is shown with its partners. Enter keeps the line's indentation and indents after a block
+// word; a line that becomes `ende` or `sonst` moves back to its block's indentation.
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <vector>
+
+class CodeView : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // The spaces one block level indents by.
+    static constexpr int kIndent = 2;
+
+    // An error of the checked text: its 1-based line and column and its message.
+    struct Mark {
+        int line = 0;
+        int column = 0;
+        QString message;
+    };
+
+    explicit CodeView(QWidget* parent = nullptr);
+
+    // The errors to mark: a dot in the gutter, the message as the tooltip of the line.
+    void SetMarks(std::vector<Mark> marks);
+    const std::vector<Mark>& Marks() const { return marks_; }
+
+    // The line that runs next (0: none) is shaded and shown.
+    void SetExecutingLine(int line);
+    int ExecutingLine() const { return executingLine_; }
+
+    // Puts the cursor at the start of a 1-based line and column and shows it.
+    void GoTo(int line, int column = 1);
+
+    // The lines of the block words that belong together with the one on `line` (the opener,
+    // a `sonst`, the `ende`), in order; empty when the line starts with no block word or the
+    // block is not closed.
+    std::vector<int> BlockPartners(int line) const;
+
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent* event);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void UpdateGutterWidth();
+    void UpdateGutter(const QRect& rect, int dy);
+    void UpdateSelections();
+    // Sets the indentation of a line that is `ende` or `sonst` to its opener's.
+    void DedentClosingLine();
+
+    QWidget* gutter_;
+    std::vector<Mark> marks_;
+    int executingLine_ = 0;
+};

@@ -1,0 +1,933 @@
+#include "ProgramEditor.h"
+
+#include "AtomicFile.h"
+
+#include "CodeView.h"
+#include "FileActions.h"
+#include "HelpWindow.h"
+#include "Interpreter.h"
+#include "ProgramFigures.h"
+#include "ProgramHighlighter.h"
+#include "ProgramLines.h"
+#include "Workbench.h"
+#include "ScriptPlayer.h"
+#include "DrawingSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kRecentKey = u"Programme/Zuletzt"_s;
+constexpr int kRecentFiles = 8;
+// The call stack pane lists at most this many calls (the innermost ones).
+constexpr int kShownCalls = 200;
+
+// A value as the call stack shows it: German digits, at most two decimals.
+QString ShownValue(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) >= 1e9)
+        return QLocale(QLocale::German).toString(value, 'g', 6);
+    QString text = QLocale(QLocale::German).toString(value, 'f', 2);
+    text.remove(QLocale(QLocale::German).groupSeparator());
+    if (text.contains(u',')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    if (text == u"-0"_s)
+        text = u"0"_s;
+    return text;
+}
+
+QString Counted(std::uint64_t n, const QString& one, const QString& many)
+{
+    return QLocale(QLocale::German).toString(static_cast<qulonglong>(n)) + u' ' + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidget* parent)
+    : QMainWindow(parent)
+    , core_(core)
+    , busy_(std::move(busy))
+{
+    setObjectName(u"ProgramEditor"_s);
+    setAccessibleName(u"Programm-Editor"_s);
+    setAcceptDrops(true);
+    resize(800, 660);
+
+    view_ = new CodeView(this);
+    view_->setAccessibleName(u"Programmtext"_s);
+    view_->setAccessibleDescription(u"Der Text des Programms; F5 führt es aus, F7 geht schrittweise."_s);
+    view_->setAcceptDrops(false);
+    highlighter_ = new ProgramHighlighter(view_->document());
+
+    stackList_ = new QListWidget(this);
+    stackList_->setAccessibleName(u"Aufrufe"_s);
+    stackList_->setAccessibleDescription(u"Die laufenden Aufrufe, der innerste zuerst, mit ihren Werten und ihrer Zeile."_s);
+    auto* stackLabel = new QLabel(u"&Aufrufe (innerster zuerst)"_s, this);
+    stackLabel->setBuddy(stackList_);
+    auto* stackPane = new QWidget(this);
+    auto* stackLayout = new QVBoxLayout(stackPane);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    stackLayout->addWidget(stackLabel);
+    stackLayout->addWidget(stackList_);
+
+    errorList_ = new QListWidget(this);
+    errorList_->setAccessibleName(u"Meldungen"_s);
+    errorList_->setAccessibleDescription(u"Die Fehler des Programms; Enter oder ein Klick springt zur Stelle."_s);
+    auto* errorLabel = new QLabel(u"&Meldungen"_s, this);
+    errorLabel->setBuddy(errorList_);
+    auto* errorPane = new QWidget(this);
+    auto* errorLayout = new QVBoxLayout(errorPane);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->addWidget(errorLabel);
+    errorLayout->addWidget(errorList_);
+
+    auto* top = new QSplitter(Qt::Horizontal, this);
+    top->addWidget(view_);
+    top->addWidget(stackPane);
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 1);
+    top->setSizes({520, 280});
+    auto* main = new QSplitter(Qt::Vertical, this);
+    main->addWidget(top);
+    main->addWidget(errorPane);
+    main->setStretchFactor(0, 4);
+    main->setStretchFactor(1, 1);
+    setCentralWidget(main);
+
+    status_ = new QLabel(this);
+    status_->setAccessibleName(u"Zustand"_s);
+    statusBar()->addWidget(status_, 1);
+
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(kCheckDelayMs);
+    connect(checkTimer_, &QTimer::timeout, this, &ProgramEditor::CheckNow);
+    connect(view_->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!running_)
+            checkTimer_->start();
+    });
+    connect(view_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateTitle(); });
+
+    const auto jump = [this](QListWidgetItem* item) {
+        const int line = item->data(Qt::UserRole).toInt();
+        if (line > 0)
+            view_->GoTo(line, item->data(Qt::UserRole + 1).toInt());
+    };
+    connect(errorList_, &QListWidget::itemClicked, this, jump);
+    connect(errorList_, &QListWidget::itemActivated, this, jump);
+    connect(stackList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (!item)
+            return;
+        // Shows the call's line without taking the focus from the list.
+        const int line = item->data(Qt::UserRole).toInt();
+        const QTextBlock block = view_->document()->findBlockByNumber(line - 1);
+        if (block.isValid()) {
+            view_->setTextCursor(QTextCursor(block));
+            view_->centerCursor();
+        }
+    });
+
+    CreateActions();
+    SetProgram(QString(), u"Unbenannt.qprog"_s);
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+ProgramEditor::~ProgramEditor() = default;
+
+void ProgramEditor::CreateActions()
+{
+    QToolBar* files = addToolBar(u"Datei"_s);
+    files->setObjectName(u"Datei"_s);
+    files->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    files->setMovable(false);
+    const auto action = [this](QToolBar* bar, const QString& text, const QKeySequence& keys, const QString& tip,
+                               auto slot) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        const QString keyText = keys.toString(QKeySequence::NativeText);
+        a->setToolTip(keyText.isEmpty() ? tip : tip + u" ("_s + keyText + u')');
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        if (bar) {
+            bar->addAction(a);
+            if (QWidget* button = bar->widgetForAction(a))
+                button->setAccessibleName(tip);
+        }
+        return a;
+    };
+    fileActions_ << action(files, u"Neu"_s, QKeySequence::New, u"Neues Programm"_s, [this] { New(); });
+    fileActions_ << action(files, u"Öffnen …"_s, QKeySequence::Open, u"Programm öffnen"_s, [this] { Open(); });
+    fileActions_ << action(files, u"Speichern"_s, QKeySequence::Save, u"Programm speichern"_s, [this] { Save(); });
+    fileActions_ << action(files, u"Speichern unter …"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                           u"Programm unter neuem Namen speichern"_s, [this] { SaveAs(); });
+
+    const auto menuButton = [this, files](const QString& text, const QString& tip, QMenu*& menu) {
+        menu = new QMenu(text, this);
+        auto* button = new QToolButton(this);
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        fileActions_ << files->addWidget(button);
+    };
+    // Alt+L and Alt+B open the two lists from the keyboard.
+    menuButton(u"Zu&letzt"_s, u"Zuletzt geöffnete Programme"_s, recentMenu_);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillRecentMenu);
+    menuButton(u"&Beispiele"_s, u"Ein Beispielprogramm öffnen"_s, examplesMenu_);
+    connect(examplesMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillExamplesMenu);
+    action(files, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
+           [this] { ShowLanguageHelp(); });
+
+    addToolBarBreak();
+    QToolBar* run = addToolBar(u"Ausführen"_s);
+    run->setObjectName(u"Ausführen"_s);
+    run->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    run->setMovable(false);
+    runAction_ = action(run, u"Start"_s, QKeySequence(Qt::Key_F5), u"Programm ausführen oder fortsetzen"_s,
+                        [this] { Order(Command::Continue); });
+    pauseAction_ = action(run, u"Pause"_s, QKeySequence(Qt::Key_F6), u"Programm anhalten"_s,
+                          [this] { Order(Command::Pause); });
+    stepIntoAction_ = action(run, u"Schritt"_s, QKeySequence(Qt::Key_F7),
+                             u"Einzelschritt: die nächste Anweisung, auch in einen Aufruf hinein"_s,
+                             [this] { Order(Command::StepInto); });
+    stepOverAction_ = action(run, u"Über Aufruf"_s, QKeySequence(Qt::Key_F8),
+                             u"Prozedurschritt: ein Aufruf als ganze Teilfigur"_s, [this] { Order(Command::StepOver); });
+    stepOutAction_ = action(run, u"Zurück zum Aufrufer"_s, QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                            u"Rücksprung: den laufenden Aufruf zu Ende führen"_s, [this] { Order(Command::StepOut); });
+    stopAction_ = action(run, u"Stopp"_s, QKeySequence(Qt::Key_Escape), u"Programm abbrechen"_s,
+                         [this] { Order(Command::Stop); });
+
+    addToolBarBreak();
+    QToolBar* learn = addToolBar(u"Lernen"_s);
+    learn->setObjectName(u"Lernen"_s);
+    learn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    learn->setMovable(false);
+    run = learn;
+    auto* speedLabel = new QLabel(u" &Tempo "_s, this);
+    speedBox_ = new QComboBox(this);
+    speedBox_->addItems({u"Sofort"_s, u"Schnell"_s, u"Langsam"_s, u"Einzelschritt"_s});
+    speedBox_->setCurrentIndex(static_cast<int>(Speed::Schnell));
+    speedBox_->setAccessibleName(u"Tempo"_s);
+    speedBox_->setToolTip(u"Sofort: ohne Anzeige der Zeile, so schnell es geht; Einzelschritt: hält nach jeder Anweisung"_s);
+    speedLabel->setBuddy(speedBox_);
+    run->addWidget(speedLabel);
+    run->addWidget(speedBox_);
+    auto* depthLabel = new QLabel(u"  &Zeitlupe bis Tiefe "_s, this);
+    depthBox_ = new QSpinBox(this);
+    depthBox_->setRange(0, kMaxCallDepth);
+    depthBox_->setSpecialValueText(u"alle"_s);
+    depthBox_->setAccessibleName(u"Zeitlupe bis Tiefe"_s);
+    depthBox_->setToolTip(u"Aufrufe, die tiefer liegen, laufen in voller Geschwindigkeit; „alle“: jede Tiefe langsam"_s);
+    depthLabel->setBuddy(depthBox_);
+    run->addWidget(depthLabel);
+    run->addWidget(depthBox_);
+    run->addSeparator();
+    fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                           u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
+                           [this] { OpenFigureAsProgram(); });
+    fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+                           u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
+    UpdateActions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+QString ProgramEditor::Text() const
+{
+    return view_->toPlainText();
+}
+
+bool ProgramEditor::Modified() const
+{
+    return view_->document()->isModified();
+}
+
+void ProgramEditor::UpdateTitle()
+{
+    const QString name = path_.isEmpty() ? name_ : QFileInfo(path_).fileName();
+    setWindowTitle(name + u"[*] – Quelmo-Programm"_s);
+    setWindowModified(Modified());
+}
+
+void ProgramEditor::SetProgram(const QString& text, const QString& name)
+{
+    const QSignalBlocker quiet(checkTimer_);
+    view_->setPlainText(text);
+    view_->document()->setModified(false);
+    path_.clear();
+    name_ = name.isEmpty() ? u"Unbenannt.qprog"_s : name;
+    summary_.clear();
+    status_->clear();
+    stackList_->clear();
+    UpdateTitle();
+    CheckNow();
+}
+
+void ProgramEditor::New()
+{
+    if (running_ || !MayDropChanges())
+        return;
+    SetProgram(QString());
+}
+
+std::optional<QString> ProgramEditor::OpenFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"Die Datei %1 lässt sich nicht öffnen: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString());
+    if (file.size() > kMaxProgramBytes)
+        return u"Die Datei %1 ist zu groß für ein Programm (höchstens 1 MiB)."_s.arg(QDir::toNativeSeparators(path));
+    const QByteArray bytes = file.read(kMaxProgramBytes + 1);
+    if (bytes.size() > kMaxProgramBytes)
+        return u"Die Datei %1 ist zu groß für ein Programm (höchstens 1 MiB)."_s.arg(QDir::toNativeSeparators(path));
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError() || text.contains(QChar(0)))
+        return u"Die Datei %1 ist kein Text in UTF-8."_s.arg(QDir::toNativeSeparators(path));
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    SetProgram(text);
+    path_ = QFileInfo(path).absoluteFilePath();
+    UpdateTitle();
+    RememberRecent(path_);
+    return std::nullopt;
+}
+
+std::optional<QString> ProgramEditor::SaveTo(const QString& path)
+{
+    if (std::optional<QString> failure = WriteBytesAtomically(path, Text().toUtf8()))
+        return failure;
+    path_ = QFileInfo(path).absoluteFilePath();
+    view_->document()->setModified(false);
+    UpdateTitle();
+    RememberRecent(path_);
+    return std::nullopt;
+}
+
+void ProgramEditor::Open()
+{
+    if (running_ || !MayDropChanges())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, u"Programm öffnen"_s,
+                                                      path_.isEmpty() ? FileActions::LastFolder() : QFileInfo(path_).path(),
+                                                      u"Quelmo-Programme (*.qprog);;Alle Dateien (*)"_s);
+    if (path.isEmpty())
+        return;
+    FileActions::RememberFolderOf(path);
+    if (const std::optional<QString> failure = OpenFile(path))
+        Message(*failure);
+}
+
+bool ProgramEditor::Save()
+{
+    if (path_.isEmpty())
+        return SaveAs();
+    if (const std::optional<QString> failure = SaveTo(path_)) {
+        Message(*failure);
+        return false;
+    }
+    return true;
+}
+
+bool ProgramEditor::SaveAs()
+{
+    const QString start = path_.isEmpty() ? QDir(FileActions::LastFolder()).filePath(name_) : path_;
+    QString path = QFileDialog::getSaveFileName(this, u"Programm speichern"_s, start,
+                                                u"Quelmo-Programme (*.qprog)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".qprog"_s;
+    FileActions::RememberFolderOf(path);
+    if (const std::optional<QString> failure = SaveTo(path)) {
+        Message(*failure);
+        return false;
+    }
+    return true;
+}
+
+bool ProgramEditor::MayDropChanges()
+{
+    if (!Modified())
+        return true;
+    Answer answer = Answer::Cancel;
+    if (asker_) {
+        answer = asker_();
+    } else {
+        QMessageBox box(QMessageBox::Question, windowTitle().replace(u"[*]"_s, QString()),
+                        u"Das Programm wurde geändert. Sollen die Änderungen gespeichert werden?"_s,
+                        QMessageBox::NoButton, this);
+        QPushButton* save = box.addButton(u"Speichern"_s, QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(u"Verwerfen"_s, QMessageBox::DestructiveRole);
+        box.addButton(u"Abbrechen"_s, QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.exec();
+        answer = box.clickedButton() == save      ? Answer::Save
+                 : box.clickedButton() == discard ? Answer::Discard
+                                                  : Answer::Cancel;
+    }
+    switch (answer) {
+    case Answer::Save:
+        return Save();
+    case Answer::Discard:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+QStringList ProgramEditor::RecentFiles()
+{
+    return QSettings().value(kRecentKey).toStringList();
+}
+
+void ProgramEditor::RememberRecent(const QString& path)
+{
+    QStringList recent = RecentFiles();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > kRecentFiles)
+        recent.removeLast();
+    QSettings().setValue(kRecentKey, recent);
+}
+
+void ProgramEditor::FillRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = RecentFiles();
+    if (recent.isEmpty())
+        recentMenu_->addAction(u"(noch keine)"_s)->setEnabled(false);
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        const QString label = (i < 9 ? u"&"_s + QString::number(i + 1) + u"  "_s : QString()) +
+                              QFileInfo(path).fileName() + u"  ("_s + QDir::toNativeSeparators(QFileInfo(path).path()) + u')';
+        connect(recentMenu_->addAction(label), &QAction::triggered, this, [this, path] {
+            if (running_ || !MayDropChanges())
+                return;
+            if (const std::optional<QString> failure = OpenFile(path))
+                Message(*failure);
+        });
+    }
+}
+
+QString ProgramEditor::ExamplesFolder()
+{
+    // Installed beside the program (PREFIX/bin and PREFIX/share/doc/quelmo/examples/programme),
+    // else the source tree's examples of a build that was not installed.
+    const QDir installed(QCoreApplication::applicationDirPath() + u"/../"_s + QStringLiteral(QUELMO_INSTALL_PROGRAMS));
+    if (installed.exists())
+        return installed.canonicalPath();
+    return QStringLiteral(QUELMO_SOURCE_PROGRAMS);
+}
+
+void ProgramEditor::FillExamplesMenu()
+{
+    examplesMenu_->clear();
+    const QDir folder(ExamplesFolder());
+    const QFileInfoList files = folder.entryInfoList({u"*.qprog"_s}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        examplesMenu_->addAction(u"(keine Beispiele gefunden)"_s)->setEnabled(false);
+    for (const QFileInfo& file : files) {
+        const QString path = file.absoluteFilePath();
+        connect(examplesMenu_->addAction(file.completeBaseName()), &QAction::triggered, this, [this, path] {
+            if (running_ || !MayDropChanges())
+                return;
+            // An example opens as a new program: saving it asks for a name of the learner's own.
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                Message(u"Das Beispiel %1 lässt sich nicht öffnen: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+                return;
+            }
+            SetProgram(QString::fromUtf8(file.read(kMaxProgramBytes)), QFileInfo(path).fileName());
+        });
+    }
+}
+
+void ProgramEditor::Message(const QString& text)
+{
+    if (messenger_)
+        messenger_(text);
+    else
+        QMessageBox::warning(this, u"Quelmo-Programm"_s, text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checking
+
+void ProgramEditor::CheckNow()
+{
+    checkTimer_->stop();
+    const CheckResult checked = CheckProgram(Text(), &BuiltInFigures());
+    errors_ = checked.errors;
+    static const QRegularExpression place(u"^Zeile (\\d+)(?:, Spalte (\\d+))?: "_s);
+    std::vector<CodeView::Mark> marks;
+    std::vector<ProgramHighlighter::Place> places;
+    errorList_->clear();
+    for (const QString& error : errors_) {
+        const QRegularExpressionMatch match = place.match(error);
+        const int line = match.hasMatch() ? match.captured(1).toInt() : 0;
+        const int column = match.hasMatch() && match.capturedLength(2) > 0 ? match.captured(2).toInt() : 1;
+        auto* item = new QListWidgetItem(error, errorList_);
+        item->setData(Qt::UserRole, line);
+        item->setData(Qt::UserRole + 1, column);
+        if (line > 0) {
+            marks.push_back({line, column, error.mid(match.capturedLength())});
+            places.push_back({line, column});
+        }
+    }
+    view_->SetMarks(std::move(marks));
+    highlighter_->SetErrors(std::move(places));
+    UpdateActions();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+void ProgramEditor::SetSpeed(Speed speed)
+{
+    speedBox_->setCurrentIndex(static_cast<int>(speed));
+}
+
+ProgramEditor::Speed ProgramEditor::CurrentSpeed() const
+{
+    return static_cast<Speed>(std::clamp(speedBox_->currentIndex(), 0, 3));
+}
+
+void ProgramEditor::SetSlowMotionDepth(int depth)
+{
+    depthBox_->setValue(depth);
+}
+
+int ProgramEditor::ExecutingLine() const
+{
+    return view_->ExecutingLine();
+}
+
+void ProgramEditor::UpdateActions()
+{
+    for (QAction* a : fileActions_)
+        a->setEnabled(!running_);
+    runAction_->setText(running_ ? u"Weiter"_s : u"Start"_s);
+    pauseAction_->setEnabled(running_ && !paused_);
+    stepOutAction_->setEnabled(running_ && paused_);
+    stopAction_->setEnabled(running_);
+}
+
+void ProgramEditor::Order(Command command)
+{
+    if (!running_) {
+        if (command == Command::Continue || command == Command::StepInto || command == Command::StepOver)
+            Start(command);
+        return;
+    }
+    pending_ = command;
+    if (wake_)
+        wake_();
+}
+
+void ProgramEditor::Start(Command first)
+{
+    if (running_) {
+        Order(first);
+        return;
+    }
+    CheckNow();
+    if (!errors_.isEmpty()) {
+        summary_ = u"Das Programm enthält Fehler und wurde nicht ausgeführt."_s;
+        status_->setText(summary_);
+        errorList_->setCurrentRow(0);
+        return;
+    }
+    // The main window draws or plays a script: the run does not start in between.
+    if (core_.Session().Busy() || (busy_ && busy_())) {
+        status_->setText(u"Das Hauptfenster ist gerade beschäftigt; das Programm wurde nicht gestartet."_s);
+        return;
+    }
+    running_ = true;
+    paused_ = false;
+    pending_ = first;
+    view_->setReadOnly(true);
+    summary_.clear();
+    UpdateActions();
+    core_.RunProgramAction(Text(), [this](TTurtle& turtle) { Drive(turtle); });
+    running_ = false;
+    paused_ = false;
+    pending_ = Command::None;
+    view_->setReadOnly(false);
+    view_->SetExecutingLine(0);
+    UpdateActions();
+}
+
+void ProgramEditor::Drive(TTurtle& turtle)
+{
+    const CheckResult checked = CheckProgram(Text(), &BuiltInFigures());
+    if (!checked.Ok())
+        return;
+    Interpreter run(checked.program, turtle, &BuiltInFigures());
+    DrawingSession& session = core_.Session();
+    const std::uint64_t movesBefore = turtle.MoveCount();
+    QElapsedTimer clock;
+    clock.start();
+
+    const auto step = [&run](Command command) {
+        switch (command) {
+        case Command::StepOver:
+            run.StepOver();
+            break;
+        case Command::StepOut:
+            run.StepOut();
+            break;
+        default:
+            run.Step();
+            break;
+        }
+    };
+    // A step command starts the run paused at its first statement; F5 runs at the chosen speed.
+    Command first = pending_;
+    pending_ = Command::None;
+    paused_ = first != Command::Continue || CurrentSpeed() == Speed::Einzelschritt;
+    while (run.State() == Interpreter::Status::Paused && !session.StopRequested()) {
+        UpdateActions();
+        if (paused_) {
+            ShowPlace(run);
+            status_->setText(u"angehalten in Zeile %1 – F5 weiter, F7 Schritt, F8 über Aufruf, Umschalt+F8 zurück, Esc Stopp"_s
+                                 .arg(run.CurrentLine()));
+            const Command command = Wait(-1);
+            if (command == Command::Stop || command == Command::None) {
+                session.StopByUser();
+                break;
+            }
+            if (command == Command::Continue && CurrentSpeed() != Speed::Einzelschritt)
+                paused_ = false;
+            else if (command != Command::Pause)
+                step(command == Command::Continue ? Command::StepInto : command);
+            continue;
+        }
+        const Speed speed = CurrentSpeed();
+        if (speed == Speed::Sofort) {
+            view_->SetExecutingLine(0);
+            status_->setText(u"läuft …"_s);
+            run.Run();
+            break;
+        }
+        if (speed == Speed::Einzelschritt) {
+            paused_ = true;
+            continue;
+        }
+        ShowPlace(run);
+        status_->setText(u"läuft – F6 hält an, Esc bricht ab"_s);
+        const Command command = Wait(speed == Speed::Schnell ? kFastStepMs : kSlowStepMs);
+        if (command == Command::Stop) {
+            session.StopByUser();
+            break;
+        }
+        if (command == Command::Pause) {
+            paused_ = true;
+            continue;
+        }
+        if (command == Command::StepInto || command == Command::StepOver || command == Command::StepOut) {
+            paused_ = true;
+            step(command);
+            continue;
+        }
+        // Zeitlupe: a call from a statement at the chosen depth runs whole, at full speed.
+        const int slowTo = depthBox_->value();
+        step(slowTo > 0 && run.Depth() >= slowTo ? Command::StepOver : Command::StepInto);
+    }
+    paused_ = false;
+    ShowSummary(run, turtle, movesBefore, clock.elapsed());
+}
+
+ProgramEditor::Command ProgramEditor::Wait(int ms)
+{
+    const auto take = [this] {
+        const Command command = pending_;
+        pending_ = Command::None;
+        return command;
+    };
+    if (pauseHook_) {
+        if (pending_ == Command::None)
+            pauseHook_(ms < 0);
+        return take();
+    }
+    if (pending_ != Command::None)
+        return take();
+    DrawingSession& session = core_.Session();
+    // What was drawn so far is shown before the wait; the pointer is no busy one meanwhile.
+    session.ShowNow();
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    QEventLoop loop;
+    wake_ = [&loop] { loop.quit(); };
+    QTimer stopCheck;
+    // A stop asked for elsewhere (the main window closed) ends the wait too.
+    connect(&stopCheck, &QTimer::timeout, &loop, [&loop, &session] {
+        if (session.StopRequested())
+            loop.quit();
+    });
+    stopCheck.start(30);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    if (ms >= 0) {
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(ms);
+    }
+    qApp->installEventFilter(this);
+    loop.exec();
+    qApp->removeEventFilter(this);
+    QGuiApplication::restoreOverrideCursor();
+    wake_ = nullptr;
+    if (session.StopRequested())
+        return Command::Stop;
+    return take();
+}
+
+bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed on the application while a run waits: input for the editor passes, input for
+    // any other window is dropped (Esc there stops the run), as during any drawing.
+    if (watched == this || !running_)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return QMainWindow::eventFilter(watched, event);
+    }
+    // Whether the object belongs to the editor: a widget or action inside it, a popup of one
+    // of its controls, or the window system's window of one of those.
+    const auto ours = [this](QObject* object) {
+        if (auto* window = qobject_cast<QWindow*>(object)) {
+            object = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window)
+                    object = top;
+        }
+        for (QObject* o = object; o; o = o->parent())
+            if (o == this)
+                return true;
+        return false;
+    };
+    if (ours(watched))
+        return false;
+    // The run's keys act from the main window too (a learner who clicked into the drawing).
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Escape: Order(Command::Stop); break;
+        case Qt::Key_F5: Order(Command::Continue); break;
+        case Qt::Key_F6: Order(Command::Pause); break;
+        case Qt::Key_F7: Order(Command::StepInto); break;
+        case Qt::Key_F8: Order(key->modifiers() & Qt::ShiftModifier ? Command::StepOut : Command::StepOver); break;
+        default: break;
+        }
+    }
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
+}
+
+void ProgramEditor::ShowPlace(const Interpreter& run)
+{
+    view_->SetExecutingLine(run.CurrentLine());
+    const std::vector<Interpreter::FrameView> frames = run.CallStack();
+    const QSignalBlocker quiet(stackList_);
+    stackList_->clear();
+    int shown = 0;
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+        if (shown++ == kShownCalls) {
+            stackList_->addItem(u"… und %1 weitere Aufrufe"_s.arg(frames.size() - kShownCalls));
+            break;
+        }
+        QString text = frame->procedure;
+        for (const auto& [name, value] : frame->values)
+            text += u"  "_s + name + u" = "_s + (value ? ShownValue(*value) : u"–"_s);
+        text += u"  Zeile "_s + QString::number(frame->line);
+        auto* item = new QListWidgetItem(text, stackList_);
+        item->setData(Qt::UserRole, frame->line);
+    }
+}
+
+QStringList ProgramEditor::CallStackLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < stackList_->count(); ++i)
+        lines << stackList_->item(i)->text();
+    return lines;
+}
+
+void ProgramEditor::ShowSummary(const Interpreter& run, TTurtle& turtle, std::uint64_t movesBefore, qint64 ms)
+{
+    view_->SetExecutingLine(0);
+    const QString counts = Counted(turtle.MoveCount() - movesBefore, u"Strich"_s, u"Striche"_s) + u", "_s +
+                           Counted(run.Calls(), u"Aufruf"_s, u"Aufrufe"_s) + u", größte Tiefe "_s +
+                           QString::number(run.DeepestDepth()) + u", "_s +
+                           QLocale(QLocale::German).toString(ms) + u" ms"_s;
+    switch (run.State()) {
+    case Interpreter::Status::Finished:
+        summary_ = u"fertig: "_s + counts;
+        stackList_->clear();
+        break;
+    case Interpreter::Status::Failed: {
+        summary_ = u"Fehler: "_s + run.Error();
+        auto* item = new QListWidgetItem(run.Error(), errorList_);
+        item->setData(Qt::UserRole, run.ErrorLine());
+        item->setData(Qt::UserRole + 1, 1);
+        errorList_->setCurrentItem(item);
+        view_->GoTo(run.ErrorLine());
+        break;
+    }
+    default:
+        summary_ = u"abgebrochen: "_s + counts;
+        break;
+    }
+    status_->setText(summary_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Learning material
+
+void ProgramEditor::OpenFigureAsProgram()
+{
+    if (running_ || !MayDropChanges())
+        return;
+    const FigureProgram figure = ProgramOfFigure(core_.Form(), ExamplesFolder());
+    SetProgram(figure.text, figure.name);
+}
+
+void ProgramEditor::InsertSession()
+{
+    if (running_)
+        return;
+    const QString lines = SessionAsProgram(core_.SessionScript());
+    if (lines.isEmpty()) {
+        status_->setText(u"Die Sitzung enthält noch keine Zeichenaktion."_s);
+        return;
+    }
+    QTextCursor cursor = view_->textCursor();
+    cursor.beginEditBlock();
+    if (cursor.positionInBlock() > 0)
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    if (!cursor.atBlockStart())
+        cursor.insertText(u"\n"_s);
+    cursor.insertText(lines);
+    cursor.endEditBlock();
+    view_->setTextCursor(cursor);
+}
+
+void ProgramEditor::ShowLanguageHelp()
+{
+    auto* help = findChild<HelpWindow*>();
+    if (!help)
+        help = new HelpWindow(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
+    // Opens at the program language's part of the help.
+    if (auto* browser = help->findChild<QTextBrowser*>()) {
+        static const QRegularExpression heading(u"^Programme$"_s);
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            if (heading.match(block.text()).hasMatch() && block.blockFormat().headingLevel() > 0) {
+                browser->moveCursor(QTextCursor::End);
+                browser->setTextCursor(QTextCursor(block));
+                browser->ensureCursorVisible();
+                break;
+            }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void ProgramEditor::closeEvent(QCloseEvent* event)
+{
+    if (running_) {
+        // The run stops; the window closes once it has ended.
+        Order(Command::Stop);
+        QTimer::singleShot(0, this, &QWidget::close);
+        event->ignore();
+        return;
+    }
+    if (!MayDropChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void ProgramEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!running_ && urls.size() == 1 && urls.first().isLocalFile() &&
+        urls.first().toLocalFile().endsWith(u".qprog"_s, Qt::CaseInsensitive))
+        event->acceptProposedAction();
+}
+
+void ProgramEditor::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    if (!MayDropChanges())
+        return;
+    if (const std::optional<QString> failure = OpenFile(urls.first().toLocalFile()))
+        Message(*failure);
+}

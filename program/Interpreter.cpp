@@ -184,7 +184,7 @@ void Interpreter::Loop(int maxDepth)
         return v;
     };
     // The binary operations, for the instructions that fuse them with their operands.
-    const auto binary = [&](Op op, long double x, long double y) -> long double {
+    const auto binary = [&](Op op, long double x, long double y) __attribute__((always_inline)) -> long double {
         switch (op) {
         case Op::Add:
             return x + y;
@@ -476,6 +476,24 @@ void Interpreter::Loop(int maxDepth)
                 break;
             case Op::Turn:
                 turtle_.Turn(Bind(*--sp, u"Turn"));
+                break;
+            case Op::MoveLocalConst:
+                turtle_.Move(Bind(binary(in.sub, local(in.a), constants[in.b]), u"Move"));
+                break;
+            case Op::MoveConstLocal:
+                turtle_.Move(Bind(binary(in.sub, constants[in.b], local(in.a)), u"Move"));
+                break;
+            case Op::MoveLocalLocal:
+                turtle_.Move(Bind(binary(in.sub, local(in.a), local(in.b)), u"Move"));
+                break;
+            case Op::TurnLocalConst:
+                turtle_.Turn(Bind(binary(in.sub, local(in.a), constants[in.b]), u"Turn"));
+                break;
+            case Op::TurnConstLocal:
+                turtle_.Turn(Bind(binary(in.sub, constants[in.b], local(in.a)), u"Turn"));
+                break;
+            case Op::TurnLocalLocal:
+                turtle_.Turn(Bind(binary(in.sub, local(in.a), local(in.b)), u"Turn"));
                 break;
             case Op::MoveLocal:
                 turtle_.Move(Bind(local(in.a), u"Move"));

@@ -100,6 +100,13 @@ enum class Op : std::uint8_t {
     LocalConstIf,
     ConstLocalIf,
     LocalLocalIf,
+    // Move and Turn of a value of LocalConst, ConstLocal or LocalLocal shape (`sub`, a, b as there):
+    MoveLocalConst,
+    MoveConstLocal,
+    MoveLocalLocal,
+    TurnLocalConst,
+    TurnConstLocal,
+    TurnLocalLocal,
 };
 
 struct Instruction {

@@ -320,6 +320,13 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
             scope_->depth -= 1;
             return Here() - 1;
         }
+        if (x.op == Op::LocalConst || x.op == Op::ConstLocal || x.op == Op::LocalLocal) {
+            const int shape = x.op == Op::LocalConst ? 0 : x.op == Op::ConstLocal ? 1 : 2;
+            x.op = static_cast<Op>(static_cast<int>(op == Op::Move ? Op::MoveLocalConst : Op::TurnLocalConst) + shape);
+            x.line = lineNumber_;
+            scope_->depth -= 1;
+            return Here() - 1;
+        }
     }
     // A condition of one fused operation is tested without the value stack; the JumpIfFalse
     // stays behind it and holds the target.

@@ -15,6 +15,8 @@ constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 constexpr long double kDegree = 3.14159265358979323846264338327950288L / 180.0L;
 // Room on the value stack beyond what one frame's expressions need.
 constexpr std::size_t kStackMargin = 16;
+// Slots for the first calls' frames, so that a shallow recursion never grows them.
+constexpr std::size_t kLocalsRoom = 1024;
 
 QString Quoted(const QString& text)
 {
@@ -48,7 +50,8 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     : program_(program), turtle_(turtle), figures_(figures), savedPen_(turtle.GetPenColor()), fill_(clBlue)
 {
     stack_.resize(static_cast<std::size_t>(program_.maxStack) + kStackMargin);
-    locals_.assign(program_.procedures.front().slotNames.size(), kUnset);
+    localsTop_ = program_.procedures.front().slotNames.size();
+    locals_.assign(localsTop_ + kLocalsRoom, kUnset);
     // The frames' room for the deepest recursion allowed, so that no call moves them.
     frames_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 1);
     frames_.push_back({0, -1, 0, false});
@@ -130,7 +133,7 @@ std::vector<Interpreter::FrameView> Interpreter::CallStack() const
             if (p.slotNames[k].isEmpty())
                 continue;
             const std::size_t index = static_cast<std::size_t>(f.localsBase) + k;
-            const double v = index < locals_.size() ? locals_[index] : kUnset;
+            const double v = index < localsTop_ ? locals_[index] : kUnset;
             view.values.emplace_back(p.slotNames[k], std::isnan(v) ? std::nullopt : std::optional<double>(v));
         }
         views.push_back(std::move(view));
@@ -186,7 +189,7 @@ void Interpreter::Loop(int maxDepth)
         return v;
     };
     // The binary operations, for the instructions that fuse them with their operands.
-    const auto binary = [&](Op op, long double x, long double y) -> long double {
+    const auto binary = [&](Op op, long double x, long double y) __attribute__((always_inline)) -> long double {
         switch (op) {
         case Op::Add:
             return x + y;
@@ -224,7 +227,7 @@ void Interpreter::Loop(int maxDepth)
     };
     const auto returnTo = [&](const Frame& f) {
         frames_.pop_back();
-        locals_.resize(static_cast<std::size_t>(f.localsBase));
+        localsTop_ = static_cast<std::size_t>(f.localsBase);
         locals = locals_.data() + frames_.back().localsBase;
         pc = f.returnPc;
     };
@@ -257,6 +260,15 @@ void Interpreter::Loop(int maxDepth)
                 break;
             case Op::LocalLocal:
                 *sp++ = binary(in.sub, local(in.a), local(in.b));
+                break;
+            case Op::LocalConstIf:
+                pc = binary(in.sub, local(in.a), constants[in.b]) == 0 ? code[pc].a : pc + 1;
+                break;
+            case Op::ConstLocalIf:
+                pc = binary(in.sub, constants[in.b], local(in.a)) == 0 ? code[pc].a : pc + 1;
+                break;
+            case Op::LocalLocalIf:
+                pc = binary(in.sub, local(in.a), local(in.b)) == 0 ? code[pc].a : pc + 1;
                 break;
             case Op::Add:
                 --sp;
@@ -418,9 +430,14 @@ void Interpreter::Loop(int maxDepth)
                     fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
                              .arg(Quoted(p.name), Thousands(kMaxCallDepth)));
                 sp -= p.parameters;
-                const std::size_t base = locals_.size();
-                locals_.resize(base + p.slotNames.size(), kUnset);
+                const std::size_t base = localsTop_;
+                const std::size_t slotCount = p.slotNames.size();
+                if (base + slotCount > locals_.size()) [[unlikely]]
+                    locals_.resize(2 * (base + slotCount), kUnset);
+                localsTop_ = base + slotCount;
                 locals = locals_.data() + base;
+                for (std::size_t k = static_cast<std::size_t>(p.parameters); k < slotCount; ++k)
+                    locals[k] = kUnset;
                 for (std::int32_t k = 0; k < p.parameters; ++k) {
                     const double d = static_cast<double>(sp[k]);
                     if (!std::isfinite(d)) [[unlikely]]
@@ -466,6 +483,36 @@ void Interpreter::Loop(int maxDepth)
                 break;
             case Op::Turn:
                 turtle_.Turn(Bind(*--sp, u"Turn"));
+                break;
+            case Op::MoveLocalConst:
+                turtle_.Move(Bind(binary(in.sub, local(in.a), constants[in.b]), u"Move"));
+                break;
+            case Op::MoveConstLocal:
+                turtle_.Move(Bind(binary(in.sub, constants[in.b], local(in.a)), u"Move"));
+                break;
+            case Op::MoveLocalLocal:
+                turtle_.Move(Bind(binary(in.sub, local(in.a), local(in.b)), u"Move"));
+                break;
+            case Op::TurnLocalConst:
+                turtle_.Turn(Bind(binary(in.sub, local(in.a), constants[in.b]), u"Turn"));
+                break;
+            case Op::TurnConstLocal:
+                turtle_.Turn(Bind(binary(in.sub, constants[in.b], local(in.a)), u"Turn"));
+                break;
+            case Op::TurnLocalLocal:
+                turtle_.Turn(Bind(binary(in.sub, local(in.a), local(in.b)), u"Turn"));
+                break;
+            case Op::MoveLocal:
+                turtle_.Move(Bind(local(in.a), u"Move"));
+                break;
+            case Op::MoveConst:
+                turtle_.Move(Bind(constants[in.a], u"Move"));
+                break;
+            case Op::TurnLocal:
+                turtle_.Turn(Bind(local(in.a), u"Turn"));
+                break;
+            case Op::TurnConst:
+                turtle_.Turn(Bind(constants[in.a], u"Turn"));
                 break;
             case Op::TurnTo:
                 turtle_.TurnTo(Bind(*--sp, u"TurnTo"));

@@ -105,7 +105,8 @@ private:
     const FigureCatalog* figures_;
     std::vector<long double> stack_;
     std::size_t sp_ = 0;
-    std::vector<double> locals_;
+    std::vector<double> locals_;    // the frames' slots; grows, never shrinks
+    std::size_t localsTop_ = 0;     // the end of the innermost frame's slots
     std::vector<Frame> frames_;
     std::int32_t pc_ = 0;
     Status status_ = Status::Paused;

@@ -89,6 +89,24 @@ enum class Op : std::uint8_t {
     LocalConst,   // local slot a, constant b
     ConstLocal,   // constant b, local slot a
     LocalLocal,   // local slots a and b
+    // Move and Turn with their value in one instruction:
+    MoveLocal,    // a: slot
+    MoveConst,    // a: constant index
+    TurnLocal,    // a: slot
+    TurnConst,    // a: constant index
+    // A condition of LocalConst, ConstLocal or LocalLocal shape (`sub`: Add … Ge, operands as
+    // there) tested in place of the JumpIfFalse that follows it: jumps to that one's target
+    // when the value is 0, goes on after it otherwise.
+    LocalConstIf,
+    ConstLocalIf,
+    LocalLocalIf,
+    // Move and Turn of a value of LocalConst, ConstLocal or LocalLocal shape (`sub`, a, b as there):
+    MoveLocalConst,
+    MoveConstLocal,
+    MoveLocalLocal,
+    TurnLocalConst,
+    TurnConstLocal,
+    TurnLocalLocal,
 };
 
 struct Instruction {

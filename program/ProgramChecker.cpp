@@ -310,6 +310,35 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
             }
         }
     }
+    // Move and Turn take a lone local or constant straight from its slot.
+    if ((op == Op::Move || op == Op::Turn) && !scope_->code.empty()) {
+        Instruction& x = scope_->code.back();
+        if (x.op == Op::PushLocal || x.op == Op::PushConst) {
+            x.op = op == Op::Move ? (x.op == Op::PushLocal ? Op::MoveLocal : Op::MoveConst)
+                                  : (x.op == Op::PushLocal ? Op::TurnLocal : Op::TurnConst);
+            x.line = lineNumber_;
+            scope_->depth -= 1;
+            return Here() - 1;
+        }
+        if (x.op == Op::LocalConst || x.op == Op::ConstLocal || x.op == Op::LocalLocal) {
+            const int shape = x.op == Op::LocalConst ? 0 : x.op == Op::ConstLocal ? 1 : 2;
+            x.op = static_cast<Op>(static_cast<int>(op == Op::Move ? Op::MoveLocalConst : Op::TurnLocalConst) + shape);
+            x.line = lineNumber_;
+            scope_->depth -= 1;
+            return Here() - 1;
+        }
+    }
+    // A condition of one fused operation is tested without the value stack; the JumpIfFalse
+    // stays behind it and holds the target.
+    if (op == Op::JumpIfFalse && !scope_->code.empty()) {
+        Instruction& x = scope_->code.back();
+        if (x.op == Op::LocalConst)
+            x.op = Op::LocalConstIf;
+        else if (x.op == Op::ConstLocal)
+            x.op = Op::ConstLocalIf;
+        else if (x.op == Op::LocalLocal)
+            x.op = Op::LocalLocalIf;
+    }
     int effect = 0;
     switch (op) {
     case Op::PushConst:

@@ -142,6 +142,12 @@ TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
         {"Stiftfarbe 300 0 0", "Zeile 2: Ein Farbwert liegt zwischen 0 und 255, nicht bei 300."},
         {"wiederhole 2,5\nende", "Zeile 2: »wiederhole« braucht eine ganze Zahl, nicht 2,5."},
         {"wenn 0\n  setze y = 1\nende\nMove y", "Zeile 5: »y« hat noch keinen Wert."},
+        // A variable or a constant with one operation, straight in a command or a condition:
+        {"wenn 0\n  setze y = 1\nende\nTurn 2 * y", "Zeile 5: »y« hat noch keinen Wert."},
+        {"setze n = 1\nMove n / 0", "Zeile 3: Division durch null."},
+        {"setze n = 0\nwenn 1 / n\n  Move 5\nende", "Zeile 3: Division durch null."},
+        {"setze n = 0\nsolange n mod n\n  Move 5\nende", "Zeile 3: Division durch null (mod 0)."},
+        {"setze n = 1\nwenn n / 0\n  Move 5\nende", "Zeile 3: Division durch null."},
         {"Beispiel Koch-Kurve 2,5 300 45", "Zeile 2: Die Tiefe von »Beispiel« muss eine ganze Zahl sein, nicht 2,5."},
         {"Beispiel Koch-Kurve 10001 300 45", "Zeile 2: Rekursionstiefe 10001 ist zu groß (höchstens 10000)."},
         {"Move 1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"

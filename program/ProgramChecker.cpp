@@ -701,6 +701,11 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
             blocks_.push_back(block);
             if (FindWord(name.text))
                 Fail(name, QStringLiteral("%1 ist ein Wort der Sprache und kann keine Prozedur benennen.").arg(Quoted(name.text)));
+            // The first pass saw this line inside a block that the faulty lines before it left
+            // open, so it noted no procedure here.
+            if (found == procedureByKey_.end())
+                Fail(name, QStringLiteral("Die Prozedur %1 lässt sich wegen der Fehler davor nicht festlegen.")
+                               .arg(Quoted(name.text)));
             Fail(name, QStringLiteral("Die Prozedur %1 gibt es schon (Zeile %2).")
                            .arg(Quoted(name.text))
                            .arg(program_.procedures[static_cast<std::size_t>(*found)].line));

@@ -85,6 +85,17 @@ TEST(Checker, ListsEveryErrorInLineOrderAndRunsNothing)
     EXPECT_EQ(board.t.MoveCount(), 0u);
 }
 
+// Faulty lines can leave the first pass, which notes the procedures, with another idea of the
+// blocks than the check has: a procedure it did not note is an error, not a look-up past the end
+// (found by the fuzzer; the sanitizer build reports the look-up).
+TEST(Checker, AProcedureAfterFaultyBlockLinesIsAnErrorNotAFault)
+{
+    const QStringList errors = Errors(QStringLiteral("lerne\nende .\nlerne d\nende\n"));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("Zeile 3, Spalte 7: Die Prozedur »d« lässt sich wegen der Fehler davor nicht festlegen.")))
+        << errors.join(u'\n').toStdString();
+}
+
 TEST(Checker, AcceptsWordsInAnyCaseUmlautsCommasAndCallsBeforeTheirProcedure)
 {
     const QStringList errors = Errors(QStringLiteral(

@@ -6,6 +6,7 @@
 #include "History.h"
 #include "ScriptAction.h"
 #include "SessionRecorder.h"
+#include "WholeCoordinate.h"
 #include "WorkbenchView.h"
 
 #include <cmath>
@@ -13,24 +14,6 @@
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// round(v) of the start-point refresh and the circle: nearest whole number, ties to even, as a
-// 32-bit canvas coordinate. Far outside the 32-bit range only the low 32 bits are kept (fmod
-// is exact): the value wraps; a position that is not finite counts as 0.
-std::int32_t RoundToInt32Wrapping(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!std::isfinite(r))
-        return 0;
-    double low = std::fmod(r, 4294967296.0);
-    if (low < 0)
-        low += 4294967296.0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
-}
-
-}  // namespace
 
 Workbench::Workbench(double canvasScale)
     : canvasScale_(canvasScale > 0 ? canvasScale : 1)

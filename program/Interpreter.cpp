@@ -3,6 +3,7 @@
 
 #include "ProgramWords.h"
 #include "UCTurtleK.h"
+#include "WholeCoordinate.h"
 
 #include <climits>
 #include <algorithm>
@@ -21,18 +22,6 @@ constexpr std::size_t kLocalsRoom = 1024;
 QString Quoted(const QString& text)
 {
     return QStringLiteral("»") + text + QStringLiteral("«");
-}
-
-// As the window rounds the turtle's position for its start-point fields.
-std::int32_t RoundWrapping(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!std::isfinite(r))
-        return 0;
-    double low = std::fmod(r, 4294967296.0);
-    if (low < 0)
-        low += 4294967296.0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
 }
 
 // 10000 as "10 000".
@@ -539,15 +528,15 @@ void Interpreter::Loop(int maxDepth)
             case Op::Kreis: {
                 const std::int32_t r = WholeNumber(*--sp, QStringLiteral("Kreis"));
                 // As the button: around the position the start-point fields show.
-                const double x = turtle_.FromCanvasX(RoundWrapping(turtle_.GetX()));
-                const double y = turtle_.FromCanvasY(RoundWrapping(turtle_.GetY()));
+                const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
+                const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
                 turtle_.Circle(r, fill_, x, y, in.a != 0);
                 break;
             }
             case Op::Text: {
                 // As the button: at the start-point fields' whole numbers.
-                const double x = turtle_.FromCanvasX(RoundWrapping(turtle_.GetX()));
-                const double y = turtle_.FromCanvasY(RoundWrapping(turtle_.GetY()));
+                const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
+                const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
                 if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
                     fail(QStringLiteral("Die Turtle steht zu weit draußen für einen Text."));
                 turtle_.WriteText(program_.texts[static_cast<std::size_t>(in.a)], static_cast<std::int32_t>(x),

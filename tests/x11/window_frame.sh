@@ -13,14 +13,34 @@ app=$1
 # The manager needs a home of its own (its configuration and session files).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+# start_wm: starts openbox and waits until it has taken the display (its check window on the
+# root); fails if it ends early or takes longer than 10 seconds.
+wm_pid=
+start_wm() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
 trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+wm_ready=
+for attempt in 1 2 3; do
+    if start_wm; then
+        wm_ready=yes
+        break
+    fi
+    echo "openbox attempt $attempt failed on DISPLAY=$DISPLAY:" >&2
+    cat "$work/openbox.log" >&2
+    xdpyinfo >/dev/null 2>&1 && echo "(the display takes connections)" >&2 || echo "(the display takes no connection)" >&2
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    sleep 1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+[ -n "$wm_ready" ] || { echo "openbox did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
 start_app "$app" 1042 701
 

@@ -13,19 +13,43 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
+# start_display SIZE: starts Xvfb, which picks a free display itself and writes its number to a
+# file, and waits until a client can connect to it. Fails (status 1) if the server ends early or
+# takes no connection within 20 seconds.
+start_display() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || return 1
+    export DISPLAY=:$(head -n 1 "$work/display")
+    for _ in $(seq 200); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# A display that does not come up (a machine busy with a parallel build, a display number taken
+# at the same moment by another server) gets a second and a third try on a new server.
+display_ready=
+for attempt in 1 2 3; do
+    if start_display "$1"; then
+        display_ready=yes
+        break
+    fi
+    echo "Xvfb attempt $attempt failed (DISPLAY=${DISPLAY:-unset}):" >&2
+    cat "$work/xvfb.log" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
 done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+[ -n "$display_ready" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 # start_app PROGRAM WIDTH HEIGHT [ARGUMENT...]: starts the program with the arguments (its pid in
 # $app_pid, any environment set by the caller), waits for its window (whose title starts with

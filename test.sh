@@ -12,31 +12,35 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${QUELMO_FUZZ_SECONDS:-30}
+# Each stage's heading carries the time since the start, so a slow stage shows itself.
+started=$SECONDS
+stage() { printf '== %s (at %d:%02d)\n' "$1" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
 
 # The builds come from CMakePresets.json (dev, portable, asan, fuzz), each in build/<preset>, with
 # compiler warnings as errors.
-echo "== regular build and tests"
+stage "regular build and tests"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
-echo "== install and Debian package of the regular build"
+stage "install and Debian package of the regular build"
 ./scripts/check-install.sh build/dev
 
-echo "== engine on portable arithmetic: turtle, canvas and figure suites"
+stage "engine on portable arithmetic: turtle, canvas and figure suites"
 cmake --preset portable >/dev/null
 cmake --build --preset portable -j"$jobs"
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_turtle --gtest_brief=1
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_core --gtest_brief=1
 
-echo "== sanitizer build (ASan + UBSan) and tests"
+stage "sanitizer build (ASan + UBSan) and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 # The asan test preset sets ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS (suppressions in
 # tests/support/).
 ctest --preset asan -j"$jobs"
 
-echo "== fuzz targets (libFuzzer, ${fuzz_seconds}s each)"
+stage "fuzz targets (libFuzzer, ${fuzz_seconds}s each)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 ./scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"
+stage "done"

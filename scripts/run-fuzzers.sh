@@ -18,28 +18,52 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # quarantine_size_mb=64: freed memory is held back to catch a use after free; 64 MB holds far
 # more than one input frees, and a long run levels off at about 250 MB instead of climbing
 # towards 600 MB with the default 256 MB.
-status=0
-summary=()
-for target in "$build"/fuzz/fuzz_*; do
-  [ -f "$target" ] && [ -x "$target" ] || continue
+# The targets run side by side, as many at a time as the machine has cores, each for the full
+# time; each writes its line of the summary to a file, printed in the targets' order at the end.
+run_target() {
+  local target=$1 name work crashes log runs
   name=$(basename "$target")
   work="$build/fuzz-work/$name"
   crashes="$build/crashes/$name"
   rm -rf "$work"; mkdir -p "$work" "$crashes"
   if [ -d "$here/fuzz/corpus/$name" ]; then cp -r "$here/fuzz/corpus/$name/." "$work/"; fi
   log="$build/$name.log"
-  echo "-- $name (${seconds}s)"
   if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:malloc_context_size=2:quarantine_size_mb=64" \
      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
      "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
        -artifact_prefix="$crashes/" -print_final_stats=1 "$work" >"$log" 2>&1; then
     runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?')
-    summary+=("$name: $runs executions, no crash")
+    echo "$name: $runs executions, no crash" >"$build/$name.result"
   else
-    status=1
-    summary+=("$name: FAILED (see $log and $crashes)")
-    tail -n 40 "$log"
+    { echo "$name: FAILED (see $log and $crashes)"; tail -n 40 "$log"; } >"$build/$name.result"
+    return 1
   fi
+}
+
+targets=()
+for target in "$build"/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  targets+=("$target")
+  rm -f "$build/$(basename "$target").result"
 done
-printf '%s\n' "${summary[@]}"
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build/fuzz" >&2; exit 1; }
+parallel=$(nproc)
+status=0
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  echo "-- $(basename "$target") (${seconds}s)"
+  run_target "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+for target in "${targets[@]}"; do
+  cat "$build/$(basename "$target").result" 2>/dev/null || { echo "$(basename "$target"): no result"; status=1; }
+done
 exit $status

@@ -9,6 +9,7 @@
 #include "ProgramEditor.h"
 #include "QuelmoU.h"
 #include "ScriptPlayer.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(u"de.quelmo.Quelmo"_s);
 
     TForm1 Form1;
+    AskForCloseOnlyFrame(Form1);
     Form1.show();
     if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
         // A program opens in the editor beside the window.

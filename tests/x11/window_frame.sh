@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main window under a window manager (openbox) on a virtual X display: a fixed-size window
-# whose frame offers closing but no maximising, and whose hints ask for neither minimise nor
-# maximise. Checked on the properties the manager and the program set (xprop), and on a
+# whose frame offers closing but neither minimising nor maximising, and whose hints ask for
+# neither. Checked on the properties the manager and the program set (xprop), and on a
 # screenshot that the frame is there.
 # Usage: window_frame.sh path/to/quelmo
 set -euo pipefail
@@ -53,6 +53,7 @@ done
 echo "$allowed"
 case $allowed in *_NET_WM_ACTION_CLOSE*) ;; *) echo "the manager offers no close" >&2; exit 1 ;; esac
 case $allowed in *MAXIMIZE*) echo "the manager offers to maximise the window" >&2; exit 1 ;; esac
+case $allowed in *MINIMIZE*) echo "the manager offers to minimise the window" >&2; exit 1 ;; esac
 case $allowed in *_NET_WM_ACTION_RESIZE*) echo "the manager offers to resize the window" >&2; exit 1 ;; esac
 
 # Fixed size: the smallest and the largest size are the client area's.
@@ -78,4 +79,4 @@ echo "$extents"
 top=$(echo "$extents" | sed -n 's/.*= [0-9]*, [0-9]*, \([0-9]*\), [0-9]*.*/\1/p')
 [ "${top:-0}" -gt 0 ] || { echo "no title bar" >&2; exit 1; }
 import -window root "$work/frame.png"
-echo "openbox frames the window with a title bar, offers closing, neither maximising nor resizing"
+echo "openbox frames the window with a title bar, offers closing, neither minimising, maximising nor resizing"

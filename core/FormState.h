@@ -92,6 +92,6 @@ QString ShowTurtleCaption();
 // The background list's entries, in list order, each with the colour it fills the canvas with.
 struct BackgroundChoice {
     const char16_t* entry;
-    TColor colour;
+    RgbColour colour;
 };
 std::span<const BackgroundChoice> Backgrounds();

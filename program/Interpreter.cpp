@@ -19,11 +19,6 @@ constexpr std::size_t kStackMargin = 16;
 // Slots for the first calls' frames, so that a shallow recursion never grows them.
 constexpr std::size_t kLocalsRoom = 1024;
 
-QString Quoted(const QString& text)
-{
-    return QStringLiteral("»") + text + QStringLiteral("«");
-}
-
 // 10000 as "10 000".
 QString Thousands(int n)
 {
@@ -144,13 +139,13 @@ std::int32_t Interpreter::WholeNumber(long double value, const QString& what) co
     return static_cast<std::int32_t>(value);
 }
 
-TColor Interpreter::Colour(long double r, long double g, long double b) const
+RgbColour Interpreter::Colour(long double r, long double g, long double b) const
 {
-    TColor colour = 0;
+    RgbColour colour = 0;
     for (const long double v : {r, g, b}) {
         if (!(v >= 0 && v <= 255))
             throw RunError{QStringLiteral("Ein Farbwert liegt zwischen 0 und 255, nicht bei %1.").arg(FormatNumber(v))};
-        colour = (colour << 8) | static_cast<TColor>(std::nearbyintl(v));
+        colour = (colour << 8) | static_cast<RgbColour>(std::nearbyintl(v));
     }
     return colour;
 }
@@ -557,9 +552,9 @@ void Interpreter::Loop(int maxDepth)
             }
             case Op::PenColour:
             case Op::FillColour: {
-                TColor colour;
+                RgbColour colour;
                 if (in.a >= 0) {
-                    colour = static_cast<TColor>(in.a);
+                    colour = static_cast<RgbColour>(in.a);
                 } else {
                     sp -= 3;
                     colour = Colour(sp[0], sp[1], sp[2]);

@@ -98,7 +98,7 @@ private:
     }
     [[noreturn, gnu::cold]] void RefuseValue(double value, const char16_t* what) const;
     std::int32_t WholeNumber(long double value, const QString& what) const;
-    TColor Colour(long double r, long double g, long double b) const;
+    RgbColour Colour(long double r, long double g, long double b) const;
 
     const Program& program_;
     TTurtle& turtle_;
@@ -112,8 +112,8 @@ private:
     Status status_ = Status::Paused;
     QString error_;
     int errorLine_ = 0;
-    TColor savedPen_;
-    TColor fill_;
+    RgbColour savedPen_;
+    RgbColour fill_;
     std::uint64_t calls_ = 0;
     std::size_t deepest_ = 0;
 };

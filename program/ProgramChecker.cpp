@@ -29,11 +29,6 @@ struct LineError {
     QString message;
 };
 
-QString Quoted(const QString& text)
-{
-    return QStringLiteral("»") + text + QStringLiteral("«");
-}
-
 QString Values(int n)
 {
     return n == 1 ? QStringLiteral("1 Wert") : QString::number(n) + QStringLiteral(" Werte");
@@ -937,7 +932,7 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
         const Op op = word == Word::Stiftfarbe ? Op::PenColour : Op::FillColour;
         if (tokens.size() == 3 && tokens[1].kind == Token::Name && !scope_->slotByKey.contains(NameKey(tokens[1].text)) &&
             !procedureByKey_.contains(NameKey(tokens[1].text))) {
-            const std::optional<TColor> colour = FindColour(tokens[1].text);
+            const std::optional<RgbColour> colour = FindColour(tokens[1].text);
             if (!colour) {
                 std::vector<QString> names;
                 for (const NamedColour& c : ProgramColours())

@@ -124,7 +124,7 @@ std::span<const NamedColour> ProgramColours()
     return kColours;
 }
 
-std::optional<TColor> FindColour(const QString& name)
+std::optional<RgbColour> FindColour(const QString& name)
 {
     const QString key = NameKey(name);
     for (const NamedColour& c : kColours)
@@ -153,4 +153,9 @@ QString NearestName(const QString& name, std::span<const QString> candidates)
         }
     }
     return best;
+}
+
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("»") + text + QStringLiteral("«");
 }

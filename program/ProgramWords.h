@@ -79,6 +79,8 @@ struct WordInfo {
 std::span<const WordInfo> ProgramWords();
 const WordInfo& InfoOf(Word word);
 std::optional<Word> FindWord(const QString& text);
+// A name or word as the messages quote it: »text«.
+QString Quoted(const QString& text);
 
 // The key a name is compared by: composed (NFC) and case-folded.
 QString NameKey(const QString& text);
@@ -86,10 +88,10 @@ QString NameKey(const QString& text);
 // The colours Stiftfarbe and Füllfarbe know by name (German, lower case).
 struct NamedColour {
     const char16_t* name;
-    TColor colour;
+    RgbColour colour;
 };
 std::span<const NamedColour> ProgramColours();
-std::optional<TColor> FindColour(const QString& name);
+std::optional<RgbColour> FindColour(const QString& name);
 
 // The candidate closest to `name` by edit distance (compared by NameKey), if it is close
 // enough to be a likely misspelling; empty otherwise.

@@ -19,14 +19,14 @@ using u128 = unsigned __int128;
 // which for an opaque pixel is pixel XOR (NOT colour) in the low 24 bits, alpha untouched.
 struct CopyOp {
     std::uint32_t value;
-    explicit CopyOp(TColor c) : value(ToQRgb(c)) {}
+    explicit CopyOp(RgbColour c) : value(ToQRgb(c)) {}
     void operator()(std::uint32_t* p) const { *p = value; }
     void Run(std::uint32_t* p, std::ptrdiff_t n) const { std::fill_n(p, n, value); }
 };
 
 struct NotXorOp {
     std::uint32_t mask;
-    explicit NotXorOp(TColor c) : mask(~c & 0xFFFFFFu) {}
+    explicit NotXorOp(RgbColour c) : mask(~c & 0xFFFFFFu) {}
     void operator()(std::uint32_t* p) const { *p ^= mask; }
     void Run(std::uint32_t* p, std::ptrdiff_t n) const
     {
@@ -37,7 +37,7 @@ struct NotXorOp {
 };
 
 template <class F>
-inline void WithOp(TPenMode mode, TColor color, F&& f)
+inline void WithOp(TPenMode mode, RgbColour color, F&& f)
 {
     if (mode == TPenMode::Copy)
         f(CopyOp(color));
@@ -319,7 +319,7 @@ Canvas::Canvas(int width, int height)
     ResetDirty();
 }
 
-TColor Canvas::Pixel(int x, int y) const
+RgbColour Canvas::Pixel(int x, int y) const
 {
     return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y))[x] & 0xFFFFFFu;
 }
@@ -481,7 +481,7 @@ void Canvas::DrawClippedLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, 
 
 // ---- spans and boxes ---------------------------------------------------------------------
 
-void Canvas::Span(std::int64_t y, std::int64_t x1, std::int64_t x2, TColor color)
+void Canvas::Span(std::int64_t y, std::int64_t x1, std::int64_t x2, RgbColour color)
 {
     if (y < 0 || y >= height_)
         return;
@@ -497,7 +497,7 @@ void Canvas::Span(std::int64_t y, std::int64_t x1, std::int64_t x2, TColor color
 void Canvas::PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2) { Span(y, x1, x2, penColor_); }
 void Canvas::BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2) { Span(y, x1, x2, brushColor_); }
 
-void Canvas::FillBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, TColor color)
+void Canvas::FillBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, RgbColour color)
 {
     y1 = std::max<std::int64_t>(y1, 0);
     y2 = std::min<std::int64_t>(y2, height_ - 1);

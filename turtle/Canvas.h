@@ -51,11 +51,11 @@ public:
 
     // The picture (format RGB32, 0xffRRGGBB per pixel).
     const QImage& Image() const { return image_; }
-    TColor Pixel(int x, int y) const;  // 0xRRGGBB; callers pass a point inside the surface
+    RgbColour Pixel(int x, int y) const;  // 0xRRGGBB; callers pass a point inside the surface
 
     // Pen.
-    void SetPenColor(TColor c) { penColor_ = c; }
-    TColor PenColor() const { return penColor_; }
+    void SetPenColor(RgbColour c) { penColor_ = c; }
+    RgbColour PenColor() const { return penColor_; }
     void SetPenMode(TPenMode m) { penMode_ = m; }
     TPenMode PenMode() const { return penMode_; }
     void SetPenWidth(int w) { penWidth_ = w; }  // only width 1 is drawn
@@ -63,13 +63,13 @@ public:
     void SetPenSolid() {}                       // the only pen style there is
 
     // Brush.
-    void SetBrushColor(TColor c) { brushColor_ = c; }
-    TColor BrushColor() const { return brushColor_; }
+    void SetBrushColor(RgbColour c) { brushColor_ = c; }
+    RgbColour BrushColor() const { return brushColor_; }
     void SetBrushStyle(TBrushStyle s) { brushStyle_ = s; }
     TBrushStyle BrushStyle() const { return brushStyle_; }
 
     // Font of TextOut. "Arial" is drawn with Liberation Sans (same metrics).
-    void SetFontColor(TColor c) { fontColor_ = c; }
+    void SetFontColor(RgbColour c) { fontColor_ = c; }
     void SetFontSize(int points) { fontSize_ = points; }
     void SetFontName(const QString& face) { fontName_ = face; }
     void SetFontBold(bool bold) { fontBold_ = bold; }
@@ -175,8 +175,8 @@ private:
     // pen's or the brush's colour in the current mode.
     void PenSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
     void BrushSpan(std::int64_t y, std::int64_t x1, std::int64_t x2);
-    void Span(std::int64_t y, std::int64_t x1, std::int64_t x2, TColor color);
-    void FillBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, TColor color);
+    void Span(std::int64_t y, std::int64_t x1, std::int64_t x2, RgbColour color);
+    void FillBox(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, RgbColour color);
 
     void FillTriangle(const TPoint* points);
     void FillInsideTriangle(const TPoint (&v)[3]);  // sorted by y, all on the surface
@@ -210,12 +210,12 @@ private:
     std::uint32_t* bits_ = nullptr;  // image_'s pixels (see Bits)
     std::ptrdiff_t stride_;          // pixels per image row
 
-    TColor penColor_ = clBlack;
+    RgbColour penColor_ = clBlack;
     TPenMode penMode_ = TPenMode::Copy;
     int penWidth_ = 1;
-    TColor brushColor_ = clWhite;
+    RgbColour brushColor_ = clWhite;
     TBrushStyle brushStyle_ = TBrushStyle::Solid;
-    TColor fontColor_ = clBlack;
+    RgbColour fontColor_ = clBlack;
     int fontSize_ = 10;
     QString fontName_ = QStringLiteral("Arial");
     bool fontBold_ = false;

@@ -31,9 +31,9 @@ public:
 
 private:
     Canvas& canvas_;
-    TColor penColor_;
+    RgbColour penColor_;
     TPenMode penMode_;
     int penWidth_;
-    TColor brushColor_;
+    RgbColour brushColor_;
     TBrushStyle brushStyle_;
 };

@@ -5,26 +5,26 @@
 
 #include <cstdint>
 
-// A 24-bit colour as 0xRRGGBB.
-using TColor = std::uint32_t;
+// A 24-bit colour as 0xRRGGBB: red in the high byte, blue in the low one.
+using RgbColour = std::uint32_t;
 
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clRed = 0xFF0000;
-constexpr TColor clBlue = 0x0000FF;
-constexpr TColor clAqua = 0x00FFFF;
-constexpr TColor clYellow = 0xFFFF00;
-constexpr TColor clLime = 0x00FF00;
-constexpr TColor clTeal = 0x008080;
-constexpr TColor clPurple = 0x800080;
-constexpr TColor clCream = 0xFFFBF0;
+constexpr RgbColour clBlack = 0x000000;
+constexpr RgbColour clWhite = 0xFFFFFF;
+constexpr RgbColour clRed = 0xFF0000;
+constexpr RgbColour clBlue = 0x0000FF;
+constexpr RgbColour clAqua = 0x00FFFF;
+constexpr RgbColour clYellow = 0xFFFF00;
+constexpr RgbColour clLime = 0x00FF00;
+constexpr RgbColour clTeal = 0x008080;
+constexpr RgbColour clPurple = 0x800080;
+constexpr RgbColour clCream = 0xFFFBF0;
 
-// The one conversion of a TColor to Qt's colour types, opaque.
-inline QRgb ToQRgb(TColor c)
+// The one conversion of a RgbColour to Qt's colour types, opaque.
+inline QRgb ToQRgb(RgbColour c)
 {
     return 0xFF000000u | (c & 0xFFFFFFu);
 }
-inline QColor ToQColor(TColor c)
+inline QColor ToQColor(RgbColour c)
 {
     return QColor::fromRgb(ToQRgb(c));
 }

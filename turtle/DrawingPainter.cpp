@@ -16,12 +16,12 @@ class PainterSink final : public DrawingShapeSink {
 public:
     explicit PainterSink(QPainter& painter) : painter_(painter) {}
 
-    void Background(TColor color, const QRectF& surface) override
+    void Background(RgbColour color, const QRectF& surface) override
     {
         painter_.fillRect(surface, ToQColor(color));
     }
 
-    void BeginStroke(TColor color) override
+    void BeginStroke(RgbColour color) override
     {
         path_ = QPainterPath();
         color_ = color;
@@ -34,12 +34,12 @@ public:
         path_ = QPainterPath();
     }
 
-    void Fill(const QPainterPath& path, TColor color) override
+    void Fill(const QPainterPath& path, RgbColour color) override
     {
         painter_.fillPath(path, ToQColor(color));
     }
 
-    void Ellipse(const QPointF& centre, double rx, double ry, std::optional<TColor> fill, TColor stroke) override
+    void Ellipse(const QPointF& centre, double rx, double ry, std::optional<RgbColour> fill, RgbColour stroke) override
     {
         painter_.setPen(Pen(stroke));
         painter_.setBrush(fill ? QBrush(ToQColor(*fill)) : QBrush(Qt::NoBrush));
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    static QPen Pen(TColor color)
+    static QPen Pen(RgbColour color)
     {
         QPen pen(ToQColor(color), 1.0);  // one canvas pixel, scaled with the picture
         pen.setCapStyle(Qt::FlatCap);  // the canvas leaves out a line's end pixel
@@ -80,7 +80,7 @@ private:
 
     QPainter& painter_;
     QPainterPath path_;  // the stroke being handed over
-    TColor color_ = clBlack;
+    RgbColour color_ = clBlack;
 };
 
 }  // namespace

@@ -123,7 +123,7 @@ void DrawingRecord::PushPoint(double x, double y)
     last_ = next_++;
 }
 
-bool DrawingRecord::StartPolyline(double x, double y, TColor color)
+bool DrawingRecord::StartPolyline(double x, double y, RgbColour color)
 {
     // Point indices are 32 bits; the byte bound keeps them far below that.
     if (!Fits(sizeof(Polyline)) || (next_ == chunkEnd_ && !NewChunk()))
@@ -147,7 +147,7 @@ void DrawingRecord::AddShape(Shape shape)
     openColor_ = kNoColor;
 }
 
-void DrawingRecord::ClearContents(TColor background)
+void DrawingRecord::ClearContents(RgbColour background)
 {
     KeepSpare(chunks_, 0);
     chunkBegin_ = next_ = chunkEnd_ = nullptr;
@@ -163,7 +163,7 @@ void DrawingRecord::ClearContents(TColor background)
     UpdateTaking();
 }
 
-void DrawingRecord::Reset(TColor background)
+void DrawingRecord::Reset(RgbColour background)
 {
     if (paused_ > 0)
         return;

@@ -59,14 +59,14 @@ public:
     // Polyline k holds the points Polylines()[k].first … PolylineEnd(k)-1.
     struct Polyline {
         std::uint32_t first;
-        TColor color;
+        RgbColour color;
     };
     enum class ShapeKind : std::uint8_t { Rectangle, Polygon, Ellipse, Text };
     struct Shape {
         ShapeKind kind = ShapeKind::Rectangle;
         bool filled = false;  // brush (rectangle, polygon, ellipse) or cell background (text)
-        TColor pen = clBlack;  // outline; the font colour of a text
-        TColor brush = clWhite;
+        RgbColour pen = clBlack;  // outline; the font colour of a text
+        RgbColour brush = clWhite;
         // Drawn after this many polylines and before the next.
         std::uint32_t polylinesBefore = 0;
         // Rectangle and ellipse: the box as Canvas takes it (x2, y2 exclusive), normalised.
@@ -102,7 +102,7 @@ public:
     DrawingRecord& operator=(const DrawingRecord&) = delete;
 
     // ---- contents ----
-    TColor Background() const { return background_; }
+    RgbColour Background() const { return background_; }
     // True when the record describes everything on the canvas: nothing was left out (bound,
     // not-xor drawing, recording switched off) since the last fill of the whole surface.
     bool Complete() const { return complete_; }
@@ -124,7 +124,7 @@ public:
     bool Recording() const { return enabled_; }
 
     // A line from (ax, ay) to (bx, by) in canvas pixels, drawn in `color`.
-    void Line(double ax, double ay, double bx, double by, TColor color)
+    void Line(double ax, double ay, double bx, double by, RgbColour color)
     {
         Point* end = BeginLine(ax, ay, color);
         end->x = bx;
@@ -135,7 +135,7 @@ public:
     // into the record (reading it back first would stall): BeginLine returns where the end of
     // a line from (ax, ay) goes, and EndLine(that place) keeps it there. A place returned but
     // not kept is simply reused. When nothing is taken, the place is a scratch point.
-    Point* BeginLine(double ax, double ay, TColor color)
+    Point* BeginLine(double ax, double ay, RgbColour color)
     {
         if (!taking_)
             return &scratch_;
@@ -157,7 +157,7 @@ public:
     Point* Scratch() { return &scratch_; }
     void AddShape(Shape shape);
     // The whole surface was filled with `background`: the record starts afresh.
-    void Reset(TColor background);
+    void Reset(RgbColour background);
     // Something was drawn that the record cannot describe.
     void LeftOut();
     // Whether shapes and lines are being taken (recording on, no pause, within the bound).
@@ -191,7 +191,7 @@ public:
     void SwapContents(DrawingRecord& other);
 
 private:
-    bool StartPolyline(double x, double y, TColor color);
+    bool StartPolyline(double x, double y, RgbColour color);
     bool NewChunk();
     bool Fits(std::size_t moreBytes);
     void PushPoint(double x, double y);
@@ -205,10 +205,10 @@ private:
     // After the contents changed other than by appending: the end of the last polyline is the
     // point a line must start at to continue it, unless a shape came after it.
     void ReopenLast();
-    void ClearContents(TColor background);
+    void ClearContents(RgbColour background);
 
     // Contents.
-    TColor background_ = clWhite;
+    RgbColour background_ = clWhite;
     bool complete_ = true;
     struct FreeChunk {
         void operator()(Point* chunk) const;
@@ -227,8 +227,8 @@ private:
     std::size_t shapeBytes_ = 0;
 
     // The polyline a line may continue: its colour (kNoColor when none) and last point.
-    static constexpr TColor kNoColor = 0xFFFFFFFFu;
-    TColor openColor_ = kNoColor;
+    static constexpr RgbColour kNoColor = 0xFFFFFFFFu;
+    RgbColour openColor_ = kNoColor;
     const Point* last_ = nullptr;
     Point scratch_{};
 

@@ -56,7 +56,7 @@ bool ClipSegment(const QPointF& a, const QPointF& b, const Box& box, QPointF& ca
 // part leaving the box ends its subpath, the next part that enters starts a new one. Nothing
 // is handed over when no part lies in the box.
 template <class PointAt>
-void StrokeClippedPolyline(std::size_t n, PointAt point, TColor color, const Box& box, DrawingShapeSink& sink)
+void StrokeClippedPolyline(std::size_t n, PointAt point, RgbColour color, const Box& box, DrawingShapeSink& sink)
 {
     bool begun = false, needMove = true;
     const auto move = [&](const QPointF& p) {
@@ -134,7 +134,7 @@ std::vector<QPointF> ClipPolygon(std::vector<QPointF> polygon, const Box& box)
 
 // A closed outline (and its fill) given by corners: drawn as it is when it lies inside the
 // box, clipped otherwise.
-void EmitOutline(const std::vector<QPointF>& corners, bool filled, TColor fill, TColor stroke, const Box& box,
+void EmitOutline(const std::vector<QPointF>& corners, bool filled, RgbColour fill, RgbColour stroke, const Box& box,
                  DrawingShapeSink& sink)
 {
     if (corners.empty())
@@ -164,7 +164,7 @@ void EmitEllipse(const DrawingRecord::Shape& shape, const Box& box, DrawingShape
     const double rx = std::max((double(shape.x2) - shape.x1 - 1) / 2, 0.25);
     const double ry = std::max((double(shape.y2) - shape.y1 - 1) / 2, 0.25);
     if (box.Contains(centre - QPointF(rx, ry)) && box.Contains(centre + QPointF(rx, ry))) {
-        sink.Ellipse(centre, rx, ry, shape.filled ? std::optional<TColor>(shape.brush) : std::nullopt, shape.pen);
+        sink.Ellipse(centre, rx, ry, shape.filled ? std::optional<RgbColour>(shape.brush) : std::nullopt, shape.pen);
         return;
     }
     // A huge ellipse becomes a polygon whose chords stray less than a tenth of a pixel from

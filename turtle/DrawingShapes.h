@@ -20,18 +20,18 @@
 class DrawingShapeSink {
 public:
     virtual ~DrawingShapeSink() = default;
-    virtual void Background(TColor color, const QRectF& surface) = 0;
+    virtual void Background(RgbColour color, const QRectF& surface) = 0;
     // Open subpaths stroked 1 pixel wide, flat ends and round joins, handed over point by point
     // (a polyline of a million points needs no copy): BeginStroke, then MoveTo to start each
     // subpath and LineTo for its further points, then EndStroke.
-    virtual void BeginStroke(TColor color) = 0;
+    virtual void BeginStroke(RgbColour color) = 0;
     virtual void MoveTo(const QPointF& p) = 0;
     virtual void LineTo(const QPointF& p) = 0;
     virtual void EndStroke() = 0;
     // Closed subpaths filled by the even-odd rule, without an outline.
-    virtual void Fill(const QPainterPath& path, TColor color) = 0;
+    virtual void Fill(const QPainterPath& path, RgbColour color) = 0;
     // An ellipse whose outline's centre line has this centre and these radii.
-    virtual void Ellipse(const QPointF& centre, double rx, double ry, std::optional<TColor> fill, TColor stroke) = 0;
+    virtual void Ellipse(const QPointF& centre, double rx, double ry, std::optional<RgbColour> fill, RgbColour stroke) = 0;
     // A text shape of the record, as it is (its cell's top-left corner at (x1, y1)).
     virtual void Text(const DrawingRecord::Shape& text) = 0;
 };

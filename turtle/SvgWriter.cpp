@@ -38,7 +38,7 @@ void AppendNumber(QByteArray& out, double v)
     AppendHundredths(out, Hundredths(v));
 }
 
-void AppendColor(QByteArray& out, TColor c)
+void AppendColor(QByteArray& out, RgbColour c)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '#';
@@ -78,7 +78,7 @@ class SvgSink final : public DrawingShapeSink {
 public:
     explicit SvgSink(QByteArray& out) : out_(out) {}
 
-    void Background(TColor color, const QRectF& surface) override
+    void Background(RgbColour color, const QRectF& surface) override
     {
         out_ += "<rect width=\"";
         AppendNumber(out_, surface.width());
@@ -92,7 +92,7 @@ public:
     // "M x y L x y x y …" per subpath; a point equal (in hundredths) to the one before it is
     // left out, and so is a subpath that never leaves its first point, and a path that has
     // nothing left.
-    void BeginStroke(TColor color) override
+    void BeginStroke(RgbColour color) override
     {
         strokeStart_ = out_.size();
         out_ += "<path stroke=\"";
@@ -139,7 +139,7 @@ public:
             out_.truncate(strokeStart_);
     }
 
-    void Fill(const QPainterPath& path, TColor color) override
+    void Fill(const QPainterPath& path, RgbColour color) override
     {
         strokeStart_ = out_.size();
         out_ += "<path stroke=\"none\" fill=\"";
@@ -160,7 +160,7 @@ public:
         out_ += "Z\"/>\n";
     }
 
-    void Ellipse(const QPointF& centre, double rx, double ry, std::optional<TColor> fill, TColor stroke) override
+    void Ellipse(const QPointF& centre, double rx, double ry, std::optional<RgbColour> fill, RgbColour stroke) override
     {
         out_ += "<ellipse cx=\"";
         AppendNumber(out_, centre.x());

@@ -570,7 +570,7 @@ void TTurtle::ClearCanvas()
         DrawTurtle();
 }
 
-void TTurtle::SetBackground(TColor color)
+void TTurtle::SetBackground(RgbColour color)
 {
     BeginCommand();
     backColor_ = color;
@@ -599,7 +599,7 @@ void TTurtle::WriteText(const QString& text, std::int32_t x, std::int32_t y)
     });
 }
 
-void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool filled)
+void TTurtle::Circle(std::int32_t radius, RgbColour fill, double x, double y, bool filled)
 {
     SpriteCommand([&] {
         const std::int64_t cx = ToCanvasX(x);
@@ -625,7 +625,7 @@ void TTurtle::Circle(std::int32_t radius, TColor fill, double x, double y, bool 
     });
 }
 
-void TTurtle::SetPenColor(TColor color)
+void TTurtle::SetPenColor(RgbColour color)
 {
     WithSpriteLifted([&] {
         penColor_ = color;

@@ -79,8 +79,8 @@ struct TurtleState {
     std::uint64_t endOutside = 0;
     bool endKnown = false;
     double heading = 0;
-    TColor penColor = clBlack;
-    TColor backColor = clWhite;
+    RgbColour penColor = clBlack;
+    RgbColour backColor = clWhite;
     bool penIsDown = true;
     bool visible = false;
     std::int32_t delayMs = 0;
@@ -119,11 +119,11 @@ public:
     bool IsPenDown() const { return penIsDown_; }
     void SetXorMode(bool on);
 
-    TColor GetPenColor() const { return penColor_; }
+    RgbColour GetPenColor() const { return penColor_; }
     // The colour of lines and circle outlines (and of the sprite's outline). The sprite is
     // lifted while it changes, so its not-xor toggle stays balanced.
-    void SetPenColor(TColor color);
-    TColor GetBackColor() const { return backColor_; }
+    void SetPenColor(RgbColour color);
+    RgbColour GetBackColor() const { return backColor_; }
     std::int32_t GetDelay() const { return delayMs_; }
     // Whether DrawTurtle waits the delay (default true). A driver without a screen switches
     // the waiting off; the delay value itself is still kept and reported by GetDelay.
@@ -157,9 +157,9 @@ public:
 
     // Canvas-wide commands.
     void Clear();
-    void SetBackground(TColor color);
+    void SetBackground(RgbColour color);
     void WriteText(const QString& text, std::int32_t x, std::int32_t y);
-    void Circle(std::int32_t radius, TColor fill, double x, double y, bool filled);
+    void Circle(std::int32_t radius, RgbColour fill, double x, double y, bool filled);
 
     // Long drawings (see the file comment).
     void SetHost(TurtleHost* host) { host_ = host; }
@@ -270,8 +270,8 @@ private:
     std::uint64_t endOutside_ = 0;
     bool endKnown_ = false;
     double heading_ = 0;
-    TColor penColor_ = clBlack;
-    TColor backColor_ = clWhite;
+    RgbColour penColor_ = clBlack;
+    RgbColour backColor_ = clWhite;
     bool penIsDown_ = true;
     bool visible_ = false;
     std::int32_t delayMs_ = 0;

@@ -14,9 +14,9 @@ const QString CloseGuard::kQuestion = u"Die Zeichnung wurde nicht gespeichert"_s
 
 namespace {
 
-const QString kPngFilter = u"PNG-Bild (*.png)"_s;
-const QString kSvgFilter = u"SVG-Vektorgrafik (*.svg)"_s;
-const QString kScriptFilter = u"Sitzung als Quelmo-Skript (*.quelmo)"_s;
+const QString kClosePngFilter = u"PNG-Bild (*.png)"_s;
+const QString kCloseSvgFilter = u"SVG-Vektorgrafik (*.svg)"_s;
+const QString kSessionFilter = u"Sitzung als Quelmo-Skript (*.quelmo)"_s;
 
 }  // namespace
 
@@ -60,15 +60,15 @@ void CloseGuard::SetSaveDialog(std::function<QString()> dialog)
         return;
     }
     saveDialog_ = [this] {
-        QString filter = kPngFilter;
+        QString filter = kClosePngFilter;
         QString path = QFileDialog::getSaveFileName(&window_, u"Zeichnung speichern"_s,
                                                     FileActions::LastFolder() + u"/zeichnung.png"_s,
-                                                    kPngFilter + u";;"_s + kSvgFilter + u";;"_s + kScriptFilter,
+                                                    kClosePngFilter + u";;"_s + kCloseSvgFilter + u";;"_s + kSessionFilter,
                                                     &filter);
         if (path.isEmpty())
             return path;
         if (QFileInfo(path).suffix().isEmpty())
-            path += filter == kScriptFilter ? u".quelmo"_s : filter == kSvgFilter ? u".svg"_s : u".png"_s;
+            path += filter == kSessionFilter ? u".quelmo"_s : filter == kCloseSvgFilter ? u".svg"_s : u".png"_s;
         FileActions::RememberFolderOf(path);
         return path;
     };

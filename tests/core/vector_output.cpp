@@ -25,7 +25,7 @@
 
 namespace {
 
-struct Board {
+struct VectorBoard {
     Canvas canvas{801, 701};
     TTurtle t{canvas};
     void StartAt(double x, double y)
@@ -36,14 +36,14 @@ struct Board {
     }
 };
 
-int Difference(QRgb a, TColor b)
+int Difference(QRgb a, RgbColour b)
 {
     return std::max({std::abs(qRed(a) - int(b >> 16 & 0xFF)), std::abs(qGreen(a) - int(b >> 8 & 0xFF)),
                      std::abs(qBlue(a) - int(b & 0xFF))});
 }
 
 // Whether some pixel within one pixel of (x, y) differs from the background by `least`.
-bool DrawnNear(const QImage& image, int x, int y, TColor background, int least)
+bool DrawnNear(const QImage& image, int x, int y, RgbColour background, int least)
 {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -72,24 +72,24 @@ QImage RenderSvg(const QByteArray& svg, int width, int height, const QString& di
 
 struct Figure {
     const char* name;
-    std::function<void(Board&)> draw;
+    std::function<void(VectorBoard&)> draw;
 };
 
 const Figure kFigures[] = {
-    {"Koch", [](Board& b) { b.StartAt(-270, 155); KochKurve(b.t, 5, 540); }},
-    {"Hilbert", [](Board& b) { b.StartAt(-310, 310); HilbertKurve(b.t, 5, 1, 20); }},
-    {"Drachen", [](Board& b) { b.StartAt(-298, -86); DrachenKurve(b.t, 12, 1, 512); }},
-    {"Kreise", [](Board& b) {
+    {"Koch", [](VectorBoard& b) { b.StartAt(-270, 155); KochKurve(b.t, 5, 540); }},
+    {"Hilbert", [](VectorBoard& b) { b.StartAt(-310, 310); HilbertKurve(b.t, 5, 1, 20); }},
+    {"Drachen", [](VectorBoard& b) { b.StartAt(-298, -86); DrachenKurve(b.t, 12, 1, 512); }},
+    {"Kreise", [](VectorBoard& b) {
          b.t.SetBackground(clYellow);
          for (int r : {5, 40, 120, 300})
              b.t.Circle(r, clRed, -100, 50, false);
          b.t.Circle(2000, clRed, 0, 2300, false);  // an arc across the top
      }},
-    {"gefüllter Kreis", [](Board& b) {
+    {"gefüllter Kreis", [](VectorBoard& b) {
          b.t.Circle(60, clBlue, 100, -100, true);
          b.t.Circle(1, clRed, -50, 0, true);
      }},
-    {"Pythagorasbaum und Vielecke", [](Board& b) {
+    {"Pythagorasbaum und Vielecke", [](VectorBoard& b) {
          b.StartAt(0, -209);
          PythagorasBaum(b.t, 8, 100);
          b.canvas.SetBrushColor(clTeal);
@@ -98,7 +98,7 @@ const Figure kFigures[] = {
          b.canvas.SetBrushStyle(TBrushStyle::Clear);
          b.canvas.Rectangle(600, 500, 700, 650);
      }},
-    {"Text", [](Board& b) {
+    {"Text", [](VectorBoard& b) {
          b.t.SetBackground(clAqua);
          b.t.WriteText(QStringLiteral("Hallo Welt: Tiefe 7, Länge 540"), -350, 300);
          b.t.WriteText(QStringLiteral("<&> \"Zitat\""), 100, -200);
@@ -113,12 +113,12 @@ TEST(VectorOutput, SvgCoversTheCanvasPixels)
     ASSERT_TRUE(dir.isValid());
     for (const Figure& figure : kFigures) {
         SCOPED_TRACE(figure.name);
-        Board b;
+        VectorBoard b;
         figure.draw(b);
         ASSERT_TRUE(b.canvas.Record().Complete());
         const QImage svg = RenderSvg(WriteSvg(b.canvas), 801, 701, dir.path());
         ASSERT_EQ(svg.size(), QSize(801, 701));
-        const TColor background = b.canvas.Record().Background();
+        const RgbColour background = b.canvas.Record().Background();
         const QImage& canvas = b.canvas.Image();
         int drawn = 0, missing = 0, stray = 0;
         for (int y = 0; y < 701; ++y)
@@ -145,7 +145,7 @@ TEST(VectorOutput, SvgCoversTheCanvasPixels)
 // record's bound there is no SVG, and what the record holds stays within the bound.
 TEST(VectorOutput, DeepFiguresStayBounded)
 {
-    Board b;
+    VectorBoard b;
     b.StartAt(-298, -86);
     DrachenKurve(b.t, 20, 1, 540);
     const std::size_t points = b.canvas.Record().PointCount();
@@ -171,7 +171,7 @@ TEST(VectorOutput, PrintedPageShowsTheDrawing)
     ASSERT_TRUE(dir.isValid());
     for (const bool fromRecord : {true, false}) {
         SCOPED_TRACE(fromRecord ? "record" : "pixels");
-        Board b;
+        VectorBoard b;
         if (!fromRecord)
             b.canvas.Record().SetRecording(false);
         b.StartAt(-300, 250);

@@ -57,10 +57,10 @@ protected:
     // A number as the form's fields show it.
     QString Shown(double value) const { return FloatToStr(value, form->DecimalSeparator()); }
 
-    TColor Pixel(int x, int y) const { return form->DrawingCanvas().Pixel(x, y); }
+    RgbColour Pixel(int x, int y) const { return form->DrawingCanvas().Pixel(x, y); }
 
     // True when every canvas pixel has the colour.
-    bool CanvasIs(TColor colour) const
+    bool CanvasIs(RgbColour colour) const
     {
         const Canvas& canvas = form->DrawingCanvas();
         for (int y = 0; y < canvas.Height(); ++y)

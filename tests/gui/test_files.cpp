@@ -35,7 +35,7 @@
 
 namespace {
 
-QByteArray Contents(const QString& path)
+QByteArray ContentsOrEmpty(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -130,7 +130,7 @@ TEST_F(FilesTest, SavesThePictureAsPngWithExactlyTheCanvasPixelsAndTheSessionAsI
     // The played lines are the session's.
     const QString session = dir.filePath(u"sitzung.quelmo"_s);
     EXPECT_EQ(form->Files().SaveSessionTo(session), std::nullopt);
-    const QByteArray script = Contents(session);
+    const QByteArray script = ContentsOrEmpty(session);
     EXPECT_EQ(script, form->SessionScript().toUtf8());
     EXPECT_TRUE(script.contains("\nBeispiel Drachen-Kurve 8 200 45\nKreis 40 gefüllt\nText Hallo\n")) << script.constData();
     EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
@@ -144,8 +144,8 @@ TEST_F(FilesTest, SavesSvgFromTheRecordAndRefusesItWhenTheRecordIsIncomplete)
     ASSERT_TRUE(form->Files().SvgPossible());
     const QString svg = dir.filePath(u"bild.SVG"_s);
     EXPECT_EQ(form->Files().SaveImageTo(svg), std::nullopt);
-    EXPECT_EQ(Contents(svg), WriteSvg(form->DrawingCanvas()));
-    EXPECT_TRUE(Contents(svg).contains("<svg"));
+    EXPECT_EQ(ContentsOrEmpty(svg), WriteSvg(form->DrawingCanvas()));
+    EXPECT_TRUE(ContentsOrEmpty(svg).contains("<svg"));
 
     form->Turtle().SetXorMode(true);  // not-xor lines have no vector form
     form->Turtle().Move(50);
@@ -176,8 +176,8 @@ TEST_F(FilesTest, AFailedSaveLeavesTheOldFileAndNoPartialFile)
         EXPECT_TRUE(image->contains(u"kann keine Datei angelegt werden"_s)) << image->toStdString();
         EXPECT_TRUE(script->startsWith(u"Die Sitzung kann nicht gespeichert werden."_s)) << script->toStdString();
     }
-    EXPECT_EQ(Contents(picture), "old picture");
-    EXPECT_EQ(Contents(session), "Move 10\n");
+    EXPECT_EQ(ContentsOrEmpty(picture), "old picture");
+    EXPECT_EQ(ContentsOrEmpty(session), "Move 10\n");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{u"bild.png"_s, u"sitzung.quelmo"_s}));
 
     // A folder where the file should be, and a folder that does not exist.

@@ -119,8 +119,8 @@ TEST_F(FormTest, CircleAroundTheTurtleOutlinedInBlackFilledOnRequest)
 {
     struct Case {
         bool filled;
-        TColor inside;      // a pixel of the interior off the line
-        TColor onTheLine;   // a pixel of the line inside the circle
+        RgbColour inside;      // a pixel of the interior off the line
+        RgbColour onTheLine;   // a pixel of the line inside the circle
     };
     for (const Case c : {Case{false, clWhite, clBlack}, Case{true, clBlue, clBlue}}) {
         SCOPED_TRACE(c.filled);

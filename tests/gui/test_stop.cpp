@@ -98,7 +98,7 @@ void SendEscape(TForm1& form)
     QApplication::sendEvent(target, &release);
 }
 
-int CountPixels(const Canvas& canvas, TColor colour)
+int CountPixels(const Canvas& canvas, RgbColour colour)
 {
     int count = 0;
     for (int y = 0; y < canvas.Height(); ++y)

@@ -23,7 +23,7 @@ std::ifstream Open(const char* name)
     return in;
 }
 
-TColor Hex(const std::string& s) { return static_cast<TColor>(std::stoul(s, nullptr, 16)); }
+RgbColour Hex(const std::string& s) { return static_cast<RgbColour>(std::stoul(s, nullptr, 16)); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void Picture::Set(const Pixels& pixels)
             Put(p.first, p.second, c);
 }
 
-void Picture::Set(const std::vector<Point>& pixels, TColor c)
+void Picture::Set(const std::vector<Point>& pixels, RgbColour c)
 {
     for (const Point& p : pixels)
         if (p.first >= 0 && p.first < image.width() && p.second >= 0 && p.second < image.height())
@@ -76,7 +76,7 @@ std::string Differences(const Picture& expected, const Canvas& canvas)
     int count = 0;
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x) {
-            const TColor a = canvas.Pixel(x, y), want = expected.Get(x, y);
+            const RgbColour a = canvas.Pixel(x, y), want = expected.Get(x, y);
             if (a != want && ++count <= 8)
                 out << " (" << x << "," << y << ") is " << std::hex << a << " not " << want << std::dec << ";";
         }
@@ -178,7 +178,7 @@ std::vector<Point> ReferenceLinePixels(std::int64_t x0, std::int64_t y0, std::in
 }
 
 void ReferenceEllipse(Picture& picture, std::int64_t bx1, std::int64_t by1, std::int64_t bx2,
-                      std::int64_t by2, TColor pen, std::int64_t brush)
+                      std::int64_t by2, RgbColour pen, std::int64_t brush)
 {
     std::int64_t x0 = std::min(bx1, bx2), x1 = std::max(bx1, bx2) - 1;
     std::int64_t y0 = std::min(by1, by2), y1 = std::max(by1, by2) - 1;
@@ -236,7 +236,7 @@ void ReferenceEllipse(Picture& picture, std::int64_t bx1, std::int64_t by1, std:
             if (outline[std::size_t(y) * w + x])
                 picture.Put(x, y, pen);
             else if (brush >= 0)
-                picture.Put(x, y, TColor(brush));
+                picture.Put(x, y, RgbColour(brush));
         }
     }
 }

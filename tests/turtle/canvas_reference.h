@@ -22,7 +22,7 @@ constexpr int kOriginX = 400;
 constexpr int kOriginY = 350;
 
 using Point = std::pair<std::int64_t, std::int64_t>;  // (x, y) in canvas pixels
-using Pixels = std::vector<std::pair<Point, TColor>>;
+using Pixels = std::vector<std::pair<Point, RgbColour>>;
 
 // A whole surface as an RGB32 image, so that equal pictures compare fast.
 struct Picture {
@@ -30,17 +30,17 @@ struct Picture {
 
     Picture(int w = kWidth, int h = kHeight);
     explicit Picture(const Canvas& canvas) : image(canvas.Image().copy()) {}
-    void Put(std::int64_t x, std::int64_t y, TColor c)
+    void Put(std::int64_t x, std::int64_t y, RgbColour c)
     {
         reinterpret_cast<std::uint32_t*>(image.scanLine(int(y)))[x] = c | 0xFF000000u;
     }
-    TColor Get(std::int64_t x, std::int64_t y) const
+    RgbColour Get(std::int64_t x, std::int64_t y) const
     {
         return reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)))[x] & 0xFFFFFFu;
     }
     void Set(const Pixels& pixels);  // pixels outside the surface are ignored
-    void Set(const std::vector<Point>& pixels, TColor c);
-    void Fill(TColor c) { image.fill(c | 0xFF000000u); }
+    void Set(const std::vector<Point>& pixels, RgbColour c);
+    void Fill(RgbColour c) { image.fill(c | 0xFF000000u); }
     void Whiten() { Fill(clWhite); }
 };
 
@@ -78,7 +78,7 @@ std::vector<Point> ReferenceLinePixels(std::int64_t x0, std::int64_t y0, std::in
 // the outline in `pen` and, when `brush` is non-negative, the pixels between the outline's
 // ends on each row in `brush`.
 void ReferenceEllipse(Picture& picture, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                      std::int64_t y2, TColor pen, std::int64_t brush);
+                      std::int64_t y2, RgbColour pen, std::int64_t brush);
 
 // The sprite's triangle at heading h for a turtle at (x, y): sine and cosine as doubles, the
 // corners evaluated in long double and truncated.

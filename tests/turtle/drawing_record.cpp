@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Board {
+struct RecordBoard {
     Canvas canvas{801, 701};
     TTurtle t{canvas};
     const DrawingRecord& record() const { return canvas.Record(); }
@@ -37,7 +37,7 @@ std::vector<DrawingRecord::Point> PointsOf(const DrawingRecord& r, std::size_t k
 
 TEST(DrawingRecord, ConnectedMovesFormOnePolylineAtFullPrecision)
 {
-    Board b;
+    RecordBoard b;
     b.t.Move(10.25);
     b.t.Turn(90);
     b.t.Move(0.125);  // no pixel of its own, but a point of the polyline
@@ -63,24 +63,24 @@ TEST(DrawingRecord, PolylineBreaks)
 {
     struct Case {
         const char* name;
-        std::function<void(Board&)> between;
+        std::function<void(RecordBoard&)> between;
         std::size_t polylines;
         std::size_t shapes;
     };
     const Case cases[] = {
-        {"nothing", [](Board&) {}, 1, 0},
-        {"turn", [](Board& b) { b.t.Turn(45); }, 1, 0},
-        {"sprite shown and hidden", [](Board& b) { b.t.ShowTurtle(); b.t.HideTurtle(); }, 1, 0},
-        {"pen up move", [](Board& b) { b.t.PenUp(); b.t.Move(5); b.t.PenDown(); }, 2, 0},
+        {"nothing", [](RecordBoard&) {}, 1, 0},
+        {"turn", [](RecordBoard& b) { b.t.Turn(45); }, 1, 0},
+        {"sprite shown and hidden", [](RecordBoard& b) { b.t.ShowTurtle(); b.t.HideTurtle(); }, 1, 0},
+        {"pen up move", [](RecordBoard& b) { b.t.PenUp(); b.t.Move(5); b.t.PenDown(); }, 2, 0},
         // Back where the last line ended, the next one connects to it again.
-        {"pen up move and back", [](Board& b) { b.t.PenUp(); b.t.Move(5); b.t.Move(-5); b.t.PenDown(); }, 1, 0},
-        {"pen colour", [](Board& b) { b.canvas.SetPenColor(clRed); }, 2, 0},
-        {"circle", [](Board& b) { b.t.Circle(20, clRed, b.t.GetX() - 400, 350 - b.t.GetY(), true); }, 2, 1},
-        {"text", [](Board& b) { b.t.WriteText(QStringLiteral("a"), 0, 0); b.t.MoveTo(10, 0); }, 2, 1},
+        {"pen up move and back", [](RecordBoard& b) { b.t.PenUp(); b.t.Move(5); b.t.Move(-5); b.t.PenDown(); }, 1, 0},
+        {"pen colour", [](RecordBoard& b) { b.canvas.SetPenColor(clRed); }, 2, 0},
+        {"circle", [](RecordBoard& b) { b.t.Circle(20, clRed, b.t.GetX() - 400, 350 - b.t.GetY(), true); }, 2, 1},
+        {"text", [](RecordBoard& b) { b.t.WriteText(QStringLiteral("a"), 0, 0); b.t.MoveTo(10, 0); }, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Board b;
+        RecordBoard b;
         b.t.Move(10);
         c.between(b);
         b.t.Move(10);
@@ -121,7 +121,7 @@ TEST(DrawingRecord, ShapesKeepTheirColoursAndBoxes)
 
 TEST(DrawingRecord, FillOfTheWholeSurfaceStartsAfresh)
 {
-    Board b;
+    RecordBoard b;
     b.t.Move(50);
     b.t.Circle(10, clRed, 0, 0, false);
     b.t.SetBackground(clAqua);
@@ -152,7 +152,7 @@ TEST(DrawingRecord, FillOfTheWholeSurfaceStartsAfresh)
 // fill of the surface.
 TEST(DrawingRecord, NotXorDrawingMakesItIncompleteExceptTheSprite)
 {
-    Board b;
+    RecordBoard b;
     b.t.ShowTurtle();
     b.t.Move(30);
     b.t.Turn(30);
@@ -175,7 +175,7 @@ TEST(DrawingRecord, NotXorDrawingMakesItIncompleteExceptTheSprite)
 
 TEST(DrawingRecord, SwitchedOffItIsIncompleteUntilTheNextFill)
 {
-    Board b;
+    RecordBoard b;
     b.canvas.Record().SetRecording(false);
     EXPECT_FALSE(b.record().Complete());
     b.t.Move(10);
@@ -226,7 +226,7 @@ TEST(DrawingRecord, StaysWithinItsBound)
 // record; cut back, it equals the record as it stood at that position.
 TEST(DrawingRecord, CutAndAppendRestoreEveryPosition)
 {
-    Board b;
+    RecordBoard b;
     std::mt19937 random(7);
     std::vector<DrawingRecord::Position> positions;
     std::vector<QByteArray> svgs;
@@ -264,7 +264,7 @@ TEST(DrawingRecord, CutAndAppendRestoreEveryPosition)
 // surface, so its numbers stay of the surface's size, and nothing non-finite gets through.
 TEST(DrawingRecord, FarLinesGiveBoundedSvgNumbers)
 {
-    Board b;
+    RecordBoard b;
     b.t.Turn(30);
     b.t.Move(1e300);
     b.t.Move(-2e300);
@@ -291,7 +291,7 @@ TEST(DrawingRecord, FarLinesGiveBoundedSvgNumbers)
 
 TEST(DrawingRecord, SvgIsWellFormedAndEscapesText)
 {
-    Board b;
+    RecordBoard b;
     const QString text = QStringLiteral("a<b>&\"c' \u00e4\u20ac") + QChar(0x01) + QChar(0xD800) + QStringLiteral("z");
     b.t.WriteText(text, -300, 300);
     b.t.Move(40);

@@ -17,7 +17,7 @@ void PrintTo(const PixelSegment& s, std::ostream* os)
 namespace {
 
 constexpr std::int64_t kM = std::int64_t{1} << 40;  // kFarMargin in pixels
-constexpr long double kInf = std::numeric_limits<long double>::infinity();
+constexpr long double kLongInf = std::numeric_limits<long double>::infinity();
 
 TEST(FarLine, ClipsToTheBoxAroundTheCanvas)
 {
@@ -53,7 +53,7 @@ TEST(FarLine, ClipsToTheBoxAroundTheCanvas)
         {"ends inside the box stay", 10, 20, -30, 40, PixelSegment{10, 20, -30, 40}},
         {"a row beyond the box", -1e300L, -0x1p41L, 1e300L, -0x1p41L, std::nullopt},
         {"a line passing far from the box", -1e300L, 0, 0, -1e300L, std::nullopt},
-        {"an end at infinity", 400, 350, kInf, 350, std::nullopt},
+        {"an end at infinity", 400, 350, kLongInf, 350, std::nullopt},
         {"an end not a number", std::numeric_limits<long double>::quiet_NaN(), 350, 400, 350, std::nullopt},
     };
     for (const Case& c : cases)

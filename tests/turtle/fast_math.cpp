@@ -1,6 +1,7 @@
 // FastMath: every fast path gives its plain version's result bit for bit, and an estimate Move
 // trusts is the truncation of the position Move stores.
 #include "FastMath.h"
+#include "TurtleBoard.h"
 #include "UCTurtleK.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Doubles of every kind: any bit pattern (NaNs, infinities, subnormals), values of every
 // magnitude, values beside whole numbers, and the borders of the near and the 64-bit range.

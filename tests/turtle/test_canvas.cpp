@@ -1,6 +1,7 @@
 // Canvas: pixel-exact lines, polygons, ellipses, rectangles and text, checked against recorded
 // reference pixels and against slow reference rasterisers.
 #include "Canvas.h"
+#include "TurtleBoard.h"
 #include "canvas_reference.h"
 
 #include <QFont>
@@ -19,8 +20,6 @@ using namespace canvas_test;
 
 namespace {
 
-constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
 
 // The bounding box of a set of pixels as a QRect (empty for none).
 QRect BoundsOf(const std::vector<Point>& pixels)
@@ -37,7 +36,7 @@ QRect BoundsOf(const std::vector<Point>& pixels)
     return QRect(QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
 }
 
-Picture WithPixels(const std::vector<Point>& pixels, TColor c)
+Picture WithPixels(const std::vector<Point>& pixels, RgbColour c)
 {
     Picture p;
     p.Set(pixels, c);
@@ -448,7 +447,7 @@ TEST(CanvasRectangle, ClearingTheWholeSurface)
 TEST(CanvasNotXor, EveryFigureTwiceRestoresThePicture)
 {
     Canvas canvas(kWidth, kHeight);
-    const TColor colours[] = {clBlack, clRed, clTeal, clBlue, clYellow};
+    const RgbColour colours[] = {clBlack, clRed, clTeal, clBlue, clYellow};
     for (int k = 0; k < 60; ++k) {  // a fan of lines under everything
         canvas.SetPenColor(colours[k % 5]);
         canvas.SetCurrentPoint(400, 350);
@@ -550,7 +549,7 @@ TEST(CanvasText, CellFilledWithTheBrushAndTextInTheFontColour)
     int text = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const TColor c = canvas.Pixel(x, y);
+            const RgbColour c = canvas.Pixel(x, y);
             if (!cell.contains(x, y)) {
                 ASSERT_EQ(c, before.Get(x, y)) << x << "," << y;
                 continue;

@@ -1,6 +1,7 @@
 // TTurtle without looking at pixels: construction, coordinate conversions, angle helpers,
 // heading normalisation, Move arithmetic, HeadingTowards, huge and non-finite input, and the
 // host (polling and stop requests).
+#include "TurtleBoard.h"
 #include "TurtleCommands.h"
 #include "UCTurtleK.h"
 
@@ -16,19 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr std::int64_t kI64Max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kI64Min = std::numeric_limits<std::int64_t>::min();
-constexpr std::int32_t kI32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kI32Min = std::numeric_limits<std::int32_t>::min();
-
-struct Board {
-    explicit Board(int w = 801, int h = 701) : canvas(w, h), t(canvas) {}
-    Canvas canvas;
-    TTurtle t;
-};
 
 // ---- construction and coordinates ------------------------------------------------------------
 

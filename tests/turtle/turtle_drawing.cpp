@@ -1,5 +1,6 @@
 // TTurtle's pixels: lines of Move and MoveTo, the not-xor sprite, the canvas commands, lines
 // from far away, and the recorded reference pixels (tests/data) drawn through the turtle.
+#include "TurtleBoard.h"
 #include "TurtleCommands.h"
 #include "UCTurtleK.h"
 
@@ -17,16 +18,10 @@
 
 namespace {
 
-struct Board {
-    explicit Board(int w = 801, int h = 701) : canvas(w, h), t(canvas) {}
-    Canvas canvas;
-    TTurtle t;
-};
-
-using PixelMap = std::map<std::pair<int, int>, TColor>;
+using PixelMap = std::map<std::pair<int, int>, RgbColour>;
 
 // Every pixel of `area` (clipped to the canvas) that is not `background`.
-PixelMap Marked(const Canvas& c, QRect area = {}, TColor background = clWhite)
+PixelMap Marked(const Canvas& c, QRect area = {}, RgbColour background = clWhite)
 {
     if (area.isNull())
         area = QRect(0, 0, c.Width(), c.Height());
@@ -39,7 +34,7 @@ PixelMap Marked(const Canvas& c, QRect area = {}, TColor background = clWhite)
     return m;
 }
 
-bool AllOf(const Canvas& c, TColor color)
+bool AllOf(const Canvas& c, RgbColour color)
 {
     for (int y = 0; y < c.Height(); ++y)
         for (int x = 0; x < c.Width(); ++x)

@@ -14,7 +14,7 @@ scripts/install-deps.sh
 # The bench preset (CMakePresets.json): Release with the benchmark targets, in build/bench.
 build=build/bench
 results=$build/results
-cmake --preset bench >/dev/null
+./scripts/configure.sh bench
 
 # The benchmark programs (bench/CMakeLists.txt) and quelmo-render for the peak memory.
 targets=(bench_lines bench_figures bench_window bench_vector bench_programs)

@@ -19,7 +19,7 @@ stage() { printf '== %s (at %d:%02d)\n' "$1" $(((SECONDS - started) / 60)) $(((S
 # The builds come from CMakePresets.json (dev, portable, asan, fuzz), each in build/<preset>, with
 # compiler warnings as errors.
 stage "regular build and tests"
-cmake --preset dev >/dev/null
+./scripts/configure.sh dev
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
 
@@ -27,20 +27,20 @@ stage "install and Debian package of the regular build"
 ./scripts/check-install.sh build/dev
 
 stage "engine on portable arithmetic: turtle, canvas and figure suites"
-cmake --preset portable >/dev/null
+./scripts/configure.sh portable
 cmake --build --preset portable -j"$jobs"
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_turtle --gtest_brief=1
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_core --gtest_brief=1
 
 stage "sanitizer build (ASan + UBSan) and tests"
-cmake --preset asan >/dev/null
+./scripts/configure.sh asan
 cmake --build --preset asan -j"$jobs"
 # The asan test preset sets ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS (suppressions in
 # tests/support/).
 ctest --preset asan -j"$jobs"
 
 stage "fuzz targets (libFuzzer, ${fuzz_seconds}s each)"
-cmake --preset fuzz >/dev/null
+./scripts/configure.sh fuzz
 cmake --build --preset fuzz -j"$jobs"
 ./scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"
 stage "done"

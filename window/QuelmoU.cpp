@@ -406,7 +406,7 @@ void TForm1::ConnectHandlers()
         {ButtonStart, ScriptControl::StartButton},
     };
     for (const auto& [button, role] : buttons)
-        connect(button, &QAbstractButton::clicked, this, [this, role] { core_->Click(role); });
+        connect(button, &QAbstractButton::clicked, this, [this, role = role] { core_->Click(role); });
     connect(SpeedButtonForm1InClipboard, &QAbstractButton::clicked, this, [this] {
         core_->RunAction([this] {
             core_->Session().Describe(SpeedButtonForm1InClipboard->text());
@@ -454,7 +454,7 @@ void TForm1::ConnectHandlers()
     // clicks Start.
     // Once the command has run, the field's typing is the action's: Ctrl+Z there undoes it.
     fieldKeys_ = new FieldKeys(*this, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    const auto enter = [this](QLineEdit* field, QAbstractButton* button) {
+    const auto enter = [](QLineEdit* field, QAbstractButton* button) {
         connect(field, &QLineEdit::returnPressed, button, [field, button] {
             button->click();
             FieldKeys::Applied(field);

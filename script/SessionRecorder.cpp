@@ -120,8 +120,9 @@ QString SessionRecorder::Script(QChar decimalSeparator, double canvasScale) cons
     header += u"# Wiedergabe: "_s + replay + u" --png BILD.png DATEI\n"_s;
     if (!complete_)
         header += u"# Achtung: Die Aufzeichnung endete nach "_s + QString::number(lines_) +
-                  (refused_ ? u" Zeilen (eine Aktion ließ sich nicht als Skriptzeile schreiben)"_s
-                            : u" Zeilen (mehr als "_s + QString::number(kMaxBytes / (1024 * 1024)) + u" MiB)"_s) +
+                  (lines_ == 1 ? u" Zeile"_s : u" Zeilen"_s) +
+                  (refused_ ? u" (eine Aktion ließ sich nicht als Skriptzeile schreiben)"_s
+                            : u" (mehr als "_s + QString::number(kMaxBytes / (1024 * 1024)) + u" MiB)"_s) +
                   u"; die späteren Aktionen fehlen.\n"_s;
 
     QByteArray end;

@@ -575,7 +575,7 @@ TEST(SessionRecorder, StopsAtAnActionWithoutALineAndSaysSo)
     EXPECT_FALSE(recorder.Complete());
     EXPECT_EQ(recorder.Lines(), 1);
     const QString script = recorder.Script(u',', 1);
-    EXPECT_TRUE(script.contains(u"# Achtung: Die Aufzeichnung endete nach 1 Zeilen (eine Aktion ließ sich nicht "
+    EXPECT_TRUE(script.contains(u"# Achtung: Die Aufzeichnung endete nach 1 Zeile (eine Aktion ließ sich nicht "
                                 u"als Skriptzeile schreiben); die späteren Aktionen fehlen.\n"_s))
         << script.toStdString();
     const ScriptReadResult read = ReadScript(script.toUtf8());

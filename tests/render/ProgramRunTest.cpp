@@ -5,6 +5,7 @@
 #include "ProgramRun.h"
 #include "FormWidgets.h"
 #include "QuelmoU.h"
+#include "RenderInProcess.h"
 #include "RenderTool.h"
 #include "ScriptPlayer.h"
 #include "ScriptRunner.h"
@@ -31,36 +32,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Rendered {
-    int status = -1;
-    QImage image;
-    QString state;
-    QString err;
-};
-
-// quelmo-render (its own code, in this process) on a file with this text and name.
-Rendered Render(const QString& text, const QString& name, const QStringList& options = {})
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-    file.close();
-    const QString png = dir.filePath(u"bild.png"_s);
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QString out;
-    Rendered r;
-    QTextStream outStream(&out);
-    QTextStream errStream(&r.err);
-    r.status = RunRenderTool(QStringList{u"quelmo-render"_s} + options + QStringList{u"--png"_s, png, u"--state"_s, path},
-                             in, outStream, errStream);
-    r.image = QImage(png).convertToFormat(QImage::Format_RGB32);
-    r.state = out;
-    return r;
-}
-
 QString Example(const QString& name)
 {
     QFile file(QStringLiteral(QUELMO_SOURCE_DIR "/examples/programme/") + name);
@@ -68,24 +39,12 @@ QString Example(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
-class ProgramWindowTest : public ::testing::Test {
+class ProgramWindowTest : public ShownWindowTest {
 protected:
-    void SetUp() override
-    {
-        form = std::make_unique<TForm1>();
-        form->SetDecimalSeparator(u',');
-        form->SetReporter([this](const QString& message) { messages << message; });
-        form->Turtle().SetDelayEnabled(false);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override { form.reset(); }
-
     void ExpectReplayIsTheSame()
     {
         const QString script = form->SessionScript();
-        const Rendered replay = Render(script, u"sitzung.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+        const Rendered replay = RenderFile(script, u"sitzung.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
         EXPECT_TRUE(replay.image == form->DrawingCanvas().Image().convertToFormat(QImage::Format_RGB32))
             << script.toStdString();
         EXPECT_EQ(replay.state, StateText(form->Core())) << script.toStdString();
@@ -99,8 +58,6 @@ protected:
         });
     }
 
-    std::unique_ptr<TForm1> form;
-    QStringList messages;
 };
 
 TEST_F(ProgramWindowTest, ARunIsOneUndoStepAndOneSessionLineThatReplays)
@@ -178,19 +135,19 @@ TEST_F(ProgramWindowTest, AnOpenedProgramFileRuns)
 
 TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)
 {
-    const Rendered faulty = Render(u"Move 10\nkoch 3\nwenn 1\n"_s, u"fehler.qprog"_s);
+    const Rendered faulty = RenderFile(u"Move 10\nkoch 3\nwenn 1\n"_s, u"fehler.qprog"_s);
     EXPECT_EQ(faulty.status, kExitError);
     EXPECT_TRUE(faulty.err.startsWith(u"Zeile 2, Spalte 1: Unbekannter Befehl »koch«.\nZeile 3, Spalte 1: »wenn« ohne »ende«.\n"_s))
         << faulty.err.toStdString();
     EXPECT_TRUE(faulty.image.isNull());  // nothing written
 
-    const Rendered endless = Render(u"lerne f n\n  Move 1\n  f n+1\nende\nf 0\n"_s, u"endlos.qprog"_s);
+    const Rendered endless = RenderFile(u"lerne f n\n  Move 1\n  f n+1\nende\nf 0\n"_s, u"endlos.qprog"_s);
     EXPECT_EQ(endless.status, kExitConversionFailed);
     EXPECT_EQ(endless.err, u"Zeile 3: Rekursion zu tief: »f« ist 10 000 Aufrufe tief. Fehlt eine Abbruchbedingung?\n"_s);
     EXPECT_TRUE(endless.state.startsWith(u"X=10400\n"_s)) << endless.state.toStdString();
 
     // In a script, a program is one line among the others.
-    const Rendered script = Render(u"Move 10\nProgramm: \"wiederhole 4\\n  Move 50\\n  Turn 90\\nende\"\nTurn 5\n"_s,
+    const Rendered script = RenderFile(u"Move 10\nProgramm: \"wiederhole 4\\n  Move 50\\n  Turn 90\\nende\"\nTurn 5\n"_s,
                                    u"skript.quelmo"_s);
     EXPECT_EQ(script.status, kExitOk) << script.err.toStdString();
     EXPECT_TRUE(script.state.contains(u"LabelTurtleWinkel=Turtlewinkel = 5 °\n"_s)) << script.state.toStdString();
@@ -203,8 +160,8 @@ TEST(ProgramRender, StatementsDoWhatTheirButtonsDo)
     const char* const kLines =
         "PenUp\nMoveTo 10,4 -20,6\nPenDown\nKreis 30 gefüllt\nMove 55,5\nKreis 12\nTurn 33\nMove -20\n"
         "Text Hallo Welt # kein Kommentar\nTowards -100 50\nMove 40\nTurnTo 200\nMove 30\nHome\nMove 7\n";
-    const Rendered script = Render(QString::fromUtf8(kLines), u"knoepfe.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
-    const Rendered program = Render(QString::fromUtf8(kLines), u"knoepfe.qprog"_s);
+    const Rendered script = RenderFile(QString::fromUtf8(kLines), u"knoepfe.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+    const Rendered program = RenderFile(QString::fromUtf8(kLines), u"knoepfe.qprog"_s);
     ASSERT_EQ(script.status, kExitOk) << script.err.toStdString();
     ASSERT_EQ(program.status, kExitOk) << program.err.toStdString();
     EXPECT_TRUE(program.image == script.image);
@@ -232,8 +189,8 @@ TEST(ProgramRender, FigureProgramsRenderToTheExampleListsPixels)
         SCOPED_TRACE(c.call);
         QString source = Example(QString::fromLatin1(c.procedure));
         source = source.left(source.lastIndexOf(u"\nende"_s) + 5) + u'\n' + QString::fromUtf8(c.call) + u'\n';
-        const Rendered program = Render(source, u"figur.qprog"_s);
-        const Rendered beispiel = Render(QString::fromUtf8(c.beispiel) + u'\n', u"figur.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
+        const Rendered program = RenderFile(source, u"figur.qprog"_s);
+        const Rendered beispiel = RenderFile(QString::fromUtf8(c.beispiel) + u'\n', u"figur.quelmo"_s, {u"--locale"_s, u"de_DE"_s});
         ASSERT_EQ(program.status, kExitOk) << program.err.toStdString();
         ASSERT_EQ(beispiel.status, kExitOk) << beispiel.err.toStdString();
         EXPECT_TRUE(program.image == beispiel.image);

@@ -4,6 +4,7 @@
 // quelmo-render on a fresh window: the same pixels, the same --state and the same conversion
 // messages. A script run in the window is recorded too, and the recording keeps its bound.
 #include "QuelmoU.h"
+#include "RenderInProcess.h"
 #include "RenderTool.h"
 #include "ScriptFile.h"
 #include "ScriptReader.h"
@@ -60,30 +61,16 @@ Replay RunRendered(const QString& script)
         const std::optional<QString> refused = NotScriptText(line.toUtf8());
         EXPECT_FALSE(refused.has_value()) << "the file check refuses a written line: " << line.toStdString();
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"sitzung.quelmo"_s);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script.toUtf8());
-    file.close();
-    const QString png = dir.filePath(u"bild.png"_s);
-
-    QBuffer in;
-    in.open(QIODevice::ReadOnly);
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    Replay replay;
     // With the options the header names for the window's separator and pixel ratio.
     static const QRegularExpression hint(u"\n# Wiedergabe: quelmo-render (.*) --png BILD.png DATEI\n"_s);
     const QRegularExpressionMatch options = hint.match(script);
     EXPECT_TRUE(options.hasMatch());
-    replay.status = RunRenderTool(QStringList{u"quelmo-render"_s} + options.captured(1).split(u' ') +
-                                      QStringList{u"--png"_s, png, u"--state"_s, path},
-                                  in, outStream, errStream);
-    replay.image = QImage(png).convertToFormat(QImage::Format_RGB32);
-    replay.state = out;
+    const Rendered rendered = RenderFile(script, u"sitzung.quelmo"_s, options.captured(1).split(u' '));
+    Replay replay;
+    replay.status = rendered.status;
+    replay.image = rendered.image;
+    replay.state = rendered.state;
+    const QString& err = rendered.err;
     // A message may quote a field's line break: each one begins with its "Zeile K: ".
     static const QRegularExpression nextMessage(u"\n(?=Zeile \\d+: )"_s);
     for (const QString& message : err.chopped(err.endsWith(u'\n') ? 1 : 0).split(nextMessage, Qt::SkipEmptyParts))
@@ -114,22 +101,7 @@ Replay RunRendered(const QString& script)
     return ::testing::AssertionSuccess();
 }
 
-class SessionTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        form = std::make_unique<TForm1>();
-        form->SetDecimalSeparator(u',');
-        form->SetReporter([this](const QString& message) { messages << message; });
-        // The replay does not wait for delays; the window need not either.
-        form->Turtle().SetDelayEnabled(false);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void TearDown() override { form.reset(); }
-
+class SessionTest : public ShownWindowTest {
 public:
     void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -166,9 +138,6 @@ public:
         const Replay replay = RunRendered(script);
         EXPECT_TRUE(SameAsWindow(*form, messages, replay)) << script.left(20000).toStdString();
     }
-
-    std::unique_ptr<TForm1> form;
-    QStringList messages;
 };
 
 // Texts no number field expects and a text field may well hold.

@@ -70,15 +70,7 @@ protected:
         if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);
             const QTextCursor cursor = view_->cursorForPosition(QPoint(0, help->pos().y()));
-            const int line = cursor.blockNumber() + 1;
-            QString text;
-            for (const CodeView::Mark& mark : view_->Marks())
-                if (mark.line == line)
-                    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + mark.message;
-            if (text.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), text, this);
+            view_->ShowMarksTip(cursor.blockNumber() + 1, help->globalPos(), this);
             return true;
         }
         return QWidget::event(event);
@@ -111,6 +103,18 @@ void CodeView::SetMarks(std::vector<Mark> marks)
 {
     marks_ = std::move(marks);
     gutter_->update();
+}
+
+void CodeView::ShowMarksTip(int line, const QPoint& global, QWidget* widget) const
+{
+    QString text;
+    for (const Mark& mark : marks_)
+        if (mark.line == line)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + mark.message;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(global, text, widget);
 }
 
 void CodeView::SetExecutingLine(int line)
@@ -362,15 +366,7 @@ bool CodeView::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPoint at = viewport()->mapFromGlobal(help->globalPos());
-        const int line = cursorForPosition(at).blockNumber() + 1;
-        QString text;
-        for (const Mark& mark : marks_)
-            if (mark.line == line)
-                text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + mark.message;
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+        ShowMarksTip(cursorForPosition(at).blockNumber() + 1, help->globalPos(), this);
         return true;
     }
     return QPlainTextEdit::event(event);

@@ -30,6 +30,9 @@ public:
     // The errors to mark: a dot in the gutter, the message as the tooltip of the line.
     void SetMarks(std::vector<Mark> marks);
     const std::vector<Mark>& Marks() const { return marks_; }
+    // The messages of a line's marks as a tooltip at `global` over `widget` (none: the tooltip
+    // hides).
+    void ShowMarksTip(int line, const QPoint& global, QWidget* widget) const;
 
     // The line that runs next (0: none) is shaded and shown.
     void SetExecutingLine(int line);

@@ -96,27 +96,27 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     view_->setAcceptDrops(false);
     highlighter_ = new ProgramHighlighter(view_->document());
 
-    stackList_ = new QListWidget(this);
-    stackList_->setAccessibleName(u"Aufrufe"_s);
-    stackList_->setAccessibleDescription(u"Die laufenden Aufrufe, der innerste zuerst, mit ihren Werten und ihrer Zeile."_s);
-    auto* stackLabel = new QLabel(u"&Aufrufe (innerster zuerst)"_s, this);
-    stackLabel->setBuddy(stackList_);
-    auto* stackPane = new QWidget(this);
-    auto* stackLayout = new QVBoxLayout(stackPane);
-    stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->addWidget(stackLabel);
-    stackLayout->addWidget(stackList_);
-
-    errorList_ = new QListWidget(this);
-    errorList_->setAccessibleName(u"Meldungen"_s);
-    errorList_->setAccessibleDescription(u"Die Fehler des Programms; Enter oder ein Klick springt zur Stelle."_s);
-    auto* errorLabel = new QLabel(u"&Meldungen"_s, this);
-    errorLabel->setBuddy(errorList_);
-    auto* errorPane = new QWidget(this);
-    auto* errorLayout = new QVBoxLayout(errorPane);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorLayout->addWidget(errorLabel);
-    errorLayout->addWidget(errorList_);
+    // A list with its accessible name and description under a label that is its buddy.
+    const auto listPane = [this](QListWidget*& list, const QString& name, const QString& description,
+                                 const QString& caption) {
+        list = new QListWidget(this);
+        list->setAccessibleName(name);
+        list->setAccessibleDescription(description);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(list);
+        auto* pane = new QWidget(this);
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(label);
+        layout->addWidget(list);
+        return pane;
+    };
+    QWidget* stackPane = listPane(stackList_, u"Aufrufe"_s,
+                                  u"Die laufenden Aufrufe, der innerste zuerst, mit ihren Werten und ihrer Zeile."_s,
+                                  u"&Aufrufe (innerster zuerst)"_s);
+    QWidget* errorPane = listPane(errorList_, u"Meldungen"_s,
+                                  u"Die Fehler des Programms; Enter oder ein Klick springt zur Stelle."_s,
+                                  u"&Meldungen"_s);
 
     auto* top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(view_);

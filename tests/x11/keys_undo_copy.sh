@@ -20,38 +20,19 @@ done
 
 start_app "$app" 1042 701
 
-# Takes a screenshot and cuts out the drawing area (801 x 701 from x = 241 of the client area).
-canvas_shot() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "801x701+$((X + 241))+$Y" +repage "$work/canvas.png"
-}
-
-# Waits until the drawing area equals a picture.
-expect() {
-    local want=$1 what=$2 differing=
-    for _ in $(seq 50); do
-        canvas_shot
-        differing=$(compare -metric AE "$want" "$work/canvas.png" null: 2>&1 || true)
-        [ "$differing" = 0 ] && { echo "$what: as expected"; return 0; }
-        sleep 0.2
-    done
-    echo "$what: the drawing area differs in $differing pixels" >&2
-    exit 1
-}
-
-expect "$work/empty.png" "at start"
+expect_canvas "$work/empty.png" "at start"
 # EditMove: at (80, 25), 49 x 22, in GroupBoxInteraktionen at (8, 312).
 xdotool mousemove $((X + 8 + 80 + 24)) $((Y + 312 + 25 + 11)) click 1
 xdotool key ctrl+a
 xdotool type 120
 xdotool key Return
-expect "$work/move.png" "Enter in the Move field"
+expect_canvas "$work/move.png" "Enter in the Move field"
 xdotool key ctrl+z
-expect "$work/empty.png" "Ctrl+Z in the Move field"
+expect_canvas "$work/empty.png" "Ctrl+Z in the Move field"
 
 # ButtonStart: at (174, 20), 43 x 22, in GroupBoxBeispiele at (8, 208).
 xdotool mousemove $((X + 8 + 174 + 21)) $((Y + 208 + 20 + 11)) click 1
-expect "$work/koch.png" "Start"
+expect_canvas "$work/koch.png" "Start"
 xdotool key ctrl+c
 copied=
 for _ in $(seq 50); do

@@ -42,14 +42,5 @@ done
 echo "message box $box shown"
 xdotool windowfocus --sync "$box" key Return
 
-# The drawing area is 801 x 701 from x = 241 of the client area.
-differing=
-for _ in $(seq 50); do
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "801x701+$((X + 241))+$Y" +repage "$work/canvas.png"
-    differing=$(compare -metric AE "$work/want.png" "$work/canvas.png" null: 2>&1 || true)
-    [ "$differing" = 0 ] && break
-    sleep 0.2
-done
-[ "$differing" = 0 ] || { echo "the drawing area differs from quelmo-render's picture in $differing pixels" >&2; exit 1; }
+expect_canvas "$work/want.png" "the played script"
 echo "the played script drew quelmo-render's picture"

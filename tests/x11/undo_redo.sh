@@ -18,30 +18,16 @@ QT_QPA_PLATFORM=offscreen "$render" --png "$work/empty.png" "$work/empty.quelmo"
 
 start_app "$app" 1042 701
 
-# Waits until the drawing area (801 x 701 from x = 241 of the client area) equals a picture.
-expect() {
-    local want=$1 what=$2 differing=
-    for _ in $(seq 50); do
-        import -window root "$work/shot.png"
-        convert "$work/shot.png" -crop "801x701+$((X + 241))+$Y" +repage "$work/canvas.png"
-        differing=$(compare -metric AE "$want" "$work/canvas.png" null: 2>&1 || true)
-        [ "$differing" = 0 ] && { echo "$what: as expected"; return 0; }
-        sleep 0.2
-    done
-    echo "$what: the drawing area differs in $differing pixels" >&2
-    exit 1
-}
-
-expect "$work/empty.png" "at start"
+expect_canvas "$work/empty.png" "at start"
 # ButtonStart: at (174, 20), 43 x 22, in GroupBoxBeispiele at (8, 208).
 xdotool mousemove $((X + 8 + 174 + 21)) $((Y + 208 + 20 + 11)) click 1
-expect "$work/koch.png" "Start"
+expect_canvas "$work/koch.png" "Start"
 xdotool key ctrl+z
-expect "$work/empty.png" "Ctrl+Z"
+expect_canvas "$work/empty.png" "Ctrl+Z"
 xdotool key ctrl+y
-expect "$work/koch.png" "Ctrl+Y"
+expect_canvas "$work/koch.png" "Ctrl+Y"
 # ButtonClear: at (54, 8), 179 x 25, in Panel1.
 xdotool mousemove $((X + 54 + 89)) $((Y + 8 + 12)) click 1
-expect "$work/empty.png" "gesamte Grafik löschen"
+expect_canvas "$work/empty.png" "gesamte Grafik löschen"
 xdotool key ctrl+z
-expect "$work/koch.png" "Ctrl+Z after the wipe"
+expect_canvas "$work/koch.png" "Ctrl+Z after the wipe"

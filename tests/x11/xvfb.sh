@@ -77,3 +77,24 @@ start_app() {
     [ -n "$window" ] || { echo "no window with a client area of $width x $height appeared" >&2; cat "$work/app.log" >&2; exit 1; }
     echo "window $window at $X,$Y, client area ${WIDTH} x ${HEIGHT}"
 }
+
+# canvas_shot: a screenshot of the display, cut to the drawing area (801 x 701 from x = 241 of
+# the client area at X, Y), in $work/canvas.png.
+canvas_shot() {
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "801x701+$((X + 241))+$Y" +repage "$work/canvas.png"
+}
+
+# expect_canvas PICTURE WHAT [TRIES]: waits (TRIES times 0.2 s, default 50) until the drawing area
+# equals the picture; otherwise fails the test with the number of differing pixels.
+expect_canvas() {
+    local want=$1 what=$2 tries=${3:-50} differing=
+    for _ in $(seq "$tries"); do
+        canvas_shot
+        differing=$(compare -metric AE "$want" "$work/canvas.png" null: 2>&1 || true)
+        [ "$differing" = 0 ] && { echo "$what: as expected"; return 0; }
+        sleep 0.2
+    done
+    echo "$what: the drawing area differs in $differing pixels" >&2
+    exit 1
+}

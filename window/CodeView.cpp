@@ -45,6 +45,21 @@ BlockRole RoleOf(const QString& text)
     }
 }
 
+// The line that opens the block a `sonst` or `ende` belongs to, looking back over the blocks
+// nested in between; an invalid block when there is none.
+QTextBlock OpenerBefore(const QTextBlock& block)
+{
+    int depth = 0;
+    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
+        const BlockRole r = RoleOf(b.text());
+        if (r == BlockRole::Closes)
+            ++depth;
+        else if (r == BlockRole::Opens && depth-- == 0)
+            return b;
+    }
+    return {};
+}
+
 QString Indentation(const QString& text)
 {
     qsizetype n = 0;
@@ -165,21 +180,9 @@ std::vector<int> CodeView::BlockPartners(int line) const
     if (role == BlockRole::None)
         return {};
     // Finds the opener: for a `sonst` or `ende`, back to the line that opens its block.
-    QTextBlock opener = block;
-    if (role != BlockRole::Opens) {
-        int depth = 0;
-        for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
-            const BlockRole r = RoleOf(b.text());
-            if (r == BlockRole::Closes)
-                ++depth;
-            else if (r == BlockRole::Opens && depth-- == 0) {
-                opener = b;
-                break;
-            }
-        }
-        if (opener == block)
-            return {};
-    }
+    const QTextBlock opener = role == BlockRole::Opens ? block : OpenerBefore(block);
+    if (!opener.isValid())
+        return {};
     // Then forward to its `ende`, noting a `sonst` at its own level.
     std::vector<int> lines{opener.blockNumber() + 1};
     int depth = 0;
@@ -303,21 +306,15 @@ void CodeView::DedentClosingLine()
     const BlockRole role = RoleOf(block.text());
     if ((role != BlockRole::Closes && role != BlockRole::Middle) || block.text().trimmed() != FirstWord(block.text()))
         return;
-    int depth = 0;
-    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
-        const BlockRole r = RoleOf(b.text());
-        if (r == BlockRole::Closes)
-            ++depth;
-        else if (r == BlockRole::Opens && depth-- == 0) {
-            const QString want = Indentation(b.text());
-            const QString have = Indentation(block.text());
-            if (want != have) {
-                QTextCursor cursor(block);
-                cursor.setPosition(block.position() + have.size(), QTextCursor::KeepAnchor);
-                cursor.insertText(want);
-            }
-            return;
-        }
+    const QTextBlock opener = OpenerBefore(block);
+    if (!opener.isValid())
+        return;
+    const QString want = Indentation(opener.text());
+    const QString have = Indentation(block.text());
+    if (want != have) {
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + have.size(), QTextCursor::KeepAnchor);
+        cursor.insertText(want);
     }
 }
 

@@ -16,20 +16,12 @@ InputDropper::InputDropper(std::function<void()> onEscape)
 {
 }
 
-bool InputDropper::eventFilter(QObject*, QEvent* event)
+bool IsUserInput(QEvent::Type type)
 {
-    if (passing_)
-        return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            onEscape_();
-        return true;
-    case QEvent::ShortcutOverride:
-        // Accepted, a key is no shortcut: it arrives as a key press and is dropped above.
-        event->accept();
-        return true;
     case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -55,4 +47,16 @@ bool InputDropper::eventFilter(QObject*, QEvent* event)
     default:
         return false;
     }
+}
+
+bool InputDropper::eventFilter(QObject*, QEvent* event)
+{
+    if (passing_ || !IsUserInput(event->type()))
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        onEscape_();
+    // An accepted override: a key is no shortcut, it arrives as a key press and is dropped too.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
 }

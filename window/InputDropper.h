@@ -5,9 +5,15 @@
 // program sends itself on the user's behalf.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 
 #include <functional>
+
+// Whether an event is the user's input: keys, shortcuts, mouse presses and moves, wheel, context
+// menus, input methods, touch, tablet and gestures, drags and drops. A mouse release is not: it
+// can only end a press made before (see InputDropper.cpp).
+bool IsUserInput(QEvent::Type type);
 
 class InputDropper : public QObject {
 public:

@@ -5,6 +5,7 @@
 #include "CodeView.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
+#include "InputDropper.h"
 #include "Interpreter.h"
 #include "ProgramFigures.h"
 #include "ProgramHighlighter.h"
@@ -726,31 +727,8 @@ bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // Installed on the application while a run waits: input for the editor passes, input for
     // any other window is dropped (Esc there stops the run), as during any drawing.
-    if (watched == this || !running_)
+    if (watched == this || !running_ || !IsUserInput(event->type()))
         return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        break;
-    default:
-        return QMainWindow::eventFilter(watched, event);
-    }
     // Whether the object belongs to the editor: a widget or action inside it, a popup of one
     // of its controls, or the window system's window of one of those.
     const auto ours = [this](QObject* object) {

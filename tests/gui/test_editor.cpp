@@ -14,6 +14,7 @@
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 
+#include <QAction>
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
@@ -504,6 +505,44 @@ TEST_F(EditorTest, RunTimeErrorIsShownAtItsLineAndKeepsTheDrawing)
     editor->Start(Command::Continue);
     EXPECT_EQ(form->Turtle().MoveCount(), 1u);
     EXPECT_EQ(form->SessionLines(), 1);
+}
+
+// The keys at a call: the editor's F8 command and F8 in the main window step over the whole
+// call, F7 steps on.
+TEST_F(EditorTest, F8AtACallStepsOverItFromTheEditorAndFromTheMainWindow)
+{
+    form->ShowEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    const auto ShortcutAction = [this](Qt::Key key) {
+        for (QAction* action : editor->findChildren<QAction*>())
+            if (action->shortcut() == QKeySequence(key))
+                return action;
+        ADD_FAILURE() << "no editor command on the key";
+        return new QAction(editor);
+    };
+    editor->SetProgram(kSquares);
+    editor->SetSpeed(ProgramEditor::Speed::Einzelschritt);
+    std::vector<int> lines;
+    const auto then = [this](std::function<void()> action) { QTimer::singleShot(0, editor, std::move(action)); };
+    then([&] {
+        lines.push_back(editor->ExecutingLine());  // quadrat 50
+        ShortcutAction(Qt::Key_F8)->trigger();
+        then([&] {
+            lines.push_back(editor->ExecutingLine());  // Turn 45
+            ShortcutAction(Qt::Key_F7)->trigger();
+            then([&] {
+                lines.push_back(editor->ExecutingLine());  // quadrat 30
+                QTest::keyClick(Control<QLineEdit>(*form, "EditMove"), Qt::Key_F8);
+                then([&] {
+                    lines.push_back(editor->ExecutingLine());  // Move 5
+                    QTest::keyClick(editor->View(), Qt::Key_Escape);
+                });
+            });
+        });
+    });
+    editor->Start(Command::StepInto);
+    EXPECT_EQ(lines, (std::vector<int>{7, 8, 9, 10}));
+    EXPECT_EQ(form->Turtle().MoveCount(), 8u);
 }
 
 // The real wait: while the run is paused, the main window's input is dropped, the editor's

@@ -1,11 +1,13 @@
 // Interpreter: the instruction loop over an explicit frame stack (see the header).
 #include "Interpreter.h"
 
+#include "FastMath.h"
 #include "ProgramWords.h"
 #include "UCTurtleK.h"
 #include "WholeCoordinate.h"
 
 #include <climits>
+#include <iterator>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,10 +16,72 @@ namespace {
 
 constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 constexpr long double kDegree = 3.14159265358979323846264338327950288L / 180.0L;
-// Room on the value stack beyond what one frame's expressions need.
-constexpr std::size_t kStackMargin = 16;
 // Slots for the first calls' frames, so that a shallow recursion never grows them.
 constexpr std::size_t kLocalsRoom = 1024;
+
+// The interpreter's opcodes: every Op, and then for the fused shapes of the common operators one
+// opcode per shape and operator, so that these get a handler each (no second dispatch on `sub`).
+#define QUELMO_FOR_EACH_OP(X)                                                                              \
+    X(PushConst) X(PushLocal) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(Neg) X(Eq) X(Ne) X(Lt) X(Le) X(Gt) X(Ge) \
+    X(Not) X(ToBool) X(JumpIfZeroKeep) X(JumpIfNonZeroKeep) X(Function) X(Store) X(Jump) X(JumpBack)        \
+    X(JumpIfFalse) X(RepeatInit) X(RepeatTest) X(Call) X(Return) X(ReturnValue) X(Halt) X(Move) X(Turn)     \
+    X(TurnTo) X(MoveTo) X(Towards) X(PenUp) X(PenDown) X(Home) X(Kreis) X(Text) X(Beispiel) X(PenColour)    \
+    X(FillColour) X(LocalConst) X(ConstLocal) X(LocalLocal) X(MoveLocal) X(MoveConst) X(TurnLocal)          \
+    X(TurnConst) X(LocalConstIf) X(ConstLocalIf) X(LocalLocalIf) X(MoveLocalConst) X(MoveConstLocal)        \
+    X(MoveLocalLocal) X(TurnLocalConst) X(TurnConstLocal) X(TurnLocalLocal) X(ArgConst) X(ArgLocal)         \
+    X(ArgLocalConst) X(ArgConstLocal) X(ArgLocalLocal) X(CallBound) X(FunctionLocal) X(MoveFunctionLocal)   \
+    X(TurnFunctionLocal)
+#define QUELMO_FOR_EACH_ARITHMETIC_FAMILY(X)                                                       \
+    X(LocalConst) X(ConstLocal) X(LocalLocal) X(MoveLocalConst) X(MoveConstLocal) X(MoveLocalLocal) \
+    X(TurnLocalConst) X(TurnConstLocal) X(TurnLocalLocal) X(ArgLocalConst) X(ArgConstLocal) X(ArgLocalLocal)
+#define QUELMO_FOR_EACH_CONDITION_FAMILY(X) X(LocalConstIf) X(ConstLocalIf) X(LocalLocalIf)
+#define QUELMO_OP(NAME) Op::NAME,
+constexpr Op kAllOps[] = {QUELMO_FOR_EACH_OP(QUELMO_OP)};
+constexpr Op kArithmeticFamilies[] = {QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_OP)};
+constexpr Op kConditionFamilies[] = {QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_OP)};
+#undef QUELMO_OP
+constexpr Op kArithmetic[] = {Op::Add, Op::Sub, Op::Mul, Op::Div};
+constexpr Op kComparisons[] = {Op::Eq, Op::Ne, Op::Lt, Op::Le, Op::Gt, Op::Ge};
+constexpr int kBaseOps = static_cast<int>(std::size(kAllOps));
+static_assert(kBaseOps == static_cast<int>(Op::TurnFunctionLocal) + 1, "every Op has its handler");
+constexpr int kArithmeticCodes = static_cast<int>(std::size(kArithmeticFamilies) * std::size(kArithmetic));
+constexpr int kCodes =
+    kBaseOps + kArithmeticCodes + static_cast<int>(std::size(kConditionFamilies) * std::size(kComparisons));
+static_assert(kCodes <= 256, "opcodes are bytes");
+
+template <std::size_t N>
+constexpr int IndexOf(const Op (&list)[N], Op op)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (list[i] == op)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The opcode of an instruction of `op` with operator `sub`.
+constexpr int Code(Op op, Op sub)
+{
+    if (const int f = IndexOf(kArithmeticFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
+        return kBaseOps + f * static_cast<int>(std::size(kArithmetic)) + o;
+    if (const int f = IndexOf(kConditionFamilies, op), o = IndexOf(kComparisons, sub); f >= 0 && o >= 0)
+        return kBaseOps + kArithmeticCodes + f * static_cast<int>(std::size(kComparisons)) + o;
+    return static_cast<int>(op);
+}
+
+// runde (half to even), ganz or abs of a double: a double, computed on SSE (adding and
+// subtracting 2^52 rounds a smaller magnitude to whole in the default rounding mode).
+double WholeFunction(Word word, double x)
+{
+    const double magnitude = std::fabs(x);
+    switch (word) {
+    case Word::Runde:
+        return magnitude < 0x1p52 ? std::copysign((magnitude + 0x1p52) - 0x1p52, x) : x;
+    case Word::Ganz:
+        return magnitude < 0x1p52 ? std::copysign(static_cast<double>(static_cast<std::int64_t>(x)), x) : x;
+    default:
+        return magnitude;
+    }
+}
 
 // 10000 as "10 000".
 QString Thousands(int n)
@@ -35,11 +99,31 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
 {
     stack_.resize(static_cast<std::size_t>(program_.maxStack) + kStackMargin);
     localsTop_ = program_.procedures.front().slotNames.size();
-    locals_.assign(localsTop_ + kLocalsRoom, kUnset);
+    for (const Procedure& p : program_.procedures)
+        maxParameters_ = std::max(maxParameters_, static_cast<std::size_t>(p.parameters));
+    locals_.assign(localsTop_ + maxParameters_ + kLocalsRoom, kUnset);
     // The frames' room for the deepest recursion allowed, so that no call moves them.
     frames_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 1);
     frames_.push_back({0, -1, 0, false});
     pc_ = program_.procedures.front().entry;
+    stackEnd_ = StackEnd();
+    // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
+    // a procedure's end returns in place.
+    stepCode_ = program_.code;
+    for (Instruction& in : stepCode_)
+        in.op = static_cast<Op>(Code(in.op, in.sub));
+    runCode_ = stepCode_;
+    for (Instruction& in : runCode_) {
+        if (in.op != Op::Jump)
+            continue;
+        std::int32_t target = in.a;
+        for (int hops = 0; hops < 8 && stepCode_[static_cast<std::size_t>(target)].op == Op::Jump; ++hops)
+            target = stepCode_[static_cast<std::size_t>(target)].a;
+        if (stepCode_[static_cast<std::size_t>(target)].op == Op::Return)
+            in = stepCode_[static_cast<std::size_t>(target)];
+        else
+            in.a = target;
+    }
     if (turtle_.GetPenColor() != clBlack)
         turtle_.SetPenColor(clBlack);
     // A run begins with a turtle tick: a stop asked for before its first statement (a stepped
@@ -89,7 +173,7 @@ Interpreter::Status Interpreter::Execute(int maxDepth)
     try {
         Loop<Stepping>(maxDepth);
     } catch (const RunError& e) {
-        errorLine_ = program_.code[static_cast<std::size_t>(pc_)].line;
+        errorLine_ = (Stepping ? stepCode_ : runCode_)[static_cast<std::size_t>(pc_)].line;
         error_ = QStringLiteral("Zeile %1: %2").arg(errorLine_).arg(e.message);
         Finish(Status::Failed);
     } catch (const TurtleStopped&) {
@@ -125,11 +209,47 @@ std::vector<Interpreter::FrameView> Interpreter::CallStack() const
     return views;
 }
 
-void Interpreter::RefuseValue(double d, const char16_t* what) const
+namespace {
+
+QString NoValue(long double v)
 {
-    if (std::isnan(d))
-        throw RunError{QStringLiteral("Der Wert für %1 ist keine Zahl.").arg(Quoted(QString::fromUtf16(what)))};
-    throw RunError{QStringLiteral("Der Wert für %1 ist zu groß.").arg(Quoted(QString::fromUtf16(what)))};
+    return std::isnan(v) ? QStringLiteral("keine Zahl") : QStringLiteral("zu groß");
+}
+
+}  // namespace
+
+void Interpreter::RefuseValue(long double v, const char16_t* what) const
+{
+    throw RunError{QStringLiteral("Der Wert für %1 ist %2.").arg(Quoted(QString::fromUtf16(what)), NoValue(v))};
+}
+
+void Interpreter::RefuseStore(long double v, std::int32_t slot) const
+{
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(frames_.back().procedure)];
+    throw RunError{QStringLiteral("Der Wert für %1 ist %2.")
+                       .arg(Quoted(p.slotNames[static_cast<std::size_t>(slot)]), NoValue(v))};
+}
+
+void Interpreter::RefuseParameter(long double v, std::int32_t procedure, std::int32_t k) const
+{
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(procedure)];
+    throw RunError{QStringLiteral("Der Wert für %1 von %2 ist %3.")
+                       .arg(Quoted(p.slotNames[static_cast<std::size_t>(k)]), Quoted(p.name), NoValue(v))};
+}
+
+void Interpreter::RefuseArgument(long double v, std::int32_t at) const
+{
+    // The arguments stand right before their call.
+    std::int32_t call = at;
+    while (program_.code[static_cast<std::size_t>(call)].op != Op::CallBound)
+        ++call;
+    RefuseParameter(v, program_.code[static_cast<std::size_t>(call)].a, program_.code[static_cast<std::size_t>(at)].arg);
+}
+
+void Interpreter::RefuseUnset(std::int32_t slot) const
+{
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(frames_.back().procedure)];
+    throw RunError{QStringLiteral("%1 hat noch keinen Wert.").arg(Quoted(p.slotNames[static_cast<std::size_t>(slot)]))};
 }
 
 std::int32_t Interpreter::WholeNumber(long double value, const QString& what) const
@@ -150,424 +270,529 @@ RgbColour Interpreter::Colour(long double r, long double g, long double b) const
     return colour;
 }
 
-template <bool Stepping>
-void Interpreter::Loop(int maxDepth)
+template <Op kOp>
+long double Interpreter::Arithmetic(long double x, long double y)
 {
-    const Instruction* const code = program_.code.data();
+    if constexpr (kOp == Op::Add)
+        return x + y;
+    else if constexpr (kOp == Op::Sub)
+        return x - y;
+    else if constexpr (kOp == Op::Mul)
+        return x * y;
+    else if constexpr (kOp == Op::Div) {
+        if (y == 0) [[unlikely]]
+            throw RunError{QStringLiteral("Division durch null.")};
+        return x / y;
+    } else if constexpr (kOp == Op::Mod) {
+        if (y == 0) [[unlikely]]
+            throw RunError{QStringLiteral("Division durch null (mod 0).")};
+        long double r = std::fmod(x, y);
+        if (r != 0 && ((r < 0) != (y < 0)))
+            r += y;
+        return r;
+    } else if constexpr (kOp == Op::Eq)
+        return x == y ? 1 : 0;
+    else if constexpr (kOp == Op::Ne)
+        return x != y ? 1 : 0;
+    else if constexpr (kOp == Op::Lt)
+        return x < y ? 1 : 0;
+    else if constexpr (kOp == Op::Le)
+        return x <= y ? 1 : 0;
+    else if constexpr (kOp == Op::Gt)
+        return x > y ? 1 : 0;
+    else
+        return x >= y ? 1 : 0;
+}
+
+// The instruction loop dispatches through a table of label addresses (a GCC and Clang
+// extension), each handler jumping on to the next instruction's handler itself, so that every
+// kind of instruction has a branch of its own for the processor to predict. Fused instructions
+// of the common operators have a handler per operator (see Dispatched).
+template <bool Stepping>
+void Interpreter::Loop([[maybe_unused]] int maxDepth)
+{
+    const Instruction* const code = (Stepping ? stepCode_ : runCode_).data();
     const long double* const constants = program_.constants.data();
+    const double* const rounded = program_.roundedConstants.data();
     std::int32_t pc = pc_;
+    const Instruction* in = nullptr;
     long double* sp = stack_.data() + sp_;
     double* locals = locals_.data() + frames_.back().localsBase;
-    bool first = true;
+    double* top = locals_.data() + localsTop_;  // where the next call's parameters are bound
+    [[maybe_unused]] bool first = true;
     const auto leave = [&](std::int32_t at) {
         pc_ = at;
         sp_ = static_cast<std::size_t>(sp - stack_.data());
     };
     const auto fail = [](const QString& message) { throw RunError{message}; };
-    const auto local = [&](std::int32_t slot) -> long double {
-        const double v = locals[slot];
-        if (std::isnan(v)) [[unlikely]]
-            fail(QStringLiteral("%1 hat noch keinen Wert.")
-                     .arg(Quoted(program_.procedures[static_cast<std::size_t>(frames_.back().procedure)]
-                                     .slotNames[static_cast<std::size_t>(slot)])));
+    // A slot's value, loaded and tested on the x87 unit (a slot not yet set holds NaN).
+    const auto local = [&](std::int32_t slot) __attribute__((always_inline)) -> long double {
+        const long double v = engine_math::LoadExtended(locals[slot]);
+        if (v != v) [[unlikely]]
+            RefuseUnset(slot);
         return v;
     };
-    // The binary operations, for the instructions that fuse them with their operands.
-    const auto binary = [&](Op op, long double x, long double y) __attribute__((always_inline)) -> long double {
+    // A slot's value as the double it holds, for a command: no x87 unit on the way.
+    const auto slot = [&](std::int32_t slot) __attribute__((always_inline)) -> double {
+        const double v = locals[slot];
+        if (v != v) [[unlikely]]
+            RefuseUnset(slot);
+        return v;
+    };
+    // A constant rounded to double, for a command.
+    const auto constant = [&](std::int32_t index, const char16_t* what) __attribute__((always_inline)) -> double {
+        const double v = rounded[index];
+        if (!(v - v == 0)) [[unlikely]]
+            RefuseValue(constants[index], what);
+        return v;
+    };
+    // A binary operation by its operator (for the operators without handlers of their own).
+    const auto binary = [&](Op op, long double x, long double y) -> long double {
         switch (op) {
         case Op::Add:
-            return x + y;
+            return Arithmetic<Op::Add>(x, y);
         case Op::Sub:
-            return x - y;
+            return Arithmetic<Op::Sub>(x, y);
         case Op::Mul:
-            return x * y;
+            return Arithmetic<Op::Mul>(x, y);
         case Op::Div:
-            if (y == 0) [[unlikely]]
-                fail(QStringLiteral("Division durch null."));
-            return x / y;
-        case Op::Mod: {
-            if (y == 0)
-                fail(QStringLiteral("Division durch null (mod 0)."));
-            long double r = std::fmod(x, y);
-            if (r != 0 && ((r < 0) != (y < 0)))
-                r += y;
-            return r;
-        }
+            return Arithmetic<Op::Div>(x, y);
+        case Op::Mod:
+            return Arithmetic<Op::Mod>(x, y);
         case Op::Eq:
-            return x == y ? 1 : 0;
+            return Arithmetic<Op::Eq>(x, y);
         case Op::Ne:
-            return x != y ? 1 : 0;
+            return Arithmetic<Op::Ne>(x, y);
         case Op::Lt:
-            return x < y ? 1 : 0;
+            return Arithmetic<Op::Lt>(x, y);
         case Op::Le:
-            return x <= y ? 1 : 0;
+            return Arithmetic<Op::Le>(x, y);
         case Op::Gt:
-            return x > y ? 1 : 0;
-        case Op::Ge:
-            return x >= y ? 1 : 0;
+            return Arithmetic<Op::Gt>(x, y);
         default:
-            return 0;
+            return Arithmetic<Op::Ge>(x, y);
         }
     };
-    const auto returnTo = [&](const Frame& f) {
+    // An argument bound as a double into the parameter of the call it stands before.
+    const auto bind = [&](long double v) __attribute__((always_inline)) {
+        if (!FitsDouble(v)) [[unlikely]]
+            RefuseArgument(v, pc - 1);
+        engine_math::StoreDouble(top[in->arg], v);
+    };
+    const auto returnTo = [&](const Frame& f) __attribute__((always_inline)) {
         frames_.pop_back();
         localsTop_ = static_cast<std::size_t>(f.localsBase);
+        top = locals_.data() + localsTop_;
         locals = locals_.data() + frames_.back().localsBase;
         pc = f.returnPc;
     };
-    // pc_ names the instruction under way, for the line of an error or a stop; the loop's own
-    // pc, stack pointer and frame stay in registers (nothing reads them once a run fails).
-    {
-        for (;;) {
-            const Instruction& in = code[pc];
-            pc_ = pc;
-            if constexpr (Stepping) {
-                if (in.statement && !first && Depth() <= maxDepth) {
-                    leave(pc);
-                    return;
-                }
-                first = false;
-            }
-            ++pc;
-            switch (in.op) {
-            case Op::PushConst:
-                *sp++ = constants[in.a];
-                break;
-            case Op::PushLocal:
-                *sp++ = local(in.a);
-                break;
-            case Op::LocalConst:
-                *sp++ = binary(in.sub, local(in.a), constants[in.b]);
-                break;
-            case Op::ConstLocal:
-                *sp++ = binary(in.sub, constants[in.b], local(in.a));
-                break;
-            case Op::LocalLocal:
-                *sp++ = binary(in.sub, local(in.a), local(in.b));
-                break;
-            case Op::LocalConstIf:
-                pc = binary(in.sub, local(in.a), constants[in.b]) == 0 ? code[pc].a : pc + 1;
-                break;
-            case Op::ConstLocalIf:
-                pc = binary(in.sub, constants[in.b], local(in.a)) == 0 ? code[pc].a : pc + 1;
-                break;
-            case Op::LocalLocalIf:
-                pc = binary(in.sub, local(in.a), local(in.b)) == 0 ? code[pc].a : pc + 1;
-                break;
-            case Op::Add:
-                --sp;
-                sp[-1] += sp[0];
-                break;
-            case Op::Sub:
-                --sp;
-                sp[-1] -= sp[0];
-                break;
-            case Op::Mul:
-                --sp;
-                sp[-1] *= sp[0];
-                break;
-            case Op::Div:
-                --sp;
-                if (sp[0] == 0) [[unlikely]]
-                    fail(QStringLiteral("Division durch null."));
-                sp[-1] /= sp[0];
-                break;
-            case Op::Mod: {
-                --sp;
-                if (sp[0] == 0)
-                    fail(QStringLiteral("Division durch null (mod 0)."));
-                long double r = std::fmod(sp[-1], sp[0]);
-                if (r != 0 && ((r < 0) != (sp[0] < 0)))
-                    r += sp[0];
-                sp[-1] = r;
-                break;
-            }
-            case Op::Neg:
-                sp[-1] = -sp[-1];
-                break;
-            case Op::Eq:
-                --sp;
-                sp[-1] = sp[-1] == sp[0] ? 1 : 0;
-                break;
-            case Op::Ne:
-                --sp;
-                sp[-1] = sp[-1] != sp[0] ? 1 : 0;
-                break;
-            case Op::Lt:
-                --sp;
-                sp[-1] = sp[-1] < sp[0] ? 1 : 0;
-                break;
-            case Op::Le:
-                --sp;
-                sp[-1] = sp[-1] <= sp[0] ? 1 : 0;
-                break;
-            case Op::Gt:
-                --sp;
-                sp[-1] = sp[-1] > sp[0] ? 1 : 0;
-                break;
-            case Op::Ge:
-                --sp;
-                sp[-1] = sp[-1] >= sp[0] ? 1 : 0;
-                break;
-            case Op::Not:
-                sp[-1] = sp[-1] == 0 ? 1 : 0;
-                break;
-            case Op::ToBool:
-                sp[-1] = sp[-1] != 0 ? 1 : 0;
-                break;
-            case Op::JumpIfZeroKeep:
-                if (sp[-1] == 0)
-                    pc = in.a;
-                else
-                    --sp;
-                break;
-            case Op::JumpIfNonZeroKeep:
-                if (sp[-1] != 0)
-                    pc = in.a;
-                else
-                    --sp;
-                break;
-            case Op::Function: {
-                sp -= in.b;
-                const long double x = sp[0];
-                long double r = 0;
-                switch (static_cast<Word>(in.a)) {
-                case Word::Wurzel:
-                    if (x < 0)
-                        fail(QStringLiteral("Die Wurzel einer negativen Zahl (%1) gibt es nicht.").arg(FormatNumber(x)));
-                    r = std::sqrt(x);
-                    break;
-                case Word::Sin:
-                    r = std::sin(std::fmod(x, 360.0L) * kDegree);
-                    break;
-                case Word::Cos:
-                    r = std::cos(std::fmod(x, 360.0L) * kDegree);
-                    break;
-                case Word::Tan:
-                    r = std::tan(std::fmod(x, 360.0L) * kDegree);
-                    break;
-                case Word::Abs:
-                    r = std::fabs(x);
-                    break;
-                case Word::Runde:
-                    // Half to even, in the default rounding mode (rint: nearbyint's result
-                    // without its slow save and restore of the floating-point state).
-                    r = std::rint(x);
-                    break;
-                case Word::Ganz:
-                    r = std::trunc(x);
-                    break;
-                case Word::Min:
-                    r = std::fmin(x, sp[1]);
-                    break;
-                case Word::Max:
-                    r = std::fmax(x, sp[1]);
-                    break;
-                default:
-                    break;
-                }
-                if (std::isnan(r))
-                    fail(QStringLiteral("%1 hat hier keinen Wert.").arg(Quoted(QString::fromUtf16(InfoOf(static_cast<Word>(in.a)).spelling))));
-                *sp++ = r;
-                break;
-            }
-            case Op::Store: {
-                const long double v = *--sp;
-                const QString& name =
-                    program_.procedures[static_cast<std::size_t>(frames_.back().procedure)].slotNames[static_cast<std::size_t>(in.a)];
-                const double d = static_cast<double>(v);
-                if (!std::isfinite(d)) [[unlikely]]
-                    fail(QStringLiteral("Der Wert für %1 ist %2.").arg(Quoted(name), std::isnan(d) ? QStringLiteral("keine Zahl")
-                                                                                                 : QStringLiteral("zu groß")));
-                locals[in.a] = d;
-                break;
-            }
-            case Op::Jump:
-                pc = in.a;
-                break;
-            case Op::JumpBack:
-                turtle_.Tick();
-                pc = in.a;
-                break;
-            case Op::JumpIfFalse:
-                if (*--sp == 0)
-                    pc = in.a;
-                break;
-            case Op::RepeatInit: {
-                const long double n = *--sp;
-                if (!(n == std::trunc(n)))
-                    fail(QStringLiteral("%1 braucht eine ganze Zahl, nicht %2.")
-                             .arg(Quoted(QStringLiteral("wiederhole")), FormatNumber(n)));
-                locals[in.a] = n > 0 ? static_cast<double>(n) : 0.0;
-                break;
-            }
-            case Op::RepeatTest:
-                if (locals[in.a] <= 0)
-                    pc = in.b;
-                else
-                    locals[in.a] -= 1;
-                break;
-            case Op::Call: {
-                turtle_.Tick();
-                const Procedure& p = program_.procedures[static_cast<std::size_t>(in.a)];
-                if (frames_.size() > static_cast<std::size_t>(kMaxCallDepth)) [[unlikely]]
-                    fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
-                             .arg(Quoted(p.name), Thousands(kMaxCallDepth)));
-                sp -= p.parameters;
-                const std::size_t base = localsTop_;
-                const std::size_t slotCount = p.slotNames.size();
-                if (base + slotCount > locals_.size()) [[unlikely]]
-                    locals_.resize(2 * (base + slotCount), kUnset);
-                localsTop_ = base + slotCount;
-                locals = locals_.data() + base;
-                for (std::size_t k = static_cast<std::size_t>(p.parameters); k < slotCount; ++k)
-                    locals[k] = kUnset;
-                for (std::int32_t k = 0; k < p.parameters; ++k) {
-                    const double d = static_cast<double>(sp[k]);
-                    if (!std::isfinite(d)) [[unlikely]]
-                        fail(QStringLiteral("Der Wert für %1 von %2 ist %3.")
-                                 .arg(Quoted(p.slotNames[static_cast<std::size_t>(k)]), Quoted(p.name),
-                                      std::isnan(d) ? QStringLiteral("keine Zahl") : QStringLiteral("zu groß")));
-                    locals[k] = d;
-                }
-                frames_.push_back({in.a, pc, static_cast<std::int32_t>(base), in.b != 0});
-                ++calls_;
-                deepest_ = std::max(deepest_, frames_.size() - 1);
-                const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
-                if (used + static_cast<std::size_t>(program_.maxStack) + kStackMargin > stack_.size()) {
-                    stack_.resize(stack_.size() * 2 + static_cast<std::size_t>(program_.maxStack));
-                    sp = stack_.data() + used;
-                }
-                pc = p.entry;
-                break;
-            }
-            case Op::Return: {
-                const Frame f = frames_.back();
-                if (f.wantsValue) [[unlikely]]
-                    fail(QStringLiteral("%1 endet ohne %2.")
-                             .arg(Quoted(program_.procedures[static_cast<std::size_t>(f.procedure)].name),
-                                  Quoted(QStringLiteral("rückgabe"))));
-                returnTo(f);
-                break;
-            }
-            case Op::ReturnValue: {
-                const long double v = *--sp;
-                const Frame f = frames_.back();
-                returnTo(f);
-                if (f.wantsValue)
-                    *sp++ = v;
-                break;
-            }
-            case Op::Halt:
-                leave(pc - 1);
-                Finish(Status::Finished);
-                return;
-            case Op::Move:
-                turtle_.Move(Bind(*--sp, u"Move"));
-                break;
-            case Op::Turn:
-                turtle_.Turn(Bind(*--sp, u"Turn"));
-                break;
-            case Op::MoveLocalConst:
-                turtle_.Move(Bind(binary(in.sub, local(in.a), constants[in.b]), u"Move"));
-                break;
-            case Op::MoveConstLocal:
-                turtle_.Move(Bind(binary(in.sub, constants[in.b], local(in.a)), u"Move"));
-                break;
-            case Op::MoveLocalLocal:
-                turtle_.Move(Bind(binary(in.sub, local(in.a), local(in.b)), u"Move"));
-                break;
-            case Op::TurnLocalConst:
-                turtle_.Turn(Bind(binary(in.sub, local(in.a), constants[in.b]), u"Turn"));
-                break;
-            case Op::TurnConstLocal:
-                turtle_.Turn(Bind(binary(in.sub, constants[in.b], local(in.a)), u"Turn"));
-                break;
-            case Op::TurnLocalLocal:
-                turtle_.Turn(Bind(binary(in.sub, local(in.a), local(in.b)), u"Turn"));
-                break;
-            case Op::MoveLocal:
-                turtle_.Move(Bind(local(in.a), u"Move"));
-                break;
-            case Op::MoveConst:
-                turtle_.Move(Bind(constants[in.a], u"Move"));
-                break;
-            case Op::TurnLocal:
-                turtle_.Turn(Bind(local(in.a), u"Turn"));
-                break;
-            case Op::TurnConst:
-                turtle_.Turn(Bind(constants[in.a], u"Turn"));
-                break;
-            case Op::TurnTo:
-                turtle_.TurnTo(Bind(*--sp, u"TurnTo"));
-                break;
-            case Op::MoveTo: {
-                sp -= 2;
-                turtle_.MoveTo(Bind(sp[0], u"MoveTo"), Bind(sp[1], u"MoveTo"));
-                break;
-            }
-            case Op::Towards: {
-                sp -= 2;
-                turtle_.Towards(Bind(sp[0], u"Towards"), Bind(sp[1], u"Towards"));
-                break;
-            }
-            case Op::PenUp:
-                turtle_.PenUp();
-                break;
-            case Op::PenDown:
-                turtle_.PenDown();
-                break;
-            case Op::Home:
-                turtle_.Home();
-                break;
-            case Op::Kreis: {
-                const std::int32_t r = WholeNumber(*--sp, QStringLiteral("Kreis"));
-                // As the button: around the position the start-point fields show.
-                const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
-                const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
-                turtle_.Circle(r, fill_, x, y, in.a != 0);
-                break;
-            }
-            case Op::Text: {
-                // As the button: at the start-point fields' whole numbers.
-                const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
-                const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
-                if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
-                    fail(QStringLiteral("Die Turtle steht zu weit draußen für einen Text."));
-                turtle_.WriteText(program_.texts[static_cast<std::size_t>(in.a)], static_cast<std::int32_t>(x),
-                                  static_cast<std::int32_t>(y));
-                break;
-            }
-            case Op::Beispiel: {
-                sp -= 3;
-                const double n = Bind(sp[0], u"Beispiel");
-                const double l = Bind(sp[1], u"Beispiel");
-                const double w = Bind(sp[2], u"Beispiel");
-                if (!figures_)
-                    fail(QStringLiteral("Hier gibt es keine eingebauten Figuren."));
-                const QString problem = figures_->Draw(in.a, turtle_, n, l, w);
-                if (!problem.isEmpty())
-                    fail(problem);
-                break;
-            }
-            case Op::PenColour:
-            case Op::FillColour: {
-                RgbColour colour;
-                if (in.a >= 0) {
-                    colour = static_cast<RgbColour>(in.a);
-                } else {
-                    sp -= 3;
-                    colour = Colour(sp[0], sp[1], sp[2]);
-                }
-                if (in.op == Op::PenColour)
-                    turtle_.SetPenColor(colour);
-                else
-                    fill_ = colour;
-                break;
-            }
-            }
-        }
+
+    const void* labels[kCodes];
+#define QUELMO_LABEL(NAME) labels[static_cast<int>(Op::NAME)] = &&Do##NAME;
+#define QUELMO_ARITHMETIC_LABELS(NAME)                     \
+    labels[Code(Op::NAME, Op::Add)] = &&Do##NAME##Add; \
+    labels[Code(Op::NAME, Op::Sub)] = &&Do##NAME##Sub; \
+    labels[Code(Op::NAME, Op::Mul)] = &&Do##NAME##Mul; \
+    labels[Code(Op::NAME, Op::Div)] = &&Do##NAME##Div;
+#define QUELMO_COMPARISON_LABELS(NAME)                   \
+    labels[Code(Op::NAME, Op::Eq)] = &&Do##NAME##Eq; \
+    labels[Code(Op::NAME, Op::Ne)] = &&Do##NAME##Ne; \
+    labels[Code(Op::NAME, Op::Lt)] = &&Do##NAME##Lt; \
+    labels[Code(Op::NAME, Op::Le)] = &&Do##NAME##Le; \
+    labels[Code(Op::NAME, Op::Gt)] = &&Do##NAME##Gt; \
+    labels[Code(Op::NAME, Op::Ge)] = &&Do##NAME##Ge;
+    QUELMO_FOR_EACH_OP(QUELMO_LABEL)
+    QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_ARITHMETIC_LABELS)
+    QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_COMPARISON_LABELS)
+#undef QUELMO_LABEL
+#undef QUELMO_ARITHMETIC_LABELS
+#undef QUELMO_COMPARISON_LABELS
+
+    // pc_ names the instruction under way, for the line of an error; the loop's own pc, stack
+    // pointer and frame stay in registers (nothing reads them once a run fails).
+#define QUELMO_NEXT()                                                  \
+    do {                                                               \
+        in = code + pc;                                                \
+        pc_ = pc;                                                      \
+        if constexpr (Stepping) {                                      \
+            if (in->statement && !first && Depth() <= maxDepth) {      \
+                leave(pc);                                             \
+                return;                                                \
+            }                                                          \
+            first = false;                                             \
+        }                                                              \
+        ++pc;                                                          \
+        goto* labels[static_cast<std::uint8_t>(in->op)];               \
+    } while (false)
+
+    // The fused shapes' handlers: one per operator (kOp), and the general one (in->sub).
+#define QUELMO_SHAPES(NAME, X, Y, BODY)                                                             \
+    Do##NAME:                                                                                       \
+    {                                                                                               \
+        const long double v = binary(in->sub, X, Y);                                                \
+        BODY;                                                                                       \
+        QUELMO_NEXT();                                                                              \
     }
+#define QUELMO_ONE(NAME, OP, X, Y, BODY)                                                            \
+    Do##NAME##OP:                                                                                   \
+    {                                                                                               \
+        const long double v = Arithmetic<Op::OP>(X, Y);                                             \
+        BODY;                                                                                       \
+        QUELMO_NEXT();                                                                              \
+    }
+#define QUELMO_ARITHMETIC(NAME, X, Y, BODY) \
+    QUELMO_SHAPES(NAME, X, Y, BODY)         \
+    QUELMO_ONE(NAME, Add, X, Y, BODY)       \
+    QUELMO_ONE(NAME, Sub, X, Y, BODY)       \
+    QUELMO_ONE(NAME, Mul, X, Y, BODY)       \
+    QUELMO_ONE(NAME, Div, X, Y, BODY)
+#define QUELMO_CONDITION(NAME, X, Y)                                            \
+    QUELMO_SHAPES(NAME, X, Y, pc = v == 0 ? code[pc].a : pc + 1)                \
+    QUELMO_ONE(NAME, Eq, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
+    QUELMO_ONE(NAME, Ne, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
+    QUELMO_ONE(NAME, Lt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
+    QUELMO_ONE(NAME, Le, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
+    QUELMO_ONE(NAME, Gt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
+    QUELMO_ONE(NAME, Ge, X, Y, pc = v == 0 ? code[pc].a : pc + 1)
+
+    QUELMO_NEXT();
+
+    QUELMO_ARITHMETIC(LocalConst, local(in->a), constants[in->b], *sp++ = v)
+    QUELMO_ARITHMETIC(ConstLocal, constants[in->b], local(in->a), *sp++ = v)
+    QUELMO_ARITHMETIC(LocalLocal, local(in->a), local(in->b), *sp++ = v)
+    QUELMO_ARITHMETIC(MoveLocalConst, local(in->a), constants[in->b], turtle_.Move(Bind(v, u"Move")))
+    QUELMO_ARITHMETIC(MoveConstLocal, constants[in->b], local(in->a), turtle_.Move(Bind(v, u"Move")))
+    QUELMO_ARITHMETIC(MoveLocalLocal, local(in->a), local(in->b), turtle_.Move(Bind(v, u"Move")))
+    QUELMO_ARITHMETIC(TurnLocalConst, local(in->a), constants[in->b], turtle_.Turn(Bind(v, u"Turn")))
+    QUELMO_ARITHMETIC(TurnConstLocal, constants[in->b], local(in->a), turtle_.Turn(Bind(v, u"Turn")))
+    QUELMO_ARITHMETIC(TurnLocalLocal, local(in->a), local(in->b), turtle_.Turn(Bind(v, u"Turn")))
+    QUELMO_ARITHMETIC(ArgLocalConst, local(in->a), constants[in->b], bind(v))
+    QUELMO_ARITHMETIC(ArgConstLocal, constants[in->b], local(in->a), bind(v))
+    QUELMO_ARITHMETIC(ArgLocalLocal, local(in->a), local(in->b), bind(v))
+    // A condition tested in place of the JumpIfFalse that follows it.
+    QUELMO_CONDITION(LocalConstIf, local(in->a), constants[in->b])
+    QUELMO_CONDITION(ConstLocalIf, constants[in->b], local(in->a))
+    QUELMO_CONDITION(LocalLocalIf, local(in->a), local(in->b))
+#undef QUELMO_SHAPES
+#undef QUELMO_ONE
+#undef QUELMO_ARITHMETIC
+#undef QUELMO_CONDITION
+
+DoPushConst:
+    *sp++ = constants[in->a];
+    QUELMO_NEXT();
+DoPushLocal:
+    *sp++ = local(in->a);
+    QUELMO_NEXT();
+DoAdd:
+    --sp;
+    sp[-1] += sp[0];
+    QUELMO_NEXT();
+DoSub:
+    --sp;
+    sp[-1] -= sp[0];
+    QUELMO_NEXT();
+DoMul:
+    --sp;
+    sp[-1] *= sp[0];
+    QUELMO_NEXT();
+DoDiv:
+    --sp;
+    sp[-1] = Arithmetic<Op::Div>(sp[-1], sp[0]);
+    QUELMO_NEXT();
+DoMod:
+    --sp;
+    sp[-1] = Arithmetic<Op::Mod>(sp[-1], sp[0]);
+    QUELMO_NEXT();
+DoNeg:
+    sp[-1] = -sp[-1];
+    QUELMO_NEXT();
+DoEq:
+    --sp;
+    sp[-1] = sp[-1] == sp[0] ? 1 : 0;
+    QUELMO_NEXT();
+DoNe:
+    --sp;
+    sp[-1] = sp[-1] != sp[0] ? 1 : 0;
+    QUELMO_NEXT();
+DoLt:
+    --sp;
+    sp[-1] = sp[-1] < sp[0] ? 1 : 0;
+    QUELMO_NEXT();
+DoLe:
+    --sp;
+    sp[-1] = sp[-1] <= sp[0] ? 1 : 0;
+    QUELMO_NEXT();
+DoGt:
+    --sp;
+    sp[-1] = sp[-1] > sp[0] ? 1 : 0;
+    QUELMO_NEXT();
+DoGe:
+    --sp;
+    sp[-1] = sp[-1] >= sp[0] ? 1 : 0;
+    QUELMO_NEXT();
+DoNot:
+    sp[-1] = sp[-1] == 0 ? 1 : 0;
+    QUELMO_NEXT();
+DoToBool:
+    sp[-1] = sp[-1] != 0 ? 1 : 0;
+    QUELMO_NEXT();
+DoJumpIfZeroKeep:
+    if (sp[-1] == 0)
+        pc = in->a;
+    else
+        --sp;
+    QUELMO_NEXT();
+DoJumpIfNonZeroKeep:
+    if (sp[-1] != 0)
+        pc = in->a;
+    else
+        --sp;
+    QUELMO_NEXT();
+DoFunction:
+{
+    sp -= in->b;
+    const long double x = sp[0];
+    long double r = 0;
+    switch (static_cast<Word>(in->a)) {
+    case Word::Wurzel:
+        if (x < 0)
+            fail(QStringLiteral("Die Wurzel einer negativen Zahl (%1) gibt es nicht.").arg(FormatNumber(x)));
+        r = std::sqrt(x);
+        break;
+    case Word::Sin:
+        r = std::sin(std::fmod(x, 360.0L) * kDegree);
+        break;
+    case Word::Cos:
+        r = std::cos(std::fmod(x, 360.0L) * kDegree);
+        break;
+    case Word::Tan:
+        r = std::tan(std::fmod(x, 360.0L) * kDegree);
+        break;
+    case Word::Abs:
+        r = std::fabs(x);
+        break;
+    case Word::Runde:
+        // Half to even, in the default rounding mode (rint: nearbyint's result without its
+        // slow save and restore of the floating-point state).
+        r = std::rint(x);
+        break;
+    case Word::Ganz:
+        r = std::trunc(x);
+        break;
+    case Word::Min:
+        r = std::fmin(x, sp[1]);
+        break;
+    case Word::Max:
+        r = std::fmax(x, sp[1]);
+        break;
+    default:
+        break;
+    }
+    if (std::isnan(r))
+        fail(QStringLiteral("%1 hat hier keinen Wert.").arg(Quoted(QString::fromUtf16(InfoOf(static_cast<Word>(in->a)).spelling))));
+    *sp++ = r;
+    QUELMO_NEXT();
+}
+DoFunctionLocal:
+    *sp++ = WholeFunction(static_cast<Word>(in->b), slot(in->a));
+    QUELMO_NEXT();
+DoMoveFunctionLocal:
+    turtle_.Move(WholeFunction(static_cast<Word>(in->b), slot(in->a)));
+    QUELMO_NEXT();
+DoTurnFunctionLocal:
+    turtle_.Turn(WholeFunction(static_cast<Word>(in->b), slot(in->a)));
+    QUELMO_NEXT();
+DoStore:
+{
+    const long double v = *--sp;
+    if (!FitsDouble(v)) [[unlikely]]
+        RefuseStore(v, in->a);
+    engine_math::StoreDouble(locals[in->a], v);
+    QUELMO_NEXT();
+}
+DoJump:
+    pc = in->a;
+    QUELMO_NEXT();
+DoJumpBack:
+    turtle_.Tick();
+    pc = in->a;
+    QUELMO_NEXT();
+DoJumpIfFalse:
+    if (*--sp == 0)
+        pc = in->a;
+    QUELMO_NEXT();
+DoRepeatInit:
+{
+    const long double n = *--sp;
+    if (!(n == std::trunc(n)))
+        fail(QStringLiteral("%1 braucht eine ganze Zahl, nicht %2.").arg(Quoted(QStringLiteral("wiederhole")), FormatNumber(n)));
+    locals[in->a] = n > 0 ? static_cast<double>(n) : 0.0;
+    QUELMO_NEXT();
+}
+DoRepeatTest:
+    if (locals[in->a] <= 0)
+        pc = in->b;
+    else
+        locals[in->a] -= 1;
+    QUELMO_NEXT();
+DoArgConst:
+    bind(constants[in->a]);
+    QUELMO_NEXT();
+DoArgLocal:
+    bind(local(in->a));
+    QUELMO_NEXT();
+DoCall:
+{
+    // The arguments from the stack into the parameters, as the Arg instructions bind them.
+    const std::int32_t parameters = program_.procedures[static_cast<std::size_t>(in->a)].parameters;
+    sp -= parameters;
+    for (std::int32_t k = 0; k < parameters; ++k) {
+        if (!FitsDouble(sp[k])) [[unlikely]]
+            RefuseParameter(sp[k], in->a, k);
+        engine_math::StoreDouble(top[k], sp[k]);
+    }
+    goto DoCallBound;
+}
+DoCallBound:
+{
+    turtle_.Tick();
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(in->a)];
+    if (frames_.size() > static_cast<std::size_t>(kMaxCallDepth)) [[unlikely]]
+        fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
+                 .arg(Quoted(p.name), Thousands(kMaxCallDepth)));
+    const std::size_t base = localsTop_;
+    const std::size_t slotCount = p.slotNames.size();
+    if (base + slotCount + maxParameters_ > locals_.size()) [[unlikely]]
+        locals_.resize(2 * (base + slotCount + maxParameters_), kUnset);
+    localsTop_ = base + slotCount;
+    locals = locals_.data() + base;
+    top = locals + slotCount;
+    for (std::size_t k = static_cast<std::size_t>(p.parameters); k < slotCount; ++k)
+        locals[k] = kUnset;
+    frames_.push_back({in->a, pc, static_cast<std::int32_t>(base), in->b != 0});
+    ++calls_;
+    deepest_ = std::max(deepest_, frames_.size() - 1);
+    if (sp > stackEnd_) [[unlikely]] {
+        const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
+        stack_.resize(stack_.size() * 2 + static_cast<std::size_t>(program_.maxStack));
+        sp = stack_.data() + used;
+        stackEnd_ = StackEnd();
+    }
+    pc = p.entry;
+    QUELMO_NEXT();
+}
+DoReturn:
+{
+    const Frame f = frames_.back();
+    if (f.wantsValue) [[unlikely]]
+        fail(QStringLiteral("%1 endet ohne %2.")
+                 .arg(Quoted(program_.procedures[static_cast<std::size_t>(f.procedure)].name), Quoted(QStringLiteral("rückgabe"))));
+    returnTo(f);
+    QUELMO_NEXT();
+}
+DoReturnValue:
+{
+    const long double v = *--sp;
+    const Frame f = frames_.back();
+    returnTo(f);
+    if (f.wantsValue)
+        *sp++ = v;
+    QUELMO_NEXT();
+}
+DoHalt:
+    leave(pc - 1);
+    Finish(Status::Finished);
+    return;
+DoMove:
+    turtle_.Move(Bind(*--sp, u"Move"));
+    QUELMO_NEXT();
+DoTurn:
+    turtle_.Turn(Bind(*--sp, u"Turn"));
+    QUELMO_NEXT();
+// A lone local or constant goes to the command as the double it is, without the x87 unit.
+DoMoveLocal:
+    turtle_.Move(slot(in->a));
+    QUELMO_NEXT();
+DoMoveConst:
+    turtle_.Move(constant(in->a, u"Move"));
+    QUELMO_NEXT();
+DoTurnLocal:
+    turtle_.Turn(slot(in->a));
+    QUELMO_NEXT();
+DoTurnConst:
+    turtle_.Turn(constant(in->a, u"Turn"));
+    QUELMO_NEXT();
+DoTurnTo:
+    turtle_.TurnTo(Bind(*--sp, u"TurnTo"));
+    QUELMO_NEXT();
+DoMoveTo:
+    sp -= 2;
+    turtle_.MoveTo(Bind(sp[0], u"MoveTo"), Bind(sp[1], u"MoveTo"));
+    QUELMO_NEXT();
+DoTowards:
+    sp -= 2;
+    turtle_.Towards(Bind(sp[0], u"Towards"), Bind(sp[1], u"Towards"));
+    QUELMO_NEXT();
+DoPenUp:
+    turtle_.PenUp();
+    QUELMO_NEXT();
+DoPenDown:
+    turtle_.PenDown();
+    QUELMO_NEXT();
+DoHome:
+    turtle_.Home();
+    QUELMO_NEXT();
+DoKreis:
+{
+    const std::int32_t r = WholeNumber(*--sp, QStringLiteral("Kreis"));
+    // As the button: around the position the start-point fields show.
+    const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
+    const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
+    turtle_.Circle(r, fill_, x, y, in->a != 0);
+    QUELMO_NEXT();
+}
+DoText:
+{
+    // As the button: at the start-point fields' whole numbers.
+    const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
+    const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
+    if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
+        fail(QStringLiteral("Die Turtle steht zu weit draußen für einen Text."));
+    turtle_.WriteText(program_.texts[static_cast<std::size_t>(in->a)], static_cast<std::int32_t>(x),
+                      static_cast<std::int32_t>(y));
+    QUELMO_NEXT();
+}
+DoBeispiel:
+{
+    sp -= 3;
+    const double n = Bind(sp[0], u"Beispiel");
+    const double l = Bind(sp[1], u"Beispiel");
+    const double w = Bind(sp[2], u"Beispiel");
+    if (!figures_)
+        fail(QStringLiteral("Hier gibt es keine eingebauten Figuren."));
+    const QString problem = figures_->Draw(in->a, turtle_, n, l, w);
+    if (!problem.isEmpty())
+        fail(problem);
+    QUELMO_NEXT();
+}
+DoPenColour:
+DoFillColour:
+{
+    RgbColour colour;
+    if (in->a >= 0) {
+        colour = static_cast<RgbColour>(in->a);
+    } else {
+        sp -= 3;
+        colour = Colour(sp[0], sp[1], sp[2]);
+    }
+    if (in->op == Op::PenColour)
+        turtle_.SetPenColor(colour);
+    else
+        fill_ = colour;
+    QUELMO_NEXT();
+}
+#undef QUELMO_NEXT
 }
 
 template Interpreter::Status Interpreter::Execute<false>(int);

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -87,26 +88,52 @@ private:
     template <bool Stepping>
     void Loop(int maxDepth);
     void Finish(Status status);
+    template <Op kOp>
+    static long double Arithmetic(long double x, long double y);
+    // Where the value stack needs to grow before a frame's expressions could overrun it.
+    long double* StackEnd()
+    {
+        return stack_.data() + stack_.size() - static_cast<std::size_t>(program_.maxStack) - kStackMargin;
+    }
+    static constexpr std::size_t kStackMargin = 16;  // room beyond what one frame's expressions need
     void Call(std::int32_t procedure, bool wantsValue);
     // The value as a double for a command; a value no double holds fails the run.
+    // The test is made on the extended value, so that the value never travels back from the
+    // double it was rounded to (reading a double the x87 unit just stored into an SSE register
+    // stalls the processor).
     double Bind(long double value, const char16_t* what) const
     {
-        const double d = static_cast<double>(value);
-        if (d - d == 0) [[likely]]  // finite
-            return d;
-        RefuseValue(d, what);
+        if (FitsDouble(value)) [[likely]]
+            return static_cast<double>(value);
+        RefuseValue(value, what);
     }
-    [[noreturn, gnu::cold]] void RefuseValue(double value, const char16_t* what) const;
+    // Whether value rounds to a finite double: below the midpoint between the largest double
+    // and the next power of two (the midpoint itself rounds up, to even).
+    static bool FitsDouble(long double value) { return std::fabs(value) < 0x1.fffffffffffff8p1023L; }
+    [[noreturn, gnu::cold]] void RefuseValue(long double value, const char16_t* what) const;
+    [[noreturn, gnu::cold]] void RefuseStore(long double value, std::int32_t slot) const;
+    [[noreturn, gnu::cold]] void RefuseParameter(long double value, std::int32_t procedure, std::int32_t k) const;
+    [[noreturn, gnu::cold]] void RefuseArgument(long double value, std::int32_t at) const;
+    [[noreturn, gnu::cold]] void RefuseUnset(std::int32_t slot) const;
+    // Opens the frame of `procedure` above the innermost one, its parameters bound.
+    void OpenFrame(std::int32_t procedure, std::int32_t returnPc, bool wantsValue);
     std::int32_t WholeNumber(long double value, const QString& what) const;
     RgbColour Colour(long double r, long double g, long double b) const;
 
     const Program& program_;
     TTurtle& turtle_;
     const FigureCatalog* figures_;
+    // The program's code with the interpreter's opcodes, for stepping and for running.
+    std::vector<Instruction> stepCode_;
+    std::vector<Instruction> runCode_;
     std::vector<long double> stack_;
+    long double* stackEnd_ = nullptr;
     std::size_t sp_ = 0;
     std::vector<double> locals_;    // the frames' slots; grows, never shrinks
     std::size_t localsTop_ = 0;     // the end of the innermost frame's slots
+    // The most parameters a procedure has: locals_ always has this many slots above localsTop_,
+    // where a call's arguments are bound before its frame opens.
+    std::size_t maxParameters_ = 0;
     std::vector<Frame> frames_;
     std::int32_t pc_ = 0;
     Status status_ = Status::Paused;

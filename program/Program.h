@@ -107,12 +107,27 @@ enum class Op : std::uint8_t {
     TurnLocalConst,
     TurnConstLocal,
     TurnLocalLocal,
+    // A call's argument of a shape that needs no stack (a constant, a local, or one fused
+    // operation: `sub`, a, b as there), bound as a double straight into parameter `arg` of the
+    // frame the CallBound after the arguments opens.
+    ArgConst,     // a: constant index
+    ArgLocal,     // a: slot
+    ArgLocalConst,
+    ArgConstLocal,
+    ArgLocalLocal,
+    CallBound,    // as Call, with the parameters already bound by Arg instructions
+    // runde, ganz or abs of a local (a: slot, b: Word of the function), and Move and Turn of one:
+    // the result of such a function of a double is a double, computed without the x87 unit.
+    FunctionLocal,
+    MoveFunctionLocal,
+    TurnFunctionLocal,
 };
 
 struct Instruction {
     Op op;
     bool statement = false;  // the first instruction of a statement: a place where stepping stops
     Op sub = Op::Add;        // the operation of LocalConst, ConstLocal and LocalLocal
+    std::uint8_t arg = 0;    // the parameter an Arg instruction binds
     std::int32_t a = 0;
     std::int32_t b = 0;
     std::int32_t line = 0;   // 1-based source line
@@ -131,6 +146,7 @@ struct Procedure {
 struct Program {
     std::vector<Instruction> code;
     std::vector<long double> constants;
+    std::vector<double> roundedConstants;  // each constant rounded to double (infinite if beyond)
     std::vector<QString> texts;
     std::vector<Procedure> procedures;  // [0] is the main program
     std::int32_t maxStack = 0;          // the most values one frame's expressions hold at once

@@ -202,6 +202,7 @@ private:
     Scope* scope_ = nullptr;
     std::vector<Block> blocks_;
     int lineNumber_ = 0;
+    int statementStart_ = 0;  // the first instruction of the statement being read
     const std::vector<Token>* tokens_ = nullptr;
     std::size_t pos_ = 0;
     int nesting_ = 0;
@@ -255,6 +256,25 @@ std::optional<long double> Folded(Op op, std::int32_t a, std::int32_t b, const l
     }
 }
 
+// The Arg instruction for an argument computed by `op`, if it has a stackless shape.
+std::optional<Op> ArgumentOp(Op op)
+{
+    switch (op) {
+    case Op::PushConst:
+        return Op::ArgConst;
+    case Op::PushLocal:
+        return Op::ArgLocal;
+    case Op::LocalConst:
+        return Op::ArgLocalConst;
+    case Op::ConstLocal:
+        return Op::ArgConstLocal;
+    case Op::LocalLocal:
+        return Op::ArgLocalLocal;
+    default:
+        return std::nullopt;
+    }
+}
+
 int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
 {
     // Operations on constants are done here once: `l / wurzel(2)` divides by one constant.
@@ -292,11 +312,11 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
             const bool plain = !x.statement && !y.statement;
             std::optional<Instruction> fused;
             if (plain && x.op == Op::PushLocal && y.op == Op::PushConst)
-                fused = Instruction{Op::LocalConst, false, op, x.a, y.a, lineNumber_};
+                fused = Instruction{.op = Op::LocalConst, .sub = op, .a = x.a, .b = y.a, .line = lineNumber_};
             else if (plain && x.op == Op::PushConst && y.op == Op::PushLocal)
-                fused = Instruction{Op::ConstLocal, false, op, y.a, x.a, lineNumber_};
+                fused = Instruction{.op = Op::ConstLocal, .sub = op, .a = y.a, .b = x.a, .line = lineNumber_};
             else if (plain && x.op == Op::PushLocal && y.op == Op::PushLocal)
-                fused = Instruction{Op::LocalLocal, false, op, x.a, y.a, lineNumber_};
+                fused = Instruction{.op = Op::LocalLocal, .sub = op, .a = x.a, .b = y.a, .line = lineNumber_};
             if (fused) {
                 code.pop_back();
                 code.back() = *fused;
@@ -305,12 +325,26 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
             }
         }
     }
+    // runde, ganz and abs of a local need no stack.
+    if (op == Op::Function && b == 1 && !scope_->code.empty() && scope_->code.back().op == Op::PushLocal &&
+        (a == static_cast<int>(Word::Runde) || a == static_cast<int>(Word::Ganz) || a == static_cast<int>(Word::Abs))) {
+        Instruction& x = scope_->code.back();
+        x.op = Op::FunctionLocal;
+        x.b = a;
+        return Here() - 1;
+    }
     // Move and Turn take a lone local or constant straight from its slot.
     if ((op == Op::Move || op == Op::Turn) && !scope_->code.empty()) {
         Instruction& x = scope_->code.back();
         if (x.op == Op::PushLocal || x.op == Op::PushConst) {
             x.op = op == Op::Move ? (x.op == Op::PushLocal ? Op::MoveLocal : Op::MoveConst)
                                   : (x.op == Op::PushLocal ? Op::TurnLocal : Op::TurnConst);
+            x.line = lineNumber_;
+            scope_->depth -= 1;
+            return Here() - 1;
+        }
+        if (x.op == Op::FunctionLocal) {
+            x.op = op == Op::Move ? Op::MoveFunctionLocal : Op::TurnFunctionLocal;
             x.line = lineNumber_;
             scope_->depth -= 1;
             return Here() - 1;
@@ -333,6 +367,24 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
             x.op = Op::ConstLocalIf;
         else if (x.op == Op::LocalLocal)
             x.op = Op::LocalLocalIf;
+    }
+    // A call whose arguments all have a stackless shape binds them straight into its frame.
+    if (op == Op::Call) {
+        std::vector<Instruction>& code = scope_->code;
+        const int parameters = program_.procedures[static_cast<std::size_t>(a)].parameters;
+        const int from = Here() - parameters;
+        bool bound = parameters <= UINT8_MAX && from >= statementStart_;
+        for (int k = from; bound && k < Here(); ++k)
+            bound = ArgumentOp(code[static_cast<std::size_t>(k)].op).has_value();
+        if (bound) {
+            for (int k = 0; k < parameters; ++k) {
+                Instruction& in = code[static_cast<std::size_t>(from + k)];
+                in.op = *ArgumentOp(in.op);
+                in.arg = static_cast<std::uint8_t>(k);
+            }
+            scope_->depth -= parameters;
+            op = Op::CallBound;
+        }
     }
     int effect = 0;
     switch (op) {
@@ -380,18 +432,22 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
     case Op::Call:
         effect = -program_.procedures[static_cast<std::size_t>(a)].parameters + b;
         break;
+    case Op::CallBound:
+        effect = b;
+        break;
     default:
         break;
     }
     scope_->depth += effect;
     program_.maxStack = std::max(program_.maxStack, scope_->depth);
-    scope_->code.push_back({op, false, Op::Add, a, b, lineNumber_});
+    scope_->code.push_back({.op = op, .a = a, .b = b, .line = lineNumber_});
     return Here() - 1;
 }
 
 int Checker::Constant(long double value)
 {
     program_.constants.push_back(value);
+    program_.roundedConstants.push_back(static_cast<double>(value));
     return static_cast<int>(program_.constants.size()) - 1;
 }
 
@@ -608,6 +664,7 @@ void Checker::CheckLine(int lineNumber, const QString& line)
     if (tokens.front().kind == Token::End)
         return;
     const int first = Here();
+    statementStart_ = first;
     scope_->depth = 0;
     try {
         Statement(lineNumber, tokens, line);

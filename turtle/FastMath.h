@@ -12,6 +12,7 @@
 //    to read it back;
 //  - TruncateEstimate finds the end's pixel from an estimate in doubles whenever that is
 //    certain, so the stored position is read back only near a pixel border;
+//  - LoadExtended loads a double into the x87 unit from memory, never through SSE;
 //  - TruncateNear truncates and tells "near" (NearLimit.h) with one SSE conversion, so that
 //    several coordinates are range-checked by one test of their OR-ed results.
 // bench/bench_lines.cpp shows the cost: MoveTurn against LineTo over the same segments is the
@@ -71,6 +72,12 @@ inline void StoreDoubleTwice(double& target, double& copy, long double v)
     target = copy = static_cast<double>(v);
 }
 
+// source as a long double.
+inline long double LoadExtended(const double& source)
+{
+    return source;
+}
+
 // The truncation of o + c·d as Move computes it (in long double from c's extended value, then
 // rounded to double), found from doubles alone. The doubles' result lies within 2^-50·(|d|+|o|)
 // of Move's (|c| <= 1; each of the few roundings is at most 2^-53 of the magnitudes involved).
@@ -114,6 +121,16 @@ inline void StoreDouble(double& target, long double v)
 inline void StoreDoubleTwice(double& target, double& copy, long double v)
 {
     asm("fstl %0\n\tfstpl %1" : "=m"(copy), "=m"(target) : "t"(v) : "st");
+}
+
+// Loaded by the x87 unit straight from memory: a double the x87 unit stored there is forwarded
+// from that store, and the compiler cannot route the value through an SSE register (which a
+// later use of the same double there would otherwise invite).
+inline long double LoadExtended(const double& source)
+{
+    long double v;
+    asm("fldl %1" : "=t"(v) : "m"(source));
+    return v;
 }
 
 inline bool TruncateEstimate(double c, double d, double o, std::int64_t& out)

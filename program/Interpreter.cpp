@@ -103,8 +103,11 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
         maxParameters_ = std::max(maxParameters_, static_cast<std::size_t>(p.parameters));
     locals_.assign(localsTop_ + maxParameters_ + kLocalsRoom, kUnset);
     // The frames' room for the deepest recursion allowed, so that no call moves them.
-    frames_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 1);
-    frames_.push_back({0, -1, 0, false});
+    frames_.resize(static_cast<std::size_t>(kMaxCallDepth) + 1);
+    frames_[0] = {0, -1, 0, false};
+    frameCount_ = 1;
+    for (const Procedure& p : program_.procedures)
+        callees_.push_back({p.entry, p.parameters, p.slotNames.size(), p.slotNames.size() + maxParameters_});
     pc_ = program_.procedures.front().entry;
     stackEnd_ = StackEnd();
     // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
@@ -190,12 +193,12 @@ int Interpreter::CurrentLine() const
 std::vector<Interpreter::FrameView> Interpreter::CallStack() const
 {
     std::vector<FrameView> views;
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
+    for (std::size_t i = 0; i < frameCount_; ++i) {
         const Frame& f = frames_[i];
         const Procedure& p = program_.procedures[static_cast<std::size_t>(f.procedure)];
         FrameView view;
         view.procedure = p.name;
-        const std::int32_t at = i + 1 < frames_.size() ? frames_[i + 1].returnPc - 1 : pc_;
+        const std::int32_t at = i + 1 < frameCount_ ? frames_[i + 1].returnPc - 1 : pc_;
         view.line = program_.code[static_cast<std::size_t>(at)].line;
         for (std::size_t k = 0; k < p.slotNames.size(); ++k) {
             if (p.slotNames[k].isEmpty())
@@ -225,7 +228,7 @@ void Interpreter::RefuseValue(long double v, const char16_t* what) const
 
 void Interpreter::RefuseStore(long double v, std::int32_t slot) const
 {
-    const Procedure& p = program_.procedures[static_cast<std::size_t>(frames_.back().procedure)];
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(Innermost().procedure)];
     throw RunError{QStringLiteral("Der Wert für %1 ist %2.")
                        .arg(Quoted(p.slotNames[static_cast<std::size_t>(slot)]), NoValue(v))};
 }
@@ -248,7 +251,7 @@ void Interpreter::RefuseArgument(long double v, std::int32_t at) const
 
 void Interpreter::RefuseUnset(std::int32_t slot) const
 {
-    const Procedure& p = program_.procedures[static_cast<std::size_t>(frames_.back().procedure)];
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(Innermost().procedure)];
     throw RunError{QStringLiteral("%1 hat noch keinen Wert.").arg(Quoted(p.slotNames[static_cast<std::size_t>(slot)]))};
 }
 
@@ -317,7 +320,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     std::int32_t pc = pc_;
     const Instruction* in = nullptr;
     long double* sp = stack_.data() + sp_;
-    double* locals = locals_.data() + frames_.back().localsBase;
+    double* locals = locals_.data() + Innermost().localsBase;
     double* top = locals_.data() + localsTop_;  // where the next call's parameters are bound
     [[maybe_unused]] bool first = true;
     const auto leave = [&](std::int32_t at) {
@@ -380,10 +383,10 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
         engine_math::StoreDouble(top[in->arg], v);
     };
     const auto returnTo = [&](const Frame& f) __attribute__((always_inline)) {
-        frames_.pop_back();
+        --frameCount_;
         localsTop_ = static_cast<std::size_t>(f.localsBase);
         top = locals_.data() + localsTop_;
-        locals = locals_.data() + frames_.back().localsBase;
+        locals = locals_.data() + Innermost().localsBase;
         pc = f.returnPc;
     };
 
@@ -657,22 +660,23 @@ DoCall:
 DoCallBound:
 {
     turtle_.Tick();
-    const Procedure& p = program_.procedures[static_cast<std::size_t>(in->a)];
-    if (frames_.size() > static_cast<std::size_t>(kMaxCallDepth)) [[unlikely]]
+    const Callee& p = callees_[static_cast<std::size_t>(in->a)];
+    if (frameCount_ > static_cast<std::size_t>(kMaxCallDepth)) [[unlikely]]
         fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
-                 .arg(Quoted(p.name), Thousands(kMaxCallDepth)));
+                 .arg(Quoted(program_.procedures[static_cast<std::size_t>(in->a)].name), Thousands(kMaxCallDepth)));
     const std::size_t base = localsTop_;
-    const std::size_t slotCount = p.slotNames.size();
-    if (base + slotCount + maxParameters_ > locals_.size()) [[unlikely]]
-        locals_.resize(2 * (base + slotCount + maxParameters_), kUnset);
-    localsTop_ = base + slotCount;
+    if (base + p.room > locals_.size()) [[unlikely]]
+        locals_.resize(2 * (base + p.room), kUnset);
+    localsTop_ = base + p.slotCount;
     locals = locals_.data() + base;
-    top = locals + slotCount;
-    for (std::size_t k = static_cast<std::size_t>(p.parameters); k < slotCount; ++k)
+    top = locals + p.slotCount;
+    for (std::size_t k = static_cast<std::size_t>(p.parameters); k < p.slotCount; ++k)
         locals[k] = kUnset;
-    frames_.push_back({in->a, pc, static_cast<std::int32_t>(base), in->b != 0});
+    frames_[frameCount_] = {in->a, pc, static_cast<std::int32_t>(base), in->b != 0};
+    if (frameCount_ > deepest_)
+        deepest_ = frameCount_;
+    ++frameCount_;
     ++calls_;
-    deepest_ = std::max(deepest_, frames_.size() - 1);
     if (sp > stackEnd_) [[unlikely]] {
         const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
         stack_.resize(stack_.size() * 2 + static_cast<std::size_t>(program_.maxStack));
@@ -684,7 +688,7 @@ DoCallBound:
 }
 DoReturn:
 {
-    const Frame f = frames_.back();
+    const Frame f = Innermost();
     if (f.wantsValue) [[unlikely]]
         fail(QStringLiteral("%1 endet ohne %2.")
                  .arg(Quoted(program_.procedures[static_cast<std::size_t>(f.procedure)].name), Quoted(QStringLiteral("rückgabe"))));
@@ -694,7 +698,7 @@ DoReturn:
 DoReturnValue:
 {
     const long double v = *--sp;
-    const Frame f = frames_.back();
+    const Frame f = Innermost();
     returnTo(f);
     if (f.wantsValue)
         *sp++ = v;

@@ -65,7 +65,7 @@ public:
     // Outermost frame first.
     std::vector<FrameView> CallStack() const;
     // Procedure calls active now (0 in the main program).
-    int Depth() const { return static_cast<int>(frames_.size()) - 1; }
+    int Depth() const { return static_cast<int>(frameCount_) - 1; }
     // Procedure calls made so far, and the greatest Depth() reached (for a run's summary).
     std::uint64_t Calls() const { return calls_; }
     int DeepestDepth() const { return static_cast<int>(deepest_); }
@@ -77,6 +77,7 @@ private:
         std::int32_t localsBase;
         bool wantsValue;
     };
+    const Frame& Innermost() const { return frames_[frameCount_ - 1]; }
     struct RunError {
         QString message;
     };
@@ -134,7 +135,16 @@ private:
     // The most parameters a procedure has: locals_ always has this many slots above localsTop_,
     // where a call's arguments are bound before its frame opens.
     std::size_t maxParameters_ = 0;
-    std::vector<Frame> frames_;
+    std::vector<Frame> frames_;  // room for the deepest recursion allowed; frameCount_ in use
+    std::size_t frameCount_ = 0;
+    // What a call needs of its procedure, by procedure.
+    struct Callee {
+        std::int32_t entry;
+        std::int32_t parameters;
+        std::size_t slotCount;
+        std::size_t room;  // slotCount, and the parameters of a call from its frame (maxParameters_)
+    };
+    std::vector<Callee> callees_;
     std::int32_t pc_ = 0;
     Status status_ = Status::Paused;
     QString error_;

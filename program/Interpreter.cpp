@@ -6,6 +6,7 @@
 #include "UCTurtleK.h"
 #include "WholeCoordinate.h"
 
+#include <bit>
 #include <climits>
 #include <iterator>
 #include <algorithm>
@@ -35,18 +36,28 @@ constexpr std::size_t kLocalsRoom = 1024;
     X(LocalConst) X(ConstLocal) X(LocalLocal) X(MoveLocalConst) X(MoveConstLocal) X(MoveLocalLocal) \
     X(TurnLocalConst) X(TurnConstLocal) X(TurnLocalLocal) X(ArgLocalConst) X(ArgConstLocal) X(ArgLocalLocal)
 #define QUELMO_FOR_EACH_CONDITION_FAMILY(X) X(LocalConstIf) X(ConstLocalIf) X(LocalLocalIf)
+// The shapes with a constant have a second set of handlers for a constant that is a double,
+// loaded as such (loading an 80-bit value is several times slower).
+#define QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(X)                                        \
+    X(LocalConst) X(ConstLocal) X(MoveLocalConst) X(MoveConstLocal) X(TurnLocalConst) \
+    X(TurnConstLocal) X(ArgLocalConst) X(ArgConstLocal)
+#define QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(X) X(LocalConstIf) X(ConstLocalIf)
 #define QUELMO_OP(NAME) Op::NAME,
 constexpr Op kAllOps[] = {QUELMO_FOR_EACH_OP(QUELMO_OP)};
 constexpr Op kArithmeticFamilies[] = {QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_OP)};
 constexpr Op kConditionFamilies[] = {QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_OP)};
+constexpr Op kDoubleArithmeticFamilies[] = {QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(QUELMO_OP)};
+constexpr Op kDoubleConditionFamilies[] = {QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(QUELMO_OP)};
 #undef QUELMO_OP
 constexpr Op kArithmetic[] = {Op::Add, Op::Sub, Op::Mul, Op::Div};
 constexpr Op kComparisons[] = {Op::Eq, Op::Ne, Op::Lt, Op::Le, Op::Gt, Op::Ge};
 constexpr int kBaseOps = static_cast<int>(std::size(kAllOps));
 static_assert(kBaseOps == static_cast<int>(Op::TurnFunctionLocal) + 1, "every Op has its handler");
 constexpr int kArithmeticCodes = static_cast<int>(std::size(kArithmeticFamilies) * std::size(kArithmetic));
-constexpr int kCodes =
-    kBaseOps + kArithmeticCodes + static_cast<int>(std::size(kConditionFamilies) * std::size(kComparisons));
+constexpr int kConditionCodes = static_cast<int>(std::size(kConditionFamilies) * std::size(kComparisons));
+constexpr int kDoubleArithmeticCodes = static_cast<int>(std::size(kDoubleArithmeticFamilies) * std::size(kArithmetic));
+constexpr int kDoubleConditionCodes = static_cast<int>(std::size(kDoubleConditionFamilies) * std::size(kComparisons));
+constexpr int kCodes = kBaseOps + kArithmeticCodes + kConditionCodes + kDoubleArithmeticCodes + kDoubleConditionCodes;
 static_assert(kCodes <= 256, "opcodes are bytes");
 
 template <std::size_t N>
@@ -58,14 +69,47 @@ constexpr int IndexOf(const Op (&list)[N], Op op)
     return -1;
 }
 
-// The opcode of an instruction of `op` with operator `sub`.
-constexpr int Code(Op op, Op sub)
+// The opcode of an instruction of `op` with operator `sub`, and with a constant that is a double.
+constexpr int Code(Op op, Op sub, bool doubleConstant = false)
 {
+    if (doubleConstant) {
+        constexpr int first = kBaseOps + kArithmeticCodes + kConditionCodes;
+        if (const int f = IndexOf(kDoubleArithmeticFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
+            return first + f * static_cast<int>(std::size(kArithmetic)) + o;
+        if (const int f = IndexOf(kDoubleConditionFamilies, op), o = IndexOf(kComparisons, sub); f >= 0 && o >= 0)
+            return first + kDoubleArithmeticCodes + f * static_cast<int>(std::size(kComparisons)) + o;
+    }
     if (const int f = IndexOf(kArithmeticFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
         return kBaseOps + f * static_cast<int>(std::size(kArithmetic)) + o;
     if (const int f = IndexOf(kConditionFamilies, op), o = IndexOf(kComparisons, sub); f >= 0 && o >= 0)
         return kBaseOps + kArithmeticCodes + f * static_cast<int>(std::size(kComparisons)) + o;
     return static_cast<int>(op);
+}
+
+// The largest double, for the fast half of FitsDouble (a double in memory: the x87 unit loads it
+// faster than an extended constant).
+constexpr double kLargestDouble = std::numeric_limits<double>::max();
+
+// x·c on SSE, when that is exactly the product and so the same as the product in any precision:
+// x has no more significant bits than c leaves of 53 (its low bits under `mask` are zero, see
+// ProductMask), and the product is a normal double. Otherwise false (x unset included: NaN).
+bool ExactProduct(double x, double c, std::uint64_t mask, double& product)
+{
+    product = x * c;
+    return (std::bit_cast<std::uint64_t>(x) & mask) == 0 && std::fabs(product) >= std::numeric_limits<double>::min() &&
+           std::fabs(product) <= kLargestDouble;
+}
+
+// The mask for ExactProduct with a constant c: its significant bits' count of low fraction bits
+// (all bits for a c with 53 of them or a subnormal c, which then leaves only +0 to pass).
+std::uint64_t ProductMask(double c)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(c);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (((bits >> 52) & 0x7FF) == 0)
+        return fraction == 0 ? 0 : ~std::uint64_t{0};
+    const int significant = 53 - std::countr_zero(fraction | (std::uint64_t{1} << 52));
+    return significant >= 53 ? ~std::uint64_t{0} : (std::uint64_t{1} << significant) - 1;
 }
 
 // runde (half to even), ganz or abs of a double: a double, computed on SSE (adding and
@@ -112,9 +156,18 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     stackEnd_ = StackEnd();
     // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
     // a procedure's end returns in place.
+    for (std::size_t k = 0; k < program_.constants.size(); ++k)
+        productMasks_.push_back(ProductMask(program_.roundedConstants[k]));
     stepCode_ = program_.code;
-    for (Instruction& in : stepCode_)
-        in.op = static_cast<Op>(Code(in.op, in.sub));
+    for (Instruction& in : stepCode_) {
+        const bool constant = in.op == Op::LocalConst || in.op == Op::ConstLocal || in.op == Op::MoveLocalConst ||
+                              in.op == Op::MoveConstLocal || in.op == Op::TurnLocalConst || in.op == Op::TurnConstLocal ||
+                              in.op == Op::ArgLocalConst || in.op == Op::ArgConstLocal || in.op == Op::LocalConstIf ||
+                              in.op == Op::ConstLocalIf;
+        const std::size_t b = static_cast<std::size_t>(in.b);
+        const bool doubleConstant = constant && static_cast<long double>(program_.roundedConstants[b]) == program_.constants[b];
+        in.op = static_cast<Op>(Code(in.op, in.sub, doubleConstant));
+    }
     runCode_ = stepCode_;
     for (Instruction& in : runCode_) {
         if (in.op != Op::Jump)
@@ -273,6 +326,21 @@ RgbColour Interpreter::Colour(long double r, long double g, long double b) const
     return colour;
 }
 
+bool Interpreter::FitsDouble(long double value)
+{
+    // Values up to the largest double need one comparison with a double; beyond it, those below
+    // the midpoint to the next power of two still round to it (the midpoint rounds up, to even).
+    const long double magnitude = std::fabs(value);
+    return magnitude <= engine_math::LoadExtended(kLargestDouble) || magnitude < 0x1.fffffffffffff8p1023L;
+}
+
+double Interpreter::Bind(long double value, const char16_t* what) const
+{
+    if (FitsDouble(value)) [[likely]]
+        return static_cast<double>(value);
+    RefuseValue(value, what);
+}
+
 template <Op kOp>
 long double Interpreter::Arithmetic(long double x, long double y)
 {
@@ -404,6 +472,22 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     labels[Code(Op::NAME, Op::Le)] = &&Do##NAME##Le; \
     labels[Code(Op::NAME, Op::Gt)] = &&Do##NAME##Gt; \
     labels[Code(Op::NAME, Op::Ge)] = &&Do##NAME##Ge;
+#define QUELMO_DOUBLE_ARITHMETIC_LABELS(NAME)                    \
+    labels[Code(Op::NAME, Op::Add, true)] = &&Do##NAME##DAdd; \
+    labels[Code(Op::NAME, Op::Sub, true)] = &&Do##NAME##DSub; \
+    labels[Code(Op::NAME, Op::Mul, true)] = &&Do##NAME##DMul; \
+    labels[Code(Op::NAME, Op::Div, true)] = &&Do##NAME##DDiv;
+#define QUELMO_DOUBLE_COMPARISON_LABELS(NAME)                  \
+    labels[Code(Op::NAME, Op::Eq, true)] = &&Do##NAME##DEq; \
+    labels[Code(Op::NAME, Op::Ne, true)] = &&Do##NAME##DNe; \
+    labels[Code(Op::NAME, Op::Lt, true)] = &&Do##NAME##DLt; \
+    labels[Code(Op::NAME, Op::Le, true)] = &&Do##NAME##DLe; \
+    labels[Code(Op::NAME, Op::Gt, true)] = &&Do##NAME##DGt; \
+    labels[Code(Op::NAME, Op::Ge, true)] = &&Do##NAME##DGe;
+    QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(QUELMO_DOUBLE_ARITHMETIC_LABELS)
+    QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(QUELMO_DOUBLE_COMPARISON_LABELS)
+#undef QUELMO_DOUBLE_ARITHMETIC_LABELS
+#undef QUELMO_DOUBLE_COMPARISON_LABELS
     QUELMO_FOR_EACH_OP(QUELMO_LABEL)
     QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_ARITHMETIC_LABELS)
     QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_COMPARISON_LABELS)
@@ -449,6 +533,32 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     QUELMO_ONE(NAME, Sub, X, Y, BODY)       \
     QUELMO_ONE(NAME, Mul, X, Y, BODY)       \
     QUELMO_ONE(NAME, Div, X, Y, BODY)
+#define QUELMO_ARITHMETIC_D(NAME, X, Y, BODY) \
+    QUELMO_ONE(NAME##D, Add, X, Y, BODY)      \
+    QUELMO_ONE(NAME##D, Sub, X, Y, BODY)      \
+    QUELMO_ONE(NAME##D, Mul, X, Y, BODY)      \
+    QUELMO_ONE(NAME##D, Div, X, Y, BODY)
+    // A command of a product with a constant that is a double: on SSE when it is exact.
+#define QUELMO_COMMAND_D(NAME, X, Y, COMMAND)                                                      \
+    QUELMO_ONE(NAME##D, Add, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
+    QUELMO_ONE(NAME##D, Sub, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
+    QUELMO_ONE(NAME##D, Div, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
+    Do##NAME##DMul:                                                                                \
+    {                                                                                              \
+        double product;                                                                            \
+        if (ExactProduct(locals[in->a], rounded[in->b], productMasks_[static_cast<std::size_t>(in->b)], product)) \
+            [[likely]] turtle_.COMMAND(product);                                                   \
+        else                                                                                       \
+            turtle_.COMMAND(Bind(Arithmetic<Op::Mul>(X, Y), u"" #COMMAND));                       \
+        QUELMO_NEXT();                                                                             \
+    }
+#define QUELMO_CONDITION_D(NAME, X, Y)                                           \
+    QUELMO_ONE(NAME##D, Eq, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
+    QUELMO_ONE(NAME##D, Ne, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
+    QUELMO_ONE(NAME##D, Lt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
+    QUELMO_ONE(NAME##D, Le, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
+    QUELMO_ONE(NAME##D, Gt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
+    QUELMO_ONE(NAME##D, Ge, X, Y, pc = v == 0 ? code[pc].a : pc + 1)
 #define QUELMO_CONDITION(NAME, X, Y)                                            \
     QUELMO_SHAPES(NAME, X, Y, pc = v == 0 ? code[pc].a : pc + 1)                \
     QUELMO_ONE(NAME, Eq, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
@@ -476,6 +586,22 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     QUELMO_CONDITION(LocalConstIf, local(in->a), constants[in->b])
     QUELMO_CONDITION(ConstLocalIf, constants[in->b], local(in->a))
     QUELMO_CONDITION(LocalLocalIf, local(in->a), local(in->b))
+    // The same with a constant that is a double.
+#define QUELMO_DOUBLE engine_math::LoadExtended(rounded[in->b])
+    QUELMO_ARITHMETIC_D(LocalConst, local(in->a), QUELMO_DOUBLE, *sp++ = v)
+    QUELMO_ARITHMETIC_D(ConstLocal, QUELMO_DOUBLE, local(in->a), *sp++ = v)
+    QUELMO_COMMAND_D(MoveLocalConst, local(in->a), QUELMO_DOUBLE, Move)
+    QUELMO_COMMAND_D(MoveConstLocal, QUELMO_DOUBLE, local(in->a), Move)
+    QUELMO_COMMAND_D(TurnLocalConst, local(in->a), QUELMO_DOUBLE, Turn)
+    QUELMO_COMMAND_D(TurnConstLocal, QUELMO_DOUBLE, local(in->a), Turn)
+    QUELMO_ARITHMETIC_D(ArgLocalConst, local(in->a), QUELMO_DOUBLE, bind(v))
+    QUELMO_ARITHMETIC_D(ArgConstLocal, QUELMO_DOUBLE, local(in->a), bind(v))
+    QUELMO_CONDITION_D(LocalConstIf, local(in->a), QUELMO_DOUBLE)
+    QUELMO_CONDITION_D(ConstLocalIf, QUELMO_DOUBLE, local(in->a))
+#undef QUELMO_DOUBLE
+#undef QUELMO_ARITHMETIC_D
+#undef QUELMO_COMMAND_D
+#undef QUELMO_CONDITION_D
 #undef QUELMO_SHAPES
 #undef QUELMO_ONE
 #undef QUELMO_ARITHMETIC

@@ -98,19 +98,13 @@ private:
     }
     static constexpr std::size_t kStackMargin = 16;  // room beyond what one frame's expressions need
     void Call(std::int32_t procedure, bool wantsValue);
-    // The value as a double for a command; a value no double holds fails the run.
-    // The test is made on the extended value, so that the value never travels back from the
-    // double it was rounded to (reading a double the x87 unit just stored into an SSE register
-    // stalls the processor).
-    double Bind(long double value, const char16_t* what) const
-    {
-        if (FitsDouble(value)) [[likely]]
-            return static_cast<double>(value);
-        RefuseValue(value, what);
-    }
-    // Whether value rounds to a finite double: below the midpoint between the largest double
-    // and the next power of two (the midpoint itself rounds up, to even).
-    static bool FitsDouble(long double value) { return std::fabs(value) < 0x1.fffffffffffff8p1023L; }
+    // The value as a double for a command; a value no double holds fails the run. The test is
+    // made on the extended value, so that the value never travels back from the double it was
+    // rounded to (reading a double the x87 unit just stored into an SSE register stalls the
+    // processor).
+    inline double Bind(long double value, const char16_t* what) const;
+    // Whether value rounds to a finite double.
+    static inline bool FitsDouble(long double value);
     [[noreturn, gnu::cold]] void RefuseValue(long double value, const char16_t* what) const;
     [[noreturn, gnu::cold]] void RefuseStore(long double value, std::int32_t slot) const;
     [[noreturn, gnu::cold]] void RefuseParameter(long double value, std::int32_t procedure, std::int32_t k) const;
@@ -127,6 +121,7 @@ private:
     // The program's code with the interpreter's opcodes, for stepping and for running.
     std::vector<Instruction> stepCode_;
     std::vector<Instruction> runCode_;
+    std::vector<std::uint64_t> productMasks_;  // by constant (see ExactProduct)
     std::vector<long double> stack_;
     long double* stackEnd_ = nullptr;
     std::size_t sp_ = 0;

@@ -69,6 +69,14 @@ constexpr int IndexOf(const Op (&list)[N], Op op)
     return -1;
 }
 
+// Whether the shape's second operand is its constant: a division there needs no test for zero
+// when the constant is not (a division by a zero constant keeps the shape's general handler).
+constexpr bool ConstantDivisor(Op op)
+{
+    return op == Op::LocalConst || op == Op::MoveLocalConst || op == Op::TurnLocalConst || op == Op::ArgLocalConst ||
+           op == Op::LocalConstIf;
+}
+
 // The opcode of an instruction of `op` with operator `sub`, and with a constant that is a double.
 constexpr int Code(Op op, Op sub, bool doubleConstant = false)
 {
@@ -166,6 +174,8 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
                               in.op == Op::ConstLocalIf;
         const std::size_t b = static_cast<std::size_t>(in.b);
         const bool doubleConstant = constant && static_cast<long double>(program_.roundedConstants[b]) == program_.constants[b];
+        if (ConstantDivisor(in.op) && in.sub == Op::Div && program_.constants[b] == 0)
+            continue;
         in.op = static_cast<Op>(Code(in.op, in.sub, doubleConstant));
     }
     runCode_ = stepCode_;
@@ -341,7 +351,7 @@ double Interpreter::Bind(long double value, const char16_t* what) const
     RefuseValue(value, what);
 }
 
-template <Op kOp>
+template <Op kOp, bool kCheckDivisor>
 long double Interpreter::Arithmetic(long double x, long double y)
 {
     if constexpr (kOp == Op::Add)
@@ -385,14 +395,14 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     const Instruction* const code = (Stepping ? stepCode_ : runCode_).data();
     const long double* const constants = program_.constants.data();
     const double* const rounded = program_.roundedConstants.data();
-    std::int32_t pc = pc_;
-    const Instruction* in = nullptr;
+    const Instruction* ip = code + pc_;  // the next instruction
+    const Instruction* in = ip;          // the instruction under way
     long double* sp = stack_.data() + sp_;
     double* locals = locals_.data() + Innermost().localsBase;
     double* top = locals_.data() + localsTop_;  // where the next call's parameters are bound
     [[maybe_unused]] bool first = true;
-    const auto leave = [&](std::int32_t at) {
-        pc_ = at;
+    const auto leave = [&](const Instruction* at) {
+        pc_ = static_cast<std::int32_t>(at - code);
         sp_ = static_cast<std::size_t>(sp - stack_.data());
     };
     const auto fail = [](const QString& message) { throw RunError{message}; };
@@ -447,7 +457,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     // An argument bound as a double into the parameter of the call it stands before.
     const auto bind = [&](long double v) __attribute__((always_inline)) {
         if (!FitsDouble(v)) [[unlikely]]
-            RefuseArgument(v, pc - 1);
+            RefuseArgument(v, static_cast<std::int32_t>(in - code));
         engine_math::StoreDouble(top[in->arg], v);
     };
     const auto returnTo = [&](const Frame& f) __attribute__((always_inline)) {
@@ -455,7 +465,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
         localsTop_ = static_cast<std::size_t>(f.localsBase);
         top = locals_.data() + localsTop_;
         locals = locals_.data() + Innermost().localsBase;
-        pc = f.returnPc;
+        ip = code + f.returnPc;
     };
 
     const void* labels[kCodes];
@@ -495,22 +505,22 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
 #undef QUELMO_ARITHMETIC_LABELS
 #undef QUELMO_COMPARISON_LABELS
 
-    // pc_ names the instruction under way, for the line of an error; the loop's own pc, stack
-    // pointer and frame stay in registers (nothing reads them once a run fails).
+    // The loop's instruction pointers, stack pointer and frame stay in registers; pc_ is set
+    // where the loop leaves, by a step's end or by an exception (for the line of an error).
 #define QUELMO_NEXT()                                                  \
     do {                                                               \
-        in = code + pc;                                                \
-        pc_ = pc;                                                      \
+        in = ip;                                                       \
         if constexpr (Stepping) {                                      \
             if (in->statement && !first && Depth() <= maxDepth) {      \
-                leave(pc);                                             \
+                leave(in);                                             \
                 return;                                                \
             }                                                          \
             first = false;                                             \
         }                                                              \
-        ++pc;                                                          \
+        ++ip;                                                          \
         goto* labels[static_cast<std::uint8_t>(in->op)];               \
     } while (false)
+    try {
 
     // The fused shapes' handlers: one per operator (kOp), and the general one (in->sub).
 #define QUELMO_SHAPES(NAME, X, Y, BODY)                                                             \
@@ -520,13 +530,15 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
         BODY;                                                                                       \
         QUELMO_NEXT();                                                                              \
     }
-#define QUELMO_ONE(NAME, OP, X, Y, BODY)                                                            \
-    Do##NAME##OP:                                                                                   \
+#define QUELMO_HANDLER(LABEL, NAME, OP, X, Y, BODY)                                                 \
+    LABEL:                                                                                          \
     {                                                                                               \
-        const long double v = Arithmetic<Op::OP>(X, Y);                                             \
+        const long double v = Arithmetic<Op::OP, !ConstantDivisor(Op::NAME)>(X, Y);                 \
         BODY;                                                                                       \
         QUELMO_NEXT();                                                                              \
     }
+#define QUELMO_ONE(NAME, OP, X, Y, BODY) QUELMO_HANDLER(Do##NAME##OP, NAME, OP, X, Y, BODY)
+#define QUELMO_ONE_D(NAME, OP, X, Y, BODY) QUELMO_HANDLER(Do##NAME##D##OP, NAME, OP, X, Y, BODY)
 #define QUELMO_ARITHMETIC(NAME, X, Y, BODY) \
     QUELMO_SHAPES(NAME, X, Y, BODY)         \
     QUELMO_ONE(NAME, Add, X, Y, BODY)       \
@@ -534,39 +546,39 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     QUELMO_ONE(NAME, Mul, X, Y, BODY)       \
     QUELMO_ONE(NAME, Div, X, Y, BODY)
 #define QUELMO_ARITHMETIC_D(NAME, X, Y, BODY) \
-    QUELMO_ONE(NAME##D, Add, X, Y, BODY)      \
-    QUELMO_ONE(NAME##D, Sub, X, Y, BODY)      \
-    QUELMO_ONE(NAME##D, Mul, X, Y, BODY)      \
-    QUELMO_ONE(NAME##D, Div, X, Y, BODY)
+    QUELMO_ONE_D(NAME, Add, X, Y, BODY)      \
+    QUELMO_ONE_D(NAME, Sub, X, Y, BODY)      \
+    QUELMO_ONE_D(NAME, Mul, X, Y, BODY)      \
+    QUELMO_ONE_D(NAME, Div, X, Y, BODY)
     // A command of a product with a constant that is a double: on SSE when it is exact.
 #define QUELMO_COMMAND_D(NAME, X, Y, COMMAND)                                                      \
-    QUELMO_ONE(NAME##D, Add, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
-    QUELMO_ONE(NAME##D, Sub, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
-    QUELMO_ONE(NAME##D, Div, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
+    QUELMO_ONE_D(NAME, Add, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
+    QUELMO_ONE_D(NAME, Sub, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
+    QUELMO_ONE_D(NAME, Div, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
     Do##NAME##DMul:                                                                                \
     {                                                                                              \
         double product;                                                                            \
         if (ExactProduct(locals[in->a], rounded[in->b], productMasks_[static_cast<std::size_t>(in->b)], product)) \
             [[likely]] turtle_.COMMAND(product);                                                   \
         else                                                                                       \
-            turtle_.COMMAND(Bind(Arithmetic<Op::Mul>(X, Y), u"" #COMMAND));                       \
+            turtle_.COMMAND(Bind(Arithmetic<Op::Mul, false>(X, Y), u"" #COMMAND));                       \
         QUELMO_NEXT();                                                                             \
     }
 #define QUELMO_CONDITION_D(NAME, X, Y)                                           \
-    QUELMO_ONE(NAME##D, Eq, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
-    QUELMO_ONE(NAME##D, Ne, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
-    QUELMO_ONE(NAME##D, Lt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
-    QUELMO_ONE(NAME##D, Le, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
-    QUELMO_ONE(NAME##D, Gt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)             \
-    QUELMO_ONE(NAME##D, Ge, X, Y, pc = v == 0 ? code[pc].a : pc + 1)
+    QUELMO_ONE_D(NAME, Eq, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
+    QUELMO_ONE_D(NAME, Ne, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
+    QUELMO_ONE_D(NAME, Lt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
+    QUELMO_ONE_D(NAME, Le, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
+    QUELMO_ONE_D(NAME, Gt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
+    QUELMO_ONE_D(NAME, Ge, X, Y, ip = v == 0 ? code + ip->a : ip + 1)
 #define QUELMO_CONDITION(NAME, X, Y)                                            \
-    QUELMO_SHAPES(NAME, X, Y, pc = v == 0 ? code[pc].a : pc + 1)                \
-    QUELMO_ONE(NAME, Eq, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
-    QUELMO_ONE(NAME, Ne, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
-    QUELMO_ONE(NAME, Lt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
-    QUELMO_ONE(NAME, Le, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
-    QUELMO_ONE(NAME, Gt, X, Y, pc = v == 0 ? code[pc].a : pc + 1)               \
-    QUELMO_ONE(NAME, Ge, X, Y, pc = v == 0 ? code[pc].a : pc + 1)
+    QUELMO_SHAPES(NAME, X, Y, ip = v == 0 ? code + ip->a : ip + 1)                \
+    QUELMO_ONE(NAME, Eq, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
+    QUELMO_ONE(NAME, Ne, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
+    QUELMO_ONE(NAME, Lt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
+    QUELMO_ONE(NAME, Le, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
+    QUELMO_ONE(NAME, Gt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
+    QUELMO_ONE(NAME, Ge, X, Y, ip = v == 0 ? code + ip->a : ip + 1)
 
     QUELMO_NEXT();
 
@@ -603,6 +615,8 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
 #undef QUELMO_COMMAND_D
 #undef QUELMO_CONDITION_D
 #undef QUELMO_SHAPES
+#undef QUELMO_HANDLER
+#undef QUELMO_ONE_D
 #undef QUELMO_ONE
 #undef QUELMO_ARITHMETIC
 #undef QUELMO_CONDITION
@@ -668,13 +682,13 @@ DoToBool:
     QUELMO_NEXT();
 DoJumpIfZeroKeep:
     if (sp[-1] == 0)
-        pc = in->a;
+        ip = code + in->a;
     else
         --sp;
     QUELMO_NEXT();
 DoJumpIfNonZeroKeep:
     if (sp[-1] != 0)
-        pc = in->a;
+        ip = code + in->a;
     else
         --sp;
     QUELMO_NEXT();
@@ -741,15 +755,15 @@ DoStore:
     QUELMO_NEXT();
 }
 DoJump:
-    pc = in->a;
+    ip = code + in->a;
     QUELMO_NEXT();
 DoJumpBack:
     turtle_.Tick();
-    pc = in->a;
+    ip = code + in->a;
     QUELMO_NEXT();
 DoJumpIfFalse:
     if (*--sp == 0)
-        pc = in->a;
+        ip = code + in->a;
     QUELMO_NEXT();
 DoRepeatInit:
 {
@@ -761,7 +775,7 @@ DoRepeatInit:
 }
 DoRepeatTest:
     if (locals[in->a] <= 0)
-        pc = in->b;
+        ip = code + in->b;
     else
         locals[in->a] -= 1;
     QUELMO_NEXT();
@@ -798,7 +812,7 @@ DoCallBound:
     top = locals + p.slotCount;
     for (std::size_t k = static_cast<std::size_t>(p.parameters); k < p.slotCount; ++k)
         locals[k] = kUnset;
-    frames_[frameCount_] = {in->a, pc, static_cast<std::int32_t>(base), in->b != 0};
+    frames_[frameCount_] = {in->a, static_cast<std::int32_t>(ip - code), static_cast<std::int32_t>(base), in->b != 0};
     if (frameCount_ > deepest_)
         deepest_ = frameCount_;
     ++frameCount_;
@@ -809,7 +823,7 @@ DoCallBound:
         sp = stack_.data() + used;
         stackEnd_ = StackEnd();
     }
-    pc = p.entry;
+    ip = code + p.entry;
     QUELMO_NEXT();
 }
 DoReturn:
@@ -831,7 +845,7 @@ DoReturnValue:
     QUELMO_NEXT();
 }
 DoHalt:
-    leave(pc - 1);
+    leave(in);
     Finish(Status::Finished);
     return;
 DoMove:
@@ -923,6 +937,10 @@ DoFillColour:
     QUELMO_NEXT();
 }
 #undef QUELMO_NEXT
+    } catch (...) {
+        pc_ = static_cast<std::int32_t>(in - code);
+        throw;
+    }
 }
 
 template Interpreter::Status Interpreter::Execute<false>(int);

@@ -89,7 +89,8 @@ private:
     template <bool Stepping>
     void Loop(int maxDepth);
     void Finish(Status status);
-    template <Op kOp>
+    // x kOp y; a division by zero fails the run (unless the caller knows y is not zero).
+    template <Op kOp, bool kCheckDivisor = true>
     static long double Arithmetic(long double x, long double y);
     // Where the value stack needs to grow before a frame's expressions could overrun it.
     long double* StackEnd()

@@ -57,7 +57,12 @@ constexpr int kArithmeticCodes = static_cast<int>(std::size(kArithmeticFamilies)
 constexpr int kConditionCodes = static_cast<int>(std::size(kConditionFamilies) * std::size(kComparisons));
 constexpr int kDoubleArithmeticCodes = static_cast<int>(std::size(kDoubleArithmeticFamilies) * std::size(kArithmetic));
 constexpr int kDoubleConditionCodes = static_cast<int>(std::size(kDoubleConditionFamilies) * std::size(kComparisons));
-constexpr int kCodes = kBaseOps + kArithmeticCodes + kConditionCodes + kDoubleArithmeticCodes + kDoubleConditionCodes;
+// Arguments whose value always rounds to a finite double (see Unchecked) have handlers that bind
+// them without testing that, by constant kind (extended, double) and operator.
+constexpr Op kUncheckedFamilies[] = {Op::ArgLocalConst, Op::ArgConstLocal};
+constexpr int kUncheckedCodes = static_cast<int>(std::size(kUncheckedFamilies) * 2 * std::size(kArithmetic));
+constexpr int kCodes =
+    kBaseOps + kArithmeticCodes + kConditionCodes + kDoubleArithmeticCodes + kDoubleConditionCodes + kUncheckedCodes;
 static_assert(kCodes <= 256, "opcodes are bytes");
 
 template <std::size_t N>
@@ -77,9 +82,34 @@ constexpr bool ConstantDivisor(Op op)
            op == Op::LocalConstIf;
 }
 
-// The opcode of an instruction of `op` with operator `sub`, and with a constant that is a double.
-constexpr int Code(Op op, Op sub, bool doubleConstant = false)
+// Whether a value of the shape `op` with operator `sub` and the constant c always rounds to a
+// finite double, whatever finite double the local holds: a sum with a constant of at most 2^969
+// stays below the largest double and half its last place, a product with one of at most 1 and a
+// quotient by one of at least 1 no larger than the local.
+bool Unchecked(Op op, Op sub, long double c)
 {
+    const long double magnitude = std::fabs(c);
+    switch (sub) {
+    case Op::Add:
+    case Op::Sub:
+        return magnitude <= 0x1p969L;
+    case Op::Mul:
+        return magnitude <= 1;
+    case Op::Div:
+        return op == Op::ArgLocalConst && magnitude >= 1;
+    default:
+        return false;
+    }
+}
+
+// The opcode of an instruction of `op` with operator `sub`, and with a constant that is a double.
+constexpr int Code(Op op, Op sub, bool doubleConstant = false, bool unchecked = false)
+{
+    if (unchecked) {
+        constexpr int first = kBaseOps + kArithmeticCodes + kConditionCodes + kDoubleArithmeticCodes + kDoubleConditionCodes;
+        if (const int f = IndexOf(kUncheckedFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
+            return first + (f * 2 + (doubleConstant ? 1 : 0)) * static_cast<int>(std::size(kArithmetic)) + o;
+    }
     if (doubleConstant) {
         constexpr int first = kBaseOps + kArithmeticCodes + kConditionCodes;
         if (const int f = IndexOf(kDoubleArithmeticFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
@@ -176,7 +206,9 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
         const bool doubleConstant = constant && static_cast<long double>(program_.roundedConstants[b]) == program_.constants[b];
         if (ConstantDivisor(in.op) && in.sub == Op::Div && program_.constants[b] == 0)
             continue;
-        in.op = static_cast<Op>(Code(in.op, in.sub, doubleConstant));
+        const bool unchecked = (in.op == Op::ArgLocalConst || in.op == Op::ArgConstLocal) &&
+                               Unchecked(in.op, in.sub, program_.constants[b]);
+        in.op = static_cast<Op>(Code(in.op, in.sub, doubleConstant, unchecked));
     }
     runCode_ = stepCode_;
     for (Instruction& in : runCode_) {
@@ -494,6 +526,16 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     labels[Code(Op::NAME, Op::Le, true)] = &&Do##NAME##DLe; \
     labels[Code(Op::NAME, Op::Gt, true)] = &&Do##NAME##DGt; \
     labels[Code(Op::NAME, Op::Ge, true)] = &&Do##NAME##DGe;
+#define QUELMO_UNCHECKED_LABELS(NAME, D, DOUBLE)                             \
+    labels[Code(Op::NAME, Op::Add, DOUBLE, true)] = &&Do##NAME##D##UAdd; \
+    labels[Code(Op::NAME, Op::Sub, DOUBLE, true)] = &&Do##NAME##D##USub; \
+    labels[Code(Op::NAME, Op::Mul, DOUBLE, true)] = &&Do##NAME##D##UMul; \
+    labels[Code(Op::NAME, Op::Div, DOUBLE, true)] = &&Do##NAME##D##UDiv;
+    QUELMO_UNCHECKED_LABELS(ArgLocalConst, , false)
+    QUELMO_UNCHECKED_LABELS(ArgConstLocal, , false)
+    QUELMO_UNCHECKED_LABELS(ArgLocalConst, D, true)
+    QUELMO_UNCHECKED_LABELS(ArgConstLocal, D, true)
+#undef QUELMO_UNCHECKED_LABELS
     QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(QUELMO_DOUBLE_ARITHMETIC_LABELS)
     QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(QUELMO_DOUBLE_COMPARISON_LABELS)
 #undef QUELMO_DOUBLE_ARITHMETIC_LABELS
@@ -610,6 +652,17 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     QUELMO_ARITHMETIC_D(ArgConstLocal, QUELMO_DOUBLE, local(in->a), bind(v))
     QUELMO_CONDITION_D(LocalConstIf, local(in->a), QUELMO_DOUBLE)
     QUELMO_CONDITION_D(ConstLocalIf, QUELMO_DOUBLE, local(in->a))
+    // Arguments bound without the test whether they fit a double.
+#define QUELMO_UNCHECKED(NAME, D, X, Y)                                                                       \
+    QUELMO_HANDLER(Do##NAME##D##UAdd, NAME, Add, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
+    QUELMO_HANDLER(Do##NAME##D##USub, NAME, Sub, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
+    QUELMO_HANDLER(Do##NAME##D##UMul, NAME, Mul, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
+    QUELMO_HANDLER(Do##NAME##D##UDiv, NAME, Div, X, Y, engine_math::StoreDouble(top[in->arg], v))
+    QUELMO_UNCHECKED(ArgLocalConst, , local(in->a), constants[in->b])
+    QUELMO_UNCHECKED(ArgConstLocal, , constants[in->b], local(in->a))
+    QUELMO_UNCHECKED(ArgLocalConst, D, local(in->a), QUELMO_DOUBLE)
+    QUELMO_UNCHECKED(ArgConstLocal, D, QUELMO_DOUBLE, local(in->a))
+#undef QUELMO_UNCHECKED
 #undef QUELMO_DOUBLE
 #undef QUELMO_ARITHMETIC_D
 #undef QUELMO_COMMAND_D
@@ -780,10 +833,16 @@ DoRepeatTest:
         locals[in->a] -= 1;
     QUELMO_NEXT();
 DoArgConst:
-    bind(constants[in->a]);
+{
+    const double v = rounded[in->a];
+    if (!(v - v == 0)) [[unlikely]]
+        RefuseArgument(constants[in->a], static_cast<std::int32_t>(in - code));
+    top[in->arg] = v;
     QUELMO_NEXT();
+}
 DoArgLocal:
-    bind(local(in->a));
+    // A local is a double already.
+    engine_math::StoreDouble(top[in->arg], local(in->a));
     QUELMO_NEXT();
 DoCall:
 {

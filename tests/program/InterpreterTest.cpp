@@ -4,7 +4,10 @@
 #include "ProgramSupport.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -84,6 +87,113 @@ TEST(Interpreter, EvaluatesOperatorsFunctionsAndPrecedence)
     EXPECT_EQ(*Evaluate(QStringLiteral("300 / wurzel(2)")), static_cast<double>(300 / std::sqrt(2.0L)));
     EXPECT_EQ(*Evaluate(QStringLiteral("l / 3"), QStringLiteral("setze l = 333,3\n")),
               static_cast<double>(333.3 / 3.0L));
+}
+
+// Every variable of the main program after a run of `source` (which must finish).
+std::map<QString, double> VariablesAfter(const QString& source, TTurtle& t)
+{
+    std::map<QString, double> values;
+    const CheckResult checked = CheckProgram(source, nullptr);
+    if (!checked.Ok()) {
+        ADD_FAILURE() << checked.errors.join(u'\n').toStdString();
+        return values;
+    }
+    Interpreter run(checked.program, t, nullptr);
+    if (run.Run() != Interpreter::Status::Finished) {
+        ADD_FAILURE() << run.Error().toStdString();
+        return values;
+    }
+    const std::vector<Interpreter::FrameView> stack = run.CallStack();
+    for (const auto& [name, value] : stack.front().values)
+        if (value)
+            values[name] = *value;
+    return values;
+}
+
+// An operation on a variable and a constant is computed by instructions of its own for each
+// place it stands in (a value, a call's argument, a condition, a command) and each kind of
+// constant (a double or an extended value, one that needs no test of the double range). Each
+// must give what the operation gives in extended precision, rounded once, and a product for a
+// command may skip the x87 unit only where it is exact (1/13 · 1179661 is not: rounded twice it
+// is one place lower).
+TEST(Interpreter, AnOperationGivesTheSameValueWhereverItStands)
+{
+    const char* const kOperators[] = {"+", "-", "*", "/", "mod", "=", "<>", "<", "<=", ">", ">="};
+    const struct {
+        const char* text;
+        long double value;
+    } kVariables[] = {{"7", 7}, {"1 / 13", 1.0L / 13}, {"-2,5", -2.5L}}, kConstants[] = {
+        {"3", 3}, {"0,1", 0.1L}, {"1179661", 1179661}, {"(1 / 3)", 1.0L / 3}};
+    const auto apply = [](std::string_view op, long double a, long double b) -> long double {
+        if (op == "+")
+            return a + b;
+        if (op == "-")
+            return a - b;
+        if (op == "*")
+            return a * b;
+        if (op == "/")
+            return a / b;
+        if (op == "mod") {
+            long double r = std::fmod(a, b);
+            return r != 0 && ((r < 0) != (b < 0)) ? r + b : r;
+        }
+        const bool result = op == "=" ? a == b : op == "<>" ? a != b : op == "<" ? a < b : op == "<=" ? a <= b
+                                                                         : op == ">"  ? a > b
+                                                                                      : a >= b;
+        return result ? 1 : 0;
+    };
+    for (const auto& x : kVariables) {
+        for (const auto& c : kConstants) {
+            for (const char* op : kOperators) {
+                const QString o = QString::fromUtf8(op), xs = QString::fromUtf8(x.text), cs = QString::fromUtf8(c.text);
+                SCOPED_TRACE(("x = " + xs + ", x " + o + " " + cs).toStdString());
+                const QString source =
+                    QStringLiteral("lerne id a\n  rückgabe a\nende\n"
+                                   "setze x = %1\nsetze k = %2\n"
+                                   "setze r1 = x %3 %2\nsetze r2 = %2 %3 x\nsetze r3 = x %3 k\n"
+                                   "setze r4 = id(x %3 %2)\nsetze r5 = id(%2 %3 x)\n"
+                                   "setze r6 = 0\nwenn x %3 %2\n  setze r6 = 1\nende\n"
+                                   "setze r7 = 0\nwenn %2 %3 x\n  setze r7 = 1\nende\n"
+                                   "Move x %3 %2\nMove %2 %3 x\n")
+                        .arg(xs, cs, o);
+                Board board, reference;
+                const std::map<QString, double> v = VariablesAfter(source, board.t);
+                const long double xv = static_cast<double>(x.value);
+                const double forward = static_cast<double>(apply(op, xv, c.value));
+                const double backward = static_cast<double>(apply(op, c.value, xv));
+                const double k = static_cast<double>(c.value);
+                EXPECT_EQ(v.at(QStringLiteral("r1")), forward);
+                EXPECT_EQ(v.at(QStringLiteral("r2")), backward);
+                EXPECT_EQ(v.at(QStringLiteral("r3")), static_cast<double>(apply(op, xv, k)));
+                EXPECT_EQ(v.at(QStringLiteral("r4")), forward);
+                EXPECT_EQ(v.at(QStringLiteral("r5")), backward);
+                EXPECT_EQ(v.at(QStringLiteral("r6")), forward != 0 ? 1 : 0);
+                EXPECT_EQ(v.at(QStringLiteral("r7")), backward != 0 ? 1 : 0);
+                reference.t.Move(forward);
+                reference.t.Move(backward);
+                EXPECT_EQ(board.t.GetX(), reference.t.GetX());
+            }
+        }
+    }
+    // runde, ganz and abs of a variable (as a value and straight in a command), signs of zero included.
+    for (const double x : {2.5, 3.5, -2.5, -0.5, 0.5, -0.0, 2.7, -2.7, 0x1p52 + 1, -0x1p53}) {
+        SCOPED_TRACE(x);
+        for (const auto& [name, expected] : {std::pair{"runde", std::rint(x)}, std::pair{"ganz", std::trunc(x)},
+                                             std::pair{"abs", std::fabs(x)}}) {
+            Board board, reference;
+            const std::map<QString, double> v = VariablesAfter(
+                QStringLiteral("setze x = %1 * 1\nsetze r = %2(x)\nMove %2(x)\nTurn %2(x)\n")
+                    .arg(x == 0 && std::signbit(x) ? QStringLiteral("-0") : QString::number(x, 'g', 17).replace(u'.', u','),
+                         QString::fromUtf8(name)),
+                board.t);
+            EXPECT_EQ(v.at(QStringLiteral("r")), expected) << name;
+            EXPECT_EQ(std::signbit(v.at(QStringLiteral("r"))), std::signbit(expected)) << name;
+            reference.t.Move(expected);
+            reference.t.Turn(expected);
+            EXPECT_EQ(board.t.GetX(), reference.t.GetX()) << name;
+            EXPECT_EQ(board.t.GetHeading(), reference.t.GetHeading()) << name;
+        }
+    }
 }
 
 TEST(Interpreter, NamesAreCaseInsensitiveAndMayHoldUmlauts)
@@ -176,6 +286,25 @@ TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
         EXPECT_EQ(run.Error().toStdString(), c.message);
         EXPECT_EQ(board.t.MoveCount(), 1u);  // the first Move stays, the last never runs
         EXPECT_EQ(board.canvas.Image().pixel(board.t.OriginX() + 5, board.t.OriginY()), qRgb(0, 0, 0));
+    }
+    // An argument of one operation with a constant is tested for the range of a double unless
+    // the operation cannot leave it (10^308 · 2 can, 10^308 · 0,5 cannot).
+    const QString big = QStringLiteral("1") + QString(308, u'0');
+    for (const char* argument : {"x * 2", "2 * x", "x / 0,5", "x / (1 / 3)", "x + x", "x * (7 / 3)"}) {
+        SCOPED_TRACE(argument);
+        Board board;
+        const Ran ran = RunSource(QStringLiteral("lerne f a\n  Move a\nende\nsetze x = %1\nf %2\n").arg(big, QString::fromUtf8(argument)),
+                                  board.t);
+        EXPECT_EQ(ran.status, Interpreter::Status::Failed);
+        EXPECT_EQ(ran.error, QStringLiteral("Zeile 5: Der Wert für »a« von »f« ist zu groß."));
+    }
+    for (const char* argument : {"x * 0,5", "x / 2", "x - 1", "0,5 * x", "x * (1 / 3)"}) {
+        SCOPED_TRACE(argument);
+        Board board;
+        EXPECT_EQ(RunSource(QStringLiteral("lerne f a\n  PenUp\n  Move a\nende\nsetze x = %1\nf %2\n").arg(big, QString::fromUtf8(argument)),
+                            board.t)
+                      .status,
+                  Interpreter::Status::Finished);
     }
 }
 

@@ -131,11 +131,14 @@ constexpr double kLargestDouble = std::numeric_limits<double>::max();
 // x·c on SSE, when that is exactly the product and so the same as the product in any precision:
 // x has no more significant bits than c leaves of 53 (its low bits under `mask` are zero, see
 // ProductMask), and the product is a normal double. Otherwise false (x unset included: NaN).
-bool ExactProduct(double x, double c, std::uint64_t mask, double& product)
+inline __attribute__((always_inline)) bool ExactProduct(double x, double c, std::uint64_t mask, double& product)
 {
     product = x * c;
-    return (std::bit_cast<std::uint64_t>(x) & mask) == 0 && std::fabs(product) >= std::numeric_limits<double>::min() &&
-           std::fabs(product) <= kLargestDouble;
+    // |product| from the least to the largest normal double: one unsigned comparison of its bits.
+    constexpr std::uint64_t kLeast = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::min());
+    constexpr std::uint64_t kLargest = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::max());
+    const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(product) & ~(std::uint64_t{1} << 63);
+    return ((std::bit_cast<std::uint64_t>(x) & mask) == 0) & (magnitude - kLeast <= kLargest - kLeast);
 }
 
 // The mask for ExactProduct with a constant c: its significant bits' count of low fraction bits
@@ -152,7 +155,7 @@ std::uint64_t ProductMask(double c)
 
 // runde (half to even), ganz or abs of a double: a double, computed on SSE (adding and
 // subtracting 2^52 rounds a smaller magnitude to whole in the default rounding mode).
-double WholeFunction(Word word, double x)
+inline __attribute__((always_inline)) double WholeFunction(Word word, double x)
 {
     const double magnitude = std::fabs(x);
     switch (word) {
@@ -186,12 +189,13 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     locals_.assign(localsTop_ + maxParameters_ + kLocalsRoom, kUnset);
     // The frames' room for the deepest recursion allowed, so that no call moves them.
     frames_.resize(static_cast<std::size_t>(kMaxCallDepth) + 1);
-    frames_[0] = {0, -1, 0, false};
+    frames_[0] = {locals_.data(), 0, -1, false};
     frameCount_ = 1;
     for (const Procedure& p : program_.procedures)
         callees_.push_back({p.entry, p.parameters, p.slotNames.size(), p.slotNames.size() + maxParameters_});
     pc_ = program_.procedures.front().entry;
     stackEnd_ = StackEnd();
+    localsEnd_ = locals_.data() + locals_.size();
     // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
     // a procedure's end returns in place.
     for (std::size_t k = 0; k < program_.constants.size(); ++k)
@@ -298,7 +302,7 @@ std::vector<Interpreter::FrameView> Interpreter::CallStack() const
         for (std::size_t k = 0; k < p.slotNames.size(); ++k) {
             if (p.slotNames[k].isEmpty())
                 continue;
-            const std::size_t index = static_cast<std::size_t>(f.localsBase) + k;
+            const std::size_t index = static_cast<std::size_t>(f.locals - locals_.data()) + k;
             const double v = index < localsTop_ ? locals_[index] : kUnset;
             view.values.emplace_back(p.slotNames[k], std::isnan(v) ? std::nullopt : std::optional<double>(v));
         }
@@ -321,9 +325,9 @@ void Interpreter::RefuseValue(long double v, const char16_t* what) const
     throw RunError{QStringLiteral("Der Wert für %1 ist %2.").arg(Quoted(QString::fromUtf16(what)), NoValue(v))};
 }
 
-void Interpreter::RefuseStore(long double v, std::int32_t slot) const
+void Interpreter::RefuseStore(long double v, std::int32_t procedure, std::int32_t slot) const
 {
-    const Procedure& p = program_.procedures[static_cast<std::size_t>(Innermost().procedure)];
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(procedure)];
     throw RunError{QStringLiteral("Der Wert für %1 ist %2.")
                        .arg(Quoted(p.slotNames[static_cast<std::size_t>(slot)]), NoValue(v))};
 }
@@ -344,9 +348,9 @@ void Interpreter::RefuseArgument(long double v, std::int32_t at) const
     RefuseParameter(v, program_.code[static_cast<std::size_t>(call)].a, program_.code[static_cast<std::size_t>(at)].arg);
 }
 
-void Interpreter::RefuseUnset(std::int32_t slot) const
+void Interpreter::RefuseUnset(std::int32_t procedure, std::int32_t slot) const
 {
-    const Procedure& p = program_.procedures[static_cast<std::size_t>(Innermost().procedure)];
+    const Procedure& p = program_.procedures[static_cast<std::size_t>(procedure)];
     throw RunError{QStringLiteral("%1 hat noch keinen Wert.").arg(Quoted(p.slotNames[static_cast<std::size_t>(slot)]))};
 }
 
@@ -381,6 +385,18 @@ double Interpreter::Bind(long double value, const char16_t* what) const
     if (FitsDouble(value)) [[likely]]
         return static_cast<double>(value);
     RefuseValue(value, what);
+}
+
+void Interpreter::GrowLocals(std::size_t need, Frame* innermost, double*& locals, double*& top)
+{
+    double* const old = locals_.data();
+    const std::size_t at = static_cast<std::size_t>(top - old);
+    locals_.resize(2 * (at + need), kUnset);
+    double* const now = locals_.data();
+    for (Frame* f = frames_.data(); f <= innermost; ++f)
+        f->locals = now + (f->locals - old);
+    locals = innermost->locals;
+    top = now + at;
 }
 
 template <Op kOp, bool kCheckDivisor>
@@ -430,10 +446,18 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     const Instruction* ip = code + pc_;  // the next instruction
     const Instruction* in = ip;          // the instruction under way
     long double* sp = stack_.data() + sp_;
-    double* locals = locals_.data() + Innermost().localsBase;
+    Frame* frame = frames_.data() + frameCount_ - 1;  // the innermost frame
+    const Frame* const deepestAllowed = frames_.data() + kMaxCallDepth;
+    double* locals = frame->locals;
     double* top = locals_.data() + localsTop_;  // where the next call's parameters are bound
     [[maybe_unused]] bool first = true;
+    // The loop's state back into the members, where it leaves.
+    const auto writeBack = [&] {
+        frameCount_ = static_cast<std::size_t>(frame - frames_.data()) + 1;
+        localsTop_ = static_cast<std::size_t>(top - locals_.data());
+    };
     const auto leave = [&](const Instruction* at) {
+        writeBack();
         pc_ = static_cast<std::int32_t>(at - code);
         sp_ = static_cast<std::size_t>(sp - stack_.data());
     };
@@ -442,14 +466,14 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     const auto local = [&](std::int32_t slot) __attribute__((always_inline)) -> long double {
         const long double v = engine_math::LoadExtended(locals[slot]);
         if (v != v) [[unlikely]]
-            RefuseUnset(slot);
+            RefuseUnset(frame->procedure, slot);
         return v;
     };
     // A slot's value as the double it holds, for a command: no x87 unit on the way.
     const auto slot = [&](std::int32_t slot) __attribute__((always_inline)) -> double {
         const double v = locals[slot];
         if (v != v) [[unlikely]]
-            RefuseUnset(slot);
+            RefuseUnset(frame->procedure, slot);
         return v;
     };
     // A constant rounded to double, for a command.
@@ -492,12 +516,12 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
             RefuseArgument(v, static_cast<std::int32_t>(in - code));
         engine_math::StoreDouble(top[in->arg], v);
     };
-    const auto returnTo = [&](const Frame& f) __attribute__((always_inline)) {
-        --frameCount_;
-        localsTop_ = static_cast<std::size_t>(f.localsBase);
-        top = locals_.data() + localsTop_;
-        locals = locals_.data() + Innermost().localsBase;
-        ip = code + f.returnPc;
+    // Back to the caller's frame: the callee's slots become the top again.
+    const auto returnTo = [&]() __attribute__((always_inline)) {
+        top = frame->locals;
+        ip = code + frame->returnPc;
+        --frame;
+        locals = frame->locals;
     };
 
     const void* labels[kCodes];
@@ -553,7 +577,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     do {                                                               \
         in = ip;                                                       \
         if constexpr (Stepping) {                                      \
-            if (in->statement && !first && Depth() <= maxDepth) {      \
+            if (in->statement && !first && frame - frames_.data() <= maxDepth) { \
                 leave(in);                                             \
                 return;                                                \
             }                                                          \
@@ -803,7 +827,7 @@ DoStore:
 {
     const long double v = *--sp;
     if (!FitsDouble(v)) [[unlikely]]
-        RefuseStore(v, in->a);
+        RefuseStore(v, frame->procedure, in->a);
     engine_math::StoreDouble(locals[in->a], v);
     QUELMO_NEXT();
 }
@@ -860,21 +884,21 @@ DoCallBound:
 {
     turtle_.Tick();
     const Callee& p = callees_[static_cast<std::size_t>(in->a)];
-    if (frameCount_ > static_cast<std::size_t>(kMaxCallDepth)) [[unlikely]]
+    if (frame == deepestAllowed) [[unlikely]]
         fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
                  .arg(Quoted(program_.procedures[static_cast<std::size_t>(in->a)].name), Thousands(kMaxCallDepth)));
-    const std::size_t base = localsTop_;
-    if (base + p.room > locals_.size()) [[unlikely]]
-        locals_.resize(2 * (base + p.room), kUnset);
-    localsTop_ = base + p.slotCount;
-    locals = locals_.data() + base;
-    top = locals + p.slotCount;
+    if (top + p.room > localsEnd_) [[unlikely]] {
+        GrowLocals(p.room, frame, locals, top);
+        localsEnd_ = locals_.data() + locals_.size();
+    }
+    ++frame;
+    *frame = {top, in->a, static_cast<std::int32_t>(ip - code), in->b != 0};
+    locals = top;
+    top += p.slotCount;
     for (std::size_t k = static_cast<std::size_t>(p.parameters); k < p.slotCount; ++k)
         locals[k] = kUnset;
-    frames_[frameCount_] = {in->a, static_cast<std::int32_t>(ip - code), static_cast<std::int32_t>(base), in->b != 0};
-    if (frameCount_ > deepest_)
-        deepest_ = frameCount_;
-    ++frameCount_;
+    if (const std::size_t depth = static_cast<std::size_t>(frame - frames_.data()); depth > deepest_)
+        deepest_ = depth;
     ++calls_;
     if (sp > stackEnd_) [[unlikely]] {
         const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
@@ -886,20 +910,17 @@ DoCallBound:
     QUELMO_NEXT();
 }
 DoReturn:
-{
-    const Frame f = Innermost();
-    if (f.wantsValue) [[unlikely]]
+    if (frame->wantsValue) [[unlikely]]
         fail(QStringLiteral("%1 endet ohne %2.")
-                 .arg(Quoted(program_.procedures[static_cast<std::size_t>(f.procedure)].name), Quoted(QStringLiteral("rückgabe"))));
-    returnTo(f);
+                 .arg(Quoted(program_.procedures[static_cast<std::size_t>(frame->procedure)].name), Quoted(QStringLiteral("rückgabe"))));
+    returnTo();
     QUELMO_NEXT();
-}
 DoReturnValue:
 {
     const long double v = *--sp;
-    const Frame f = Innermost();
-    returnTo(f);
-    if (f.wantsValue)
+    const bool wanted = frame->wantsValue;
+    returnTo();
+    if (wanted)
         *sp++ = v;
     QUELMO_NEXT();
 }
@@ -997,6 +1018,7 @@ DoFillColour:
 }
 #undef QUELMO_NEXT
     } catch (...) {
+        writeBack();
         pc_ = static_cast<std::int32_t>(in - code);
         throw;
     }

@@ -72,9 +72,9 @@ public:
 
 private:
     struct Frame {
+        double* locals;  // its slots in locals_ (moved with them when locals_ grows)
         std::int32_t procedure;
         std::int32_t returnPc;
-        std::int32_t localsBase;
         bool wantsValue;
     };
     const Frame& Innermost() const { return frames_[frameCount_ - 1]; }
@@ -98,7 +98,6 @@ private:
         return stack_.data() + stack_.size() - static_cast<std::size_t>(program_.maxStack) - kStackMargin;
     }
     static constexpr std::size_t kStackMargin = 16;  // room beyond what one frame's expressions need
-    void Call(std::int32_t procedure, bool wantsValue);
     // The value as a double for a command; a value no double holds fails the run. The test is
     // made on the extended value, so that the value never travels back from the double it was
     // rounded to (reading a double the x87 unit just stored into an SSE register stalls the
@@ -107,12 +106,12 @@ private:
     // Whether value rounds to a finite double.
     static inline bool FitsDouble(long double value);
     [[noreturn, gnu::cold]] void RefuseValue(long double value, const char16_t* what) const;
-    [[noreturn, gnu::cold]] void RefuseStore(long double value, std::int32_t slot) const;
+    [[noreturn, gnu::cold]] void RefuseStore(long double value, std::int32_t procedure, std::int32_t slot) const;
     [[noreturn, gnu::cold]] void RefuseParameter(long double value, std::int32_t procedure, std::int32_t k) const;
     [[noreturn, gnu::cold]] void RefuseArgument(long double value, std::int32_t at) const;
-    [[noreturn, gnu::cold]] void RefuseUnset(std::int32_t slot) const;
-    // Opens the frame of `procedure` above the innermost one, its parameters bound.
-    void OpenFrame(std::int32_t procedure, std::int32_t returnPc, bool wantsValue);
+    [[noreturn, gnu::cold]] void RefuseUnset(std::int32_t procedure, std::int32_t slot) const;
+    // Makes room in locals_ for `need` slots above top, and moves the frames, locals and top with them.
+    [[gnu::cold]] void GrowLocals(std::size_t need, Frame* innermost, double*& locals, double*& top);
     std::int32_t WholeNumber(long double value, const QString& what) const;
     RgbColour Colour(long double r, long double g, long double b) const;
 
@@ -127,12 +126,13 @@ private:
     long double* stackEnd_ = nullptr;
     std::size_t sp_ = 0;
     std::vector<double> locals_;    // the frames' slots; grows, never shrinks
-    std::size_t localsTop_ = 0;     // the end of the innermost frame's slots
+    std::size_t localsTop_ = 0;     // the end of the innermost frame's slots (while the loop runs: its top)
     // The most parameters a procedure has: locals_ always has this many slots above localsTop_,
     // where a call's arguments are bound before its frame opens.
     std::size_t maxParameters_ = 0;
+    double* localsEnd_ = nullptr;   // the end of locals_
     std::vector<Frame> frames_;  // room for the deepest recursion allowed; frameCount_ in use
-    std::size_t frameCount_ = 0;
+    std::size_t frameCount_ = 0;  // (while the loop runs: its innermost frame)
     // What a call needs of its procedure, by procedure.
     struct Callee {
         std::int32_t entry;

@@ -191,6 +191,8 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     frames_.resize(static_cast<std::size_t>(kMaxCallDepth) + 1);
     frames_[0] = {locals_.data(), 0, -1, false};
     frameCount_ = 1;
+    deepestFrame_ = frames_.data();
+    lastFrame_ = frames_.data() + kMaxCallDepth;
     for (const Procedure& p : program_.procedures)
         callees_.push_back({p.entry, p.parameters, p.slotNames.size(), p.slotNames.size() + maxParameters_});
     pc_ = program_.procedures.front().entry;
@@ -199,7 +201,7 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
     // a procedure's end returns in place.
     for (std::size_t k = 0; k < program_.constants.size(); ++k)
-        productMasks_.push_back(ProductMask(program_.roundedConstants[k]));
+        constants_.push_back({program_.constants[k], program_.roundedConstants[k], ProductMask(program_.roundedConstants[k])});
     stepCode_ = program_.code;
     for (Instruction& in : stepCode_) {
         const bool constant = in.op == Op::LocalConst || in.op == Op::ConstLocal || in.op == Op::MoveLocalConst ||
@@ -441,13 +443,11 @@ template <bool Stepping>
 void Interpreter::Loop([[maybe_unused]] int maxDepth)
 {
     const Instruction* const code = (Stepping ? stepCode_ : runCode_).data();
-    const long double* const constants = program_.constants.data();
-    const double* const rounded = program_.roundedConstants.data();
+    const Constant* const constants = constants_.data();
     const Instruction* ip = code + pc_;  // the next instruction
     const Instruction* in = ip;          // the instruction under way
     long double* sp = stack_.data() + sp_;
     Frame* frame = frames_.data() + frameCount_ - 1;  // the innermost frame
-    const Frame* const deepestAllowed = frames_.data() + kMaxCallDepth;
     double* locals = frame->locals;
     double* top = locals_.data() + localsTop_;  // where the next call's parameters are bound
     [[maybe_unused]] bool first = true;
@@ -478,9 +478,9 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     };
     // A constant rounded to double, for a command.
     const auto constant = [&](std::int32_t index, const char16_t* what) __attribute__((always_inline)) -> double {
-        const double v = rounded[index];
+        const double v = constants[index].rounded;
         if (!(v - v == 0)) [[unlikely]]
-            RefuseValue(constants[index], what);
+            RefuseValue(constants[index].value, what);
         return v;
     };
     // A binary operation by its operator (for the operators without handlers of their own).
@@ -624,7 +624,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     Do##NAME##DMul:                                                                                \
     {                                                                                              \
         double product;                                                                            \
-        if (ExactProduct(locals[in->a], rounded[in->b], productMasks_[static_cast<std::size_t>(in->b)], product)) \
+        if (ExactProduct(locals[in->a], constants[in->b].rounded, constants[in->b].productMask, product)) \
             [[likely]] turtle_.COMMAND(product);                                                   \
         else                                                                                       \
             turtle_.COMMAND(Bind(Arithmetic<Op::Mul, false>(X, Y), u"" #COMMAND));                       \
@@ -648,24 +648,24 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
 
     QUELMO_NEXT();
 
-    QUELMO_ARITHMETIC(LocalConst, local(in->a), constants[in->b], *sp++ = v)
-    QUELMO_ARITHMETIC(ConstLocal, constants[in->b], local(in->a), *sp++ = v)
+    QUELMO_ARITHMETIC(LocalConst, local(in->a), constants[in->b].value, *sp++ = v)
+    QUELMO_ARITHMETIC(ConstLocal, constants[in->b].value, local(in->a), *sp++ = v)
     QUELMO_ARITHMETIC(LocalLocal, local(in->a), local(in->b), *sp++ = v)
-    QUELMO_ARITHMETIC(MoveLocalConst, local(in->a), constants[in->b], turtle_.Move(Bind(v, u"Move")))
-    QUELMO_ARITHMETIC(MoveConstLocal, constants[in->b], local(in->a), turtle_.Move(Bind(v, u"Move")))
+    QUELMO_ARITHMETIC(MoveLocalConst, local(in->a), constants[in->b].value, turtle_.Move(Bind(v, u"Move")))
+    QUELMO_ARITHMETIC(MoveConstLocal, constants[in->b].value, local(in->a), turtle_.Move(Bind(v, u"Move")))
     QUELMO_ARITHMETIC(MoveLocalLocal, local(in->a), local(in->b), turtle_.Move(Bind(v, u"Move")))
-    QUELMO_ARITHMETIC(TurnLocalConst, local(in->a), constants[in->b], turtle_.Turn(Bind(v, u"Turn")))
-    QUELMO_ARITHMETIC(TurnConstLocal, constants[in->b], local(in->a), turtle_.Turn(Bind(v, u"Turn")))
+    QUELMO_ARITHMETIC(TurnLocalConst, local(in->a), constants[in->b].value, turtle_.Turn(Bind(v, u"Turn")))
+    QUELMO_ARITHMETIC(TurnConstLocal, constants[in->b].value, local(in->a), turtle_.Turn(Bind(v, u"Turn")))
     QUELMO_ARITHMETIC(TurnLocalLocal, local(in->a), local(in->b), turtle_.Turn(Bind(v, u"Turn")))
-    QUELMO_ARITHMETIC(ArgLocalConst, local(in->a), constants[in->b], bind(v))
-    QUELMO_ARITHMETIC(ArgConstLocal, constants[in->b], local(in->a), bind(v))
+    QUELMO_ARITHMETIC(ArgLocalConst, local(in->a), constants[in->b].value, bind(v))
+    QUELMO_ARITHMETIC(ArgConstLocal, constants[in->b].value, local(in->a), bind(v))
     QUELMO_ARITHMETIC(ArgLocalLocal, local(in->a), local(in->b), bind(v))
     // A condition tested in place of the JumpIfFalse that follows it.
-    QUELMO_CONDITION(LocalConstIf, local(in->a), constants[in->b])
-    QUELMO_CONDITION(ConstLocalIf, constants[in->b], local(in->a))
+    QUELMO_CONDITION(LocalConstIf, local(in->a), constants[in->b].value)
+    QUELMO_CONDITION(ConstLocalIf, constants[in->b].value, local(in->a))
     QUELMO_CONDITION(LocalLocalIf, local(in->a), local(in->b))
     // The same with a constant that is a double.
-#define QUELMO_DOUBLE engine_math::LoadExtended(rounded[in->b])
+#define QUELMO_DOUBLE engine_math::LoadExtended(constants[in->b].rounded)
     QUELMO_ARITHMETIC_D(LocalConst, local(in->a), QUELMO_DOUBLE, *sp++ = v)
     QUELMO_ARITHMETIC_D(ConstLocal, QUELMO_DOUBLE, local(in->a), *sp++ = v)
     QUELMO_COMMAND_D(MoveLocalConst, local(in->a), QUELMO_DOUBLE, Move)
@@ -682,8 +682,8 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     QUELMO_HANDLER(Do##NAME##D##USub, NAME, Sub, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
     QUELMO_HANDLER(Do##NAME##D##UMul, NAME, Mul, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
     QUELMO_HANDLER(Do##NAME##D##UDiv, NAME, Div, X, Y, engine_math::StoreDouble(top[in->arg], v))
-    QUELMO_UNCHECKED(ArgLocalConst, , local(in->a), constants[in->b])
-    QUELMO_UNCHECKED(ArgConstLocal, , constants[in->b], local(in->a))
+    QUELMO_UNCHECKED(ArgLocalConst, , local(in->a), constants[in->b].value)
+    QUELMO_UNCHECKED(ArgConstLocal, , constants[in->b].value, local(in->a))
     QUELMO_UNCHECKED(ArgLocalConst, D, local(in->a), QUELMO_DOUBLE)
     QUELMO_UNCHECKED(ArgConstLocal, D, QUELMO_DOUBLE, local(in->a))
 #undef QUELMO_UNCHECKED
@@ -699,7 +699,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
 #undef QUELMO_CONDITION
 
 DoPushConst:
-    *sp++ = constants[in->a];
+    *sp++ = constants[in->a].value;
     QUELMO_NEXT();
 DoPushLocal:
     *sp++ = local(in->a);
@@ -858,9 +858,9 @@ DoRepeatTest:
     QUELMO_NEXT();
 DoArgConst:
 {
-    const double v = rounded[in->a];
+    const double v = constants[in->a].rounded;
     if (!(v - v == 0)) [[unlikely]]
-        RefuseArgument(constants[in->a], static_cast<std::int32_t>(in - code));
+        RefuseArgument(constants[in->a].value, static_cast<std::int32_t>(in - code));
     top[in->arg] = v;
     QUELMO_NEXT();
 }
@@ -884,7 +884,7 @@ DoCallBound:
 {
     turtle_.Tick();
     const Callee& p = callees_[static_cast<std::size_t>(in->a)];
-    if (frame == deepestAllowed) [[unlikely]]
+    if (frame == lastFrame_) [[unlikely]]
         fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
                  .arg(Quoted(program_.procedures[static_cast<std::size_t>(in->a)].name), Thousands(kMaxCallDepth)));
     if (top + p.room > localsEnd_) [[unlikely]] {
@@ -897,8 +897,8 @@ DoCallBound:
     top += p.slotCount;
     for (std::size_t k = static_cast<std::size_t>(p.parameters); k < p.slotCount; ++k)
         locals[k] = kUnset;
-    if (const std::size_t depth = static_cast<std::size_t>(frame - frames_.data()); depth > deepest_)
-        deepest_ = depth;
+    if (frame > deepestFrame_)
+        deepestFrame_ = frame;
     ++calls_;
     if (sp > stackEnd_) [[unlikely]] {
         const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
@@ -1018,8 +1018,9 @@ DoFillColour:
 }
 #undef QUELMO_NEXT
     } catch (...) {
+        // Every handler moves ip only after what may throw: ip is one past the instruction under way.
         writeBack();
-        pc_ = static_cast<std::int32_t>(in - code);
+        pc_ = static_cast<std::int32_t>(ip - code) - 1;
         throw;
     }
 }

@@ -68,7 +68,7 @@ public:
     int Depth() const { return static_cast<int>(frameCount_) - 1; }
     // Procedure calls made so far, and the greatest Depth() reached (for a run's summary).
     std::uint64_t Calls() const { return calls_; }
-    int DeepestDepth() const { return static_cast<int>(deepest_); }
+    int DeepestDepth() const { return static_cast<int>(deepestFrame_ - frames_.data()); }
 
 private:
     struct Frame {
@@ -121,7 +121,13 @@ private:
     // The program's code with the interpreter's opcodes, for stepping and for running.
     std::vector<Instruction> stepCode_;
     std::vector<Instruction> runCode_;
-    std::vector<std::uint64_t> productMasks_;  // by constant (see ExactProduct)
+    // The program's constants as the loop reads them.
+    struct Constant {
+        long double value;
+        double rounded;             // the value rounded to double (infinite if beyond)
+        std::uint64_t productMask;  // see ExactProduct
+    };
+    std::vector<Constant> constants_;
     std::vector<long double> stack_;
     long double* stackEnd_ = nullptr;
     std::size_t sp_ = 0;
@@ -148,5 +154,6 @@ private:
     RgbColour savedPen_;
     RgbColour fill_;
     std::uint64_t calls_ = 0;
-    std::size_t deepest_ = 0;
+    const Frame* deepestFrame_ = nullptr;  // the deepest frame opened
+    const Frame* lastFrame_ = nullptr;     // the deepest frame allowed
 };

@@ -411,8 +411,10 @@ long double Interpreter::Arithmetic(long double x, long double y)
     else if constexpr (kOp == Op::Mul)
         return x * y;
     else if constexpr (kOp == Op::Div) {
-        if (y == 0) [[unlikely]]
-            throw RunError{QStringLiteral("Division durch null.")};
+        if constexpr (kCheckDivisor) {
+            if (y == 0) [[unlikely]]
+                throw RunError{QStringLiteral("Division durch null.")};
+        }
         return x / y;
     } else if constexpr (kOp == Op::Mod) {
         if (y == 0) [[unlikely]]

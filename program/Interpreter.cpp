@@ -1,4 +1,15 @@
 // Interpreter: the instruction loop over an explicit frame stack (see the header).
+//
+// How it keeps up with the built-in figures (bench/bench_programs.cpp):
+//  - the checker fuses a variable or constant and one operation into the instruction that uses
+//    the value (a condition, a command, a call's argument), and each such shape has a handler per
+//    common operator and kind of constant (Code), so most statements are one dispatch;
+//  - a call's arguments are bound as doubles straight into the frame it opens;
+//  - values computed on the x87 unit go to memory only as the doubles they are bound to and come
+//    back through the x87 unit; a command's double comes from a variable or constant in memory,
+//    or from an SSE product that is exact: reading a double the x87 unit has just stored into an
+//    SSE register stalls the processor for about as long as a whole Move takes (FastMath.h);
+//  - when running (not stepping), a jump to a procedure's end returns in place.
 #include "Interpreter.h"
 
 #include "FastMath.h"
@@ -997,9 +1008,13 @@ DoBeispiel:
     const double w = Bind(sp[2], u"Beispiel");
     if (!figures_)
         fail(QStringLiteral("Hier gibt es keine eingebauten Figuren."));
-    const QString problem = figures_->Draw(in->a, turtle_, n, l, w);
-    if (!problem.isEmpty())
-        fail(problem);
+    {
+        // Gone before the jump on: an indirect jump may not leave the scope of an object with a
+        // destructor.
+        const QString problem = figures_->Draw(in->a, turtle_, n, l, w);
+        if (!problem.isEmpty())
+            fail(problem);
+    }
     QUELMO_NEXT();
 }
 DoPenColour:

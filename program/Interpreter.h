@@ -19,7 +19,6 @@
 
 #include <QString>
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -132,13 +131,15 @@ private:
     long double* stackEnd_ = nullptr;
     std::size_t sp_ = 0;
     std::vector<double> locals_;    // the frames' slots; grows, never shrinks
-    std::size_t localsTop_ = 0;     // the end of the innermost frame's slots (while the loop runs: its top)
+    // The end of the innermost frame's slots; while the loop runs it keeps this (as `top`) and the
+    // innermost frame (frameCount_) in registers and writes them back when it leaves.
+    std::size_t localsTop_ = 0;
     // The most parameters a procedure has: locals_ always has this many slots above localsTop_,
     // where a call's arguments are bound before its frame opens.
     std::size_t maxParameters_ = 0;
     double* localsEnd_ = nullptr;   // the end of locals_
     std::vector<Frame> frames_;  // room for the deepest recursion allowed; frameCount_ in use
-    std::size_t frameCount_ = 0;  // (while the loop runs: its innermost frame)
+    std::size_t frameCount_ = 0;
     // What a call needs of its procedure, by procedure.
     struct Callee {
         std::int32_t entry;

@@ -402,14 +402,16 @@ double Interpreter::Bind(long double value, const char16_t* what) const
 
 void Interpreter::GrowLocals(std::size_t need, Frame* innermost, double*& locals, double*& top)
 {
-    double* const old = locals_.data();
-    const std::size_t at = static_cast<std::size_t>(top - old);
-    locals_.resize(2 * (at + need), kUnset);
-    double* const now = locals_.data();
-    for (Frame* f = frames_.data(); f <= innermost; ++f)
-        f->locals = now + (f->locals - old);
+    // The frames' places as indices while the slots move.
+    std::vector<std::size_t> at;
+    for (const Frame* f = frames_.data(); f <= innermost; ++f)
+        at.push_back(static_cast<std::size_t>(f->locals - locals_.data()));
+    const std::size_t topAt = static_cast<std::size_t>(top - locals_.data());
+    locals_.resize(2 * (topAt + need), kUnset);
+    for (std::size_t k = 0; k < at.size(); ++k)
+        frames_[k].locals = locals_.data() + at[k];
     locals = innermost->locals;
-    top = now + at;
+    top = locals_.data() + topAt;
 }
 
 template <Op kOp, bool kCheckDivisor>

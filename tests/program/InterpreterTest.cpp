@@ -316,6 +316,24 @@ TEST(Interpreter, EndlessRecursionEndsWithTheDepthMessageNotACrash)
     EXPECT_EQ(ran.error, QStringLiteral("Zeile 4: Rekursion zu tief: »f« ist 10 000 Aufrufe tief. Fehlt eine Abbruchbedingung?"));
     EXPECT_EQ(board.t.MoveCount(), 10000u);
 
+    // The call stack at the refused call: every frame with its value, also where the frames'
+    // slots moved as the recursion grew.
+    {
+        const CheckResult checked = CheckProgram(QStringLiteral("lerne f n\n  f n+1\nende\nf 0\n"), nullptr);
+        Board endless;
+        Interpreter run(checked.program, endless.t, nullptr);
+        EXPECT_EQ(run.Run(), Interpreter::Status::Failed);
+        EXPECT_EQ(run.Depth(), kMaxCallDepth);
+        EXPECT_EQ(run.DeepestDepth(), kMaxCallDepth);
+        EXPECT_EQ(run.Calls(), static_cast<std::uint64_t>(kMaxCallDepth));
+        const std::vector<Interpreter::FrameView> stack = run.CallStack();
+        ASSERT_EQ(stack.size(), static_cast<std::size_t>(kMaxCallDepth) + 1);
+        for (std::size_t k = 1; k < stack.size(); k += 997)
+            EXPECT_EQ(stack[k].values.front().second, static_cast<double>(k - 1)) << k;
+        EXPECT_EQ(stack.back().values.front().second, kMaxCallDepth - 1);
+        EXPECT_EQ(stack.back().line, 2);
+    }
+
     // Exactly kMaxCallDepth calls may be active; one more is refused.
     const QString countdown = QStringLiteral("lerne g n\n  wenn n > 0\n    g n-1\n  ende\nende\ng %1\n");
     Board deep;

@@ -196,6 +196,35 @@ TEST(Interpreter, AnOperationGivesTheSameValueWhereverItStands)
     }
 }
 
+// Loops run exactly their rounds: `wiederhole` its count (none for 0 or less), `solange` while
+// its condition holds, nested loops their product, and `stopp` leaves a loop with its procedure.
+TEST(Interpreter, LoopsRunExactlyTheirRounds)
+{
+    const struct {
+        const char* source;
+        double rounds;
+    } kCases[] = {
+        {"wiederhole 3\n  setze r = r + 1\nende", 3},
+        {"wiederhole 1\n  setze r = r + 1\nende", 1},
+        {"wiederhole 0\n  setze r = r + 1\nende", 0},
+        {"wiederhole -2\n  setze r = r + 1\nende", 0},
+        {"setze i = 0\nsolange i < 4\n  setze i = i + 1\n  setze r = r + 1\nende", 4},
+        {"wiederhole 3\n  wiederhole 5\n    setze r = r + 1\n  ende\nende", 15},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.source);
+        Board board;
+        const QString source = QStringLiteral("setze r = 0\n") + QString::fromUtf8(c.source) + u'\n';
+        EXPECT_EQ(VariablesAfter(source, board.t).at(QStringLiteral("r")), c.rounds);
+    }
+    // In a procedure, `stopp` ends the loop and the procedure at once.
+    Board board;
+    VariablesAfter(QStringLiteral("lerne f n\n  setze k = 0\n  wiederhole 10\n    wenn k = n\n      stopp\n"
+                                  "    ende\n    setze k = k + 1\n    Move 1\n  ende\n  Move 100\nende\nf 2\n"),
+                   board.t);
+    EXPECT_EQ(board.t.MoveCount(), 2u);
+}
+
 TEST(Interpreter, NamesAreCaseInsensitiveAndMayHoldUmlauts)
 {
     EXPECT_EQ(*Evaluate(QStringLiteral("LÄNGE * Größe"), QStringLiteral("setze länge = 3\nsetze GRÖSSE = 1\nsetze größe = 2\n")), 6);

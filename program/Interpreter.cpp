@@ -285,6 +285,7 @@ Interpreter::Status Interpreter::Execute(int maxDepth)
 {
     if (status_ != Status::Paused)
         return status_;
+    lastCode_ = Stepping ? &stepCode_ : &runCode_;
     try {
         Loop<Stepping>(maxDepth);
     } catch (const RunError& e) {
@@ -311,7 +312,7 @@ std::vector<Interpreter::FrameView> Interpreter::CallStack() const
         FrameView view;
         view.procedure = p.name;
         const std::int32_t at = i + 1 < frameCount_ ? frames_[i + 1].returnPc - 1 : pc_;
-        view.line = program_.code[static_cast<std::size_t>(at)].line;
+        view.line = (*lastCode_)[static_cast<std::size_t>(at)].line;
         for (std::size_t k = 0; k < p.slotNames.size(); ++k) {
             if (p.slotNames[k].isEmpty())
                 continue;
@@ -352,13 +353,14 @@ void Interpreter::RefuseParameter(long double v, std::int32_t procedure, std::in
                        .arg(Quoted(p.slotNames[static_cast<std::size_t>(k)]), Quoted(p.name), NoValue(v))};
 }
 
-void Interpreter::RefuseArgument(long double v, std::int32_t at) const
+void Interpreter::NoteUnfit(long double v, std::int32_t parameter)
 {
-    // The arguments stand right before their call.
-    std::int32_t call = at;
-    while (program_.code[static_cast<std::size_t>(call)].op != Op::CallBound)
-        ++call;
-    RefuseParameter(v, program_.code[static_cast<std::size_t>(call)].a, program_.code[static_cast<std::size_t>(at)].arg);
+    // The first parameter that does not fit is the one refused (as the call tests them in order).
+    if (!unfit_ || parameter < unfitParameter_) {
+        unfit_ = true;
+        unfitValue_ = v;
+        unfitParameter_ = parameter;
+    }
 }
 
 void Interpreter::RefuseUnset(std::int32_t procedure, std::int32_t slot) const
@@ -526,9 +528,11 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
         }
     };
     // An argument bound as a double into the parameter of the call it stands before.
+    // One that does not fit is noted and refused by the call, after the other arguments were
+    // computed and the call ticked and checked its depth (what may fail there fails first).
     const auto bind = [&](long double v) __attribute__((always_inline)) {
         if (!FitsDouble(v)) [[unlikely]]
-            RefuseArgument(v, static_cast<std::int32_t>(in - code));
+            NoteUnfit(v, in->arg);
         engine_math::StoreDouble(top[in->arg], v);
     };
     // Back to the caller's frame: the callee's slots become the top again.
@@ -875,7 +879,7 @@ DoArgConst:
 {
     const double v = constants[in->a].rounded;
     if (!(v - v == 0)) [[unlikely]]
-        RefuseArgument(constants[in->a].value, static_cast<std::int32_t>(in - code));
+        NoteUnfit(constants[in->a].value, in->arg);
     top[in->arg] = v;
     QUELMO_NEXT();
 }
@@ -890,7 +894,7 @@ DoCall:
     sp -= parameters;
     for (std::int32_t k = 0; k < parameters; ++k) {
         if (!FitsDouble(sp[k])) [[unlikely]]
-            RefuseParameter(sp[k], in->a, k);
+            NoteUnfit(sp[k], k);
         engine_math::StoreDouble(top[k], sp[k]);
     }
     goto DoCallBound;
@@ -902,6 +906,8 @@ DoCallBound:
     if (frame == lastFrame_) [[unlikely]]
         fail(QStringLiteral("Rekursion zu tief: %1 ist %2 Aufrufe tief. Fehlt eine Abbruchbedingung?")
                  .arg(Quoted(program_.procedures[static_cast<std::size_t>(in->a)].name), Thousands(kMaxCallDepth)));
+    if (unfit_) [[unlikely]]
+        RefuseParameter(unfitValue_, in->a, unfitParameter_);
     if (top + p.room > localsEnd_) [[unlikely]] {
         GrowLocals(p.room, frame, locals, top);
         localsEnd_ = locals_.data() + locals_.size();

@@ -107,7 +107,7 @@ private:
     [[noreturn, gnu::cold]] void RefuseValue(long double value, const char16_t* what) const;
     [[noreturn, gnu::cold]] void RefuseStore(long double value, std::int32_t procedure, std::int32_t slot) const;
     [[noreturn, gnu::cold]] void RefuseParameter(long double value, std::int32_t procedure, std::int32_t k) const;
-    [[noreturn, gnu::cold]] void RefuseArgument(long double value, std::int32_t at) const;
+    [[gnu::cold]] void NoteUnfit(long double value, std::int32_t parameter);
     [[noreturn, gnu::cold]] void RefuseUnset(std::int32_t procedure, std::int32_t slot) const;
     // Makes room in locals_ for `need` slots above top, and moves the frames, locals and top with them.
     [[gnu::cold]] void GrowLocals(std::size_t need, Frame* innermost, double*& locals, double*& top);
@@ -120,6 +120,7 @@ private:
     // The program's code with the interpreter's opcodes, for stepping and for running.
     std::vector<Instruction> stepCode_;
     std::vector<Instruction> runCode_;
+    const std::vector<Instruction>* lastCode_ = &stepCode_;  // the one that ran last (for its lines)
     // The program's constants as the loop reads them.
     struct Constant {
         long double value;
@@ -127,6 +128,10 @@ private:
         std::uint64_t productMask;  // see ExactProduct
     };
     std::vector<Constant> constants_;
+    // An argument that does not fit a double, noted while the call's arguments are bound.
+    bool unfit_ = false;
+    long double unfitValue_ = 0;
+    std::int32_t unfitParameter_ = 0;
     std::vector<long double> stack_;
     long double* stackEnd_ = nullptr;
     std::size_t sp_ = 0;

@@ -327,6 +327,24 @@ TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
         EXPECT_EQ(ran.status, Interpreter::Status::Failed);
         EXPECT_EQ(ran.error, QStringLiteral("Zeile 5: Der Wert für »a« von »f« ist zu groß."));
     }
+    // A call computes all its arguments first, then ticks and checks its depth, and only then
+    // refuses an argument beyond a double: an error of a later argument comes first.
+    const struct {
+        QString source;
+        const char* message;
+    } kOrder[] = {
+        {QStringLiteral("lerne f a b\n  Move a\nende\nsetze x = %1\nsetze z = 0\nf x * 10 1 / z\n").arg(big),
+         "Zeile 6: Division durch null."},
+        {QStringLiteral("lerne f a b\n  rückgabe a\nende\nsetze x = %1\nsetze r = f(x * 10; q)\nsetze q = 1\n").arg(big),
+         "Zeile 5: »q« hat noch keinen Wert."},
+        {QStringLiteral("lerne f a b\n  Move a\nende\nsetze x = %1\nf x * 10 x * 20\n").arg(big),
+         "Zeile 5: Der Wert für »a« von »f« ist zu groß."},
+    };
+    for (const auto& c : kOrder) {
+        SCOPED_TRACE(c.source.toStdString());
+        Board board;
+        EXPECT_EQ(RunSource(c.source, board.t).error.toStdString(), c.message);
+    }
     for (const char* argument : {"x * 0,5", "x / 2", "x - 1", "0,5 * x", "x * (1 / 3)"}) {
         SCOPED_TRACE(argument);
         Board board;
@@ -363,6 +381,18 @@ TEST(Interpreter, EndlessRecursionEndsWithTheDepthMessageNotACrash)
         EXPECT_EQ(stack.back().line, 2);
     }
 
+    // The depth is refused before an argument that no longer fits a double (n · 1,7978·10^304
+    // leaves the doubles at n = 10 000), with arguments bound directly and from the stack.
+    for (const char* tail : {"", " + 0 * x"}) {
+        SCOPED_TRACE(tail);
+        Board board;
+        const Ran ran = RunSource(QStringLiteral("lerne r n x\n  r n + 1 n * 17978%1%2\nende\nr 1 1\n")
+                                      .arg(QString(300, u'0'), QString::fromUtf8(tail)),
+                                  board.t);
+        EXPECT_EQ(ran.error,
+                  QStringLiteral("Zeile 2: Rekursion zu tief: »r« ist 10 000 Aufrufe tief. Fehlt eine Abbruchbedingung?"));
+    }
+
     // Exactly kMaxCallDepth calls may be active; one more is refused.
     const QString countdown = QStringLiteral("lerne g n\n  wenn n > 0\n    g n-1\n  ende\nende\ng %1\n");
     Board deep;
@@ -373,6 +403,29 @@ TEST(Interpreter, EndlessRecursionEndsWithTheDepthMessageNotACrash)
     EXPECT_EQ(*Evaluate(QStringLiteral("summe(5000)"),
                         QStringLiteral("lerne summe n\n  wenn n = 0\n    rückgabe 0\n  ende\n  rückgabe n + summe(n-1)\nende\n")),
               5000.0 * 5001 / 2);
+}
+
+// A failed run's innermost frame stands at the error's line, whether it ran or was stepped
+// (a run returns straight from the jump to a procedure's end).
+TEST(Interpreter, AFailedRunsCallStackEndsAtTheErrorLine)
+{
+    const CheckResult checked = CheckProgram(
+        QStringLiteral("lerne f a\n  wenn a > 0\n    setze q = 2\n  sonst\n    rückgabe 1\n  ende\nende\nsetze y = f(1)\n"),
+        nullptr);
+    ASSERT_TRUE(checked.Ok());
+    for (const bool stepped : {false, true}) {
+        SCOPED_TRACE(stepped);
+        Board board;
+        Interpreter run(checked.program, board.t, nullptr);
+        while (run.State() == Interpreter::Status::Paused)
+            stepped ? run.Step() : run.Run();
+        ASSERT_EQ(run.State(), Interpreter::Status::Failed);
+        EXPECT_EQ(run.ErrorLine(), 7);
+        const std::vector<Interpreter::FrameView> stack = run.CallStack();
+        ASSERT_EQ(stack.size(), 2u);
+        EXPECT_EQ(stack.back().line, 7);
+        EXPECT_EQ(stack.front().line, 8);
+    }
 }
 
 TEST(Interpreter, StopRequestEndsLoopsThatDrawAndLoopsThatDoNot)

@@ -168,16 +168,18 @@ awk -F, '
   }
 ' "$results"/bench_*.csv
 
-# Python's turtle with the animation off (tracer(0)) drawing the same recursions, at smaller
-# depths (it draws some thousand moves a second), against the programs' moves per second.
-# Needs python3-tk and a display; Xvfb stands in where there is none.
+# Python's turtle with the animation off (tracer(0)) drawing the same recursions at the same
+# depths as the programs (dragon 20, Koch 9; about a minute), against the programs' moves per
+# second. At smaller depths its moves per second are higher (its canvas holds fewer lines), so
+# only the same depths compare like with like. Needs python3-tk and a display; Xvfb stands in
+# where there is none.
 python_results=$results/python.txt
 : >"$python_results"
 if python3 -c 'import tkinter, turtle' 2>/dev/null; then
   if [ -n "${DISPLAY:-}" ]; then
-    python3 bench/python_turtle.py 14 5 >"$python_results" 2>/dev/null || true
+    python3 bench/python_turtle.py 20 9 >"$python_results" 2>/dev/null || true
   elif command -v xvfb-run >/dev/null; then
-    xvfb-run -a python3 bench/python_turtle.py 14 5 >"$python_results" 2>/dev/null || true
+    xvfb-run -a python3 bench/python_turtle.py 20 9 >"$python_results" 2>/dev/null || true
   fi
 fi
 if [ -s "$python_results" ] && [ -f "$results/bench_programs.csv" ]; then

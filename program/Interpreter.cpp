@@ -209,22 +209,24 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     pc_ = program_.procedures.front().entry;
     stackEnd_ = StackEnd();
     localsEnd_ = locals_.data() + locals_.size();
+    for (const long double c : program_.constants) {
+        const double rounded = static_cast<double>(c);
+        constants_.push_back({c, rounded, ProductMask(rounded)});
+    }
     // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
     // a procedure's end returns in place.
-    for (std::size_t k = 0; k < program_.constants.size(); ++k)
-        constants_.push_back({program_.constants[k], program_.roundedConstants[k], ProductMask(program_.roundedConstants[k])});
     stepCode_ = program_.code;
     for (Instruction& in : stepCode_) {
-        const bool constant = in.op == Op::LocalConst || in.op == Op::ConstLocal || in.op == Op::MoveLocalConst ||
-                              in.op == Op::MoveConstLocal || in.op == Op::TurnLocalConst || in.op == Op::TurnConstLocal ||
-                              in.op == Op::ArgLocalConst || in.op == Op::ArgConstLocal || in.op == Op::LocalConstIf ||
-                              in.op == Op::ConstLocalIf;
-        const std::size_t b = static_cast<std::size_t>(in.b);
-        const bool doubleConstant = constant && static_cast<long double>(program_.roundedConstants[b]) == program_.constants[b];
-        if (ConstantDivisor(in.op) && in.sub == Op::Div && program_.constants[b] == 0)
+        if (IndexOf(kDoubleArithmeticFamilies, in.op) < 0 && IndexOf(kDoubleConditionFamilies, in.op) < 0) {
+            in.op = static_cast<Op>(Code(in.op, in.sub));
             continue;
-        const bool unchecked = (in.op == Op::ArgLocalConst || in.op == Op::ArgConstLocal) &&
-                               Unchecked(in.op, in.sub, program_.constants[b]);
+        }
+        // A shape with a constant: its handler depends on the constant too.
+        const Constant& c = constants_[static_cast<std::size_t>(in.b)];
+        if (ConstantDivisor(in.op) && in.sub == Op::Div && c.value == 0)
+            continue;  // the shape's general handler, with its test for zero
+        const bool doubleConstant = static_cast<long double>(c.rounded) == c.value;
+        const bool unchecked = IndexOf(kUncheckedFamilies, in.op) >= 0 && Unchecked(in.op, in.sub, c.value);
         in.op = static_cast<Op>(Code(in.op, in.sub, doubleConstant, unchecked));
     }
     runCode_ = stepCode_;
@@ -455,7 +457,7 @@ long double Interpreter::Arithmetic(long double x, long double y)
 // The instruction loop dispatches through a table of label addresses (a GCC and Clang
 // extension), each handler jumping on to the next instruction's handler itself, so that every
 // kind of instruction has a branch of its own for the processor to predict. Fused instructions
-// of the common operators have a handler per operator (see Dispatched).
+// of the common operators have a handler per operator and kind of constant (see Code).
 template <bool Stepping>
 void Interpreter::Loop([[maybe_unused]] int maxDepth)
 {

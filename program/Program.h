@@ -146,7 +146,6 @@ struct Procedure {
 struct Program {
     std::vector<Instruction> code;
     std::vector<long double> constants;
-    std::vector<double> roundedConstants;  // each constant rounded to double (infinite if beyond)
     std::vector<QString> texts;
     std::vector<Procedure> procedures;  // [0] is the main program
     std::int32_t maxStack = 0;          // the most values one frame's expressions hold at once

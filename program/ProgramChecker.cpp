@@ -447,7 +447,6 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
 int Checker::Constant(long double value)
 {
     program_.constants.push_back(value);
-    program_.roundedConstants.push_back(static_cast<double>(value));
     return static_cast<int>(program_.constants.size()) - 1;
 }
 

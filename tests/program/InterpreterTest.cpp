@@ -345,6 +345,18 @@ TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
         Board board;
         EXPECT_EQ(RunSource(c.source, board.t).error.toStdString(), c.message);
     }
+    // A command's product of a variable and a constant beyond a double is refused, also where the
+    // product itself would be exact (2^1023 · 2).
+    for (const auto& [statement, word] : {std::pair{"Move x * 2", "Move"}, std::pair{"Turn x * 4", "Turn"},
+                                          std::pair{"Move 2 * x", "Move"}}) {
+        SCOPED_TRACE(statement);
+        Board board;
+        const Ran ran = RunSource(QStringLiteral("setze x = 2\nwiederhole 1022\n  setze x = x * 2\nende\n%1\n")
+                                      .arg(QString::fromUtf8(statement)),
+                                  board.t);
+        EXPECT_EQ(ran.error, QStringLiteral("Zeile 5: Der Wert für »%1« ist zu groß.").arg(QString::fromUtf8(word)));
+        EXPECT_EQ(board.t.MoveCount() + board.t.TurnCount(), 0u);
+    }
     for (const char* argument : {"x * 0,5", "x / 2", "x - 1", "0,5 * x", "x * (1 / 3)"}) {
         SCOPED_TRACE(argument);
         Board board;

@@ -4,11 +4,21 @@
 #include "Interpreter.h"
 #include "ProgramFigures.h"
 
-ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle)
+void StartClean(TTurtle& turtle)
+{
+    turtle.Clear();
+    turtle.PenUp();
+    turtle.Home();
+    turtle.PenDown();
+}
+
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart)
 {
     const CheckResult checked = CheckProgram(source, &BuiltInFigures());
     if (!checked.Ok())
         return {ProgramOutcome::Kind::CheckFailed, checked.errors};
+    if (cleanStart)
+        StartClean(turtle);
     Interpreter run(checked.program, turtle, &BuiltInFigures());
     switch (run.Run()) {
     case Interpreter::Status::Stopped:

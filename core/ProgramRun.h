@@ -22,4 +22,10 @@ struct ProgramOutcome {
     QString Report(int lines = 20) const;
 };
 
-ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle);
+// A program without errors begins on a cleared drawing with the turtle at home where
+// `cleanStart` is set; one with errors changes nothing.
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart = false);
+
+// The clean start of a program run: the drawing cleared in the background colour, the turtle
+// at the centre with heading 0 and its pen down, nothing drawn on the way.
+void StartClean(TTurtle& turtle);

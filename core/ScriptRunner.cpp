@@ -91,6 +91,9 @@ void Perform(Workbench& core, const ScriptAction& action)
     case CommandEffect::RunProgram:
         core.RunProgram(action.args.value(0));
         break;
+    case CommandEffect::RunProgramClean:
+        core.RunProgram(action.args.value(0), true);
+        break;
     case CommandEffect::None:
         break;
     }

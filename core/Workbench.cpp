@@ -255,29 +255,19 @@ ScriptAction Workbench::ActionOf(ScriptCommand command) const
     return action;
 }
 
-ProgramOutcome Workbench::RunProgram(const QString& source)
+ProgramOutcome Workbench::RunProgram(const QString& source, bool cleanStart)
 {
-    ScriptAction line;
-    line.command = ScriptCommand::Programm;
-    line.args << source;
     ProgramOutcome outcome;
-    RunAction(
-        [&] {
-            session_->Describe(QStringLiteral("Programm"));
-            outcome = RunProgramText(source, *turtle_);
-            SetzteStartpunktNeu();
-            TurtleStatus();
-        },
-        &line);
+    RunProgramAction(source, cleanStart, [&](TTurtle& turtle) { outcome = RunProgramText(source, turtle, cleanStart); });
     if (const QString report = outcome.Report(); !report.isEmpty() && reporter_)
         reporter_(report);
     return outcome;
 }
 
-void Workbench::RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive)
+void Workbench::RunProgramAction(const QString& source, bool cleanStart, const std::function<void(TTurtle&)>& drive)
 {
     ScriptAction line;
-    line.command = ScriptCommand::Programm;
+    line.command = cleanStart ? ScriptCommand::ProgrammNeu : ScriptCommand::Programm;
     line.args << source;
     RunAction(
         [&] {

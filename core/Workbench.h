@@ -133,14 +133,17 @@ public:
     void ButtonStartClick();
 
     // Runs a program of the turtle language (ProgramRun) as one action of the drawing session:
-    // live display, Esc, one undo step, one session line `Programm: "…"`. Its errors go to
-    // the reporter; the start-point fields and status labels are refreshed after it.
-    ProgramOutcome RunProgram(const QString& source);
+    // live display, Esc, one undo step, one session line `Programm: "…"` (`ProgrammNeu: "…"`
+    // for a clean start: a program without errors then begins on a cleared drawing with the
+    // turtle at home). Its errors go to the reporter; the start-point fields and status labels
+    // are refreshed after it.
+    ProgramOutcome RunProgram(const QString& source, bool cleanStart = false);
     // Runs `drive` on the turtle as one action of the drawing session, recorded as the session
-    // line `Programm: "source"`: live display, Esc, one undo step; the start-point fields and
+    // line RunProgram records: live display, Esc, one undo step; the start-point fields and
     // the status labels are refreshed after it. `drive` runs the program `source` (the editor
-    // steps through it) and ends when the program has ended or was stopped.
-    void RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive);
+    // steps through it; a clean start is its to make, with StartClean) and ends when the
+    // program has ended or was stopped.
+    void RunProgramAction(const QString& source, bool cleanStart, const std::function<void(TTurtle&)>& drive);
 
     // ---- The session as a script (SessionRecorder): a German comment header saying what it
     // is, when it began and how to replay it, then one line per action (every button but the

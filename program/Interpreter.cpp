@@ -288,6 +288,11 @@ Interpreter::Status Interpreter::Execute(int maxDepth)
     if (status_ != Status::Paused)
         return status_;
     lastCode_ = Stepping ? &stepCode_ : &runCode_;
+    // A pause asked for while the run ran applies to that run only.
+    const struct ClearPause {
+        bool& flag;
+        ~ClearPause() { flag = false; }
+    } clearPause{pauseRequested_};
     try {
         Loop<Stepping>(maxDepth);
     } catch (const RunError& e) {
@@ -856,6 +861,12 @@ DoJump:
     ip = code + in->a;
     QUELMO_NEXT();
 DoJumpBack:
+    if constexpr (!Stepping) {
+        if (pauseRequested_) [[unlikely]] {
+            leave(in);
+            return;
+        }
+    }
     turtle_.Tick();
     ip = code + in->a;
     QUELMO_NEXT();
@@ -891,6 +902,12 @@ DoArgLocal:
     QUELMO_NEXT();
 DoCall:
 {
+    if constexpr (!Stepping) {
+        if (pauseRequested_) [[unlikely]] {
+            leave(in);
+            return;
+        }
+    }
     // The arguments from the stack into the parameters, as the Arg instructions bind them.
     const std::int32_t parameters = program_.procedures[static_cast<std::size_t>(in->a)].parameters;
     sp -= parameters;
@@ -899,9 +916,16 @@ DoCall:
             NoteUnfit(sp[k], k);
         engine_math::StoreDouble(top[k], sp[k]);
     }
-    goto DoCallBound;
+    goto DoCallOpen;
 }
 DoCallBound:
+    if constexpr (!Stepping) {
+        if (pauseRequested_) [[unlikely]] {
+            leave(in);
+            return;
+        }
+    }
+DoCallOpen:
 {
     turtle_.Tick();
     const Callee& p = callees_[static_cast<std::size_t>(in->a)];

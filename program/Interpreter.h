@@ -54,6 +54,10 @@ public:
     Status Step();
     Status StepOver();
     Status StepOut();
+    // Asks a Run() under way (called from the turtle's host while it polls) to leave at its next
+    // loop round or call, before that round's or call's tick, with the run paused there: a later
+    // Run() or step goes on from that point as if nothing had happened.
+    void RequestPause() { pauseRequested_ = true; }
 
     Status State() const { return status_; }
     // "Zeile K: …" for a failed run.
@@ -160,6 +164,7 @@ private:
     RgbColour savedPen_;
     RgbColour fill_;
     std::uint64_t calls_ = 0;
+    bool pauseRequested_ = false;
     const Frame* deepestFrame_ = nullptr;  // the deepest frame opened
     const Frame* lastFrame_ = nullptr;     // the deepest frame allowed
 };

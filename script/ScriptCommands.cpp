@@ -42,7 +42,7 @@ constexpr ArgumentShape FieldNamed()
     return {ArgumentKind::Field, C::None, nullptr};
 }
 
-constexpr std::array<CommandShape, 25> kCommands{{
+constexpr std::array<CommandShape, 26> kCommands{{
     {ScriptCommand::Move, u"Move", u"Move T", 1, 1, {Word(C::MoveField)}, E::Click, C::MoveButton},
     {ScriptCommand::Turn, u"Turn", u"Turn T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnButton},
     {ScriptCommand::TurnTo, u"TurnTo", u"TurnTo T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnToButton},
@@ -81,6 +81,9 @@ constexpr std::array<CommandShape, 25> kCommands{{
     {ScriptCommand::Abbruch, u"Abbruch", u"Abbruch N", 1, 1, {Count()}, E::StopAfter, C::None},
     // A program of the turtle language, its lines joined by \n in the quoted form; no field holds it.
     {ScriptCommand::Programm, u"Programm", u"Programm: \"QUELLTEXT\"", 1, 1, {Rest(C::None)}, E::RunProgram, C::None},
+    // The same on a cleared drawing, the turtle at home (the editor's clean start), in one action.
+    {ScriptCommand::ProgrammNeu, u"ProgrammNeu", u"ProgrammNeu: \"QUELLTEXT\"", 1, 1, {Rest(C::None)},
+     E::RunProgramClean, C::None},
 }};
 
 constexpr bool InCommandOrder()
@@ -91,7 +94,7 @@ constexpr bool InCommandOrder()
     return true;
 }
 static_assert(InCommandOrder(), "ShapeOf indexes the table by command");
-static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Programm) + 1);
+static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::ProgrammNeu) + 1);
 
 struct NamedField {
     ScriptControl field;

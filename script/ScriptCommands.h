@@ -40,6 +40,7 @@ enum class ScriptCommand : std::uint8_t {
     Feld,
     Abbruch,
     Programm,
+    ProgrammNeu,
 };
 
 // The window's controls a script acts on, by role.
@@ -112,6 +113,7 @@ enum class CommandEffect : std::uint8_t {
     StopAfter,   // the next action is stopped as with Esc once it has begun the Count argument's
                  // number of turtle commands
     RunProgram,  // the text argument runs as a program of the turtle language, as one action
+    RunProgramClean,  // the same, first clearing the drawing and putting the turtle home
     None,        // nothing more: a list choice runs the list's own handler, a typed text stays
 };
 

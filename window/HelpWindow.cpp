@@ -73,6 +73,8 @@ QString Meaning(ScriptCommand command)
     case ScriptCommand::Abbruch:
         return u"Die nächste Aktion nach N Turtle-Befehlen abbrechen, wie Esc es tat"_s;
     case ScriptCommand::Programm: return u"Ein Programm (siehe unten) als eine Aktion ausführen"_s;
+    case ScriptCommand::ProgrammNeu:
+        return u"Ein Programm auf gelöschter Zeichnung ausführen, die Turtle zuvor in der Mitte (Richtung 0)"_s;
     }
     return {};
 }

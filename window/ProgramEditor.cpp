@@ -6,7 +6,6 @@
 #include "FileActions.h"
 #include "HelpWindow.h"
 #include "InputDropper.h"
-#include "Interpreter.h"
 #include "ProgramFigures.h"
 #include "ProgramHighlighter.h"
 #include "ProgramLines.h"
@@ -52,32 +51,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRecentKey = u"Programme/Zuletzt"_s;
+const QString kCleanStartKey = u"Programme/LeerBeginnen"_s;
 constexpr int kRecentFiles = 8;
 // The call stack pane lists at most this many calls (the innermost ones).
-constexpr int kShownCalls = 200;
-
-// A value as the call stack shows it: German digits, at most two decimals.
-QString ShownValue(double value)
-{
-    if (!std::isfinite(value) || std::abs(value) >= 1e9)
-        return QLocale(QLocale::German).toString(value, 'g', 6);
-    QString text = QLocale(QLocale::German).toString(value, 'f', 2);
-    text.remove(QLocale(QLocale::German).groupSeparator());
-    if (text.contains(u',')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u','))
-            text.chop(1);
-    }
-    if (text == u"-0"_s)
-        text = u"0"_s;
-    return text;
-}
-
-QString Counted(std::uint64_t n, const QString& one, const QString& many)
-{
-    return QLocale(QLocale::German).toString(static_cast<qulonglong>(n)) + u' ' + (n == 1 ? one : many);
-}
+constexpr std::size_t kShownCalls = 200;
 
 }  // namespace
 
@@ -85,7 +62,9 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     : QMainWindow(parent)
     , core_(core)
     , busy_(std::move(busy))
+    , session_(core)
 {
+    session_.SetHost(this);
     setObjectName(u"ProgramEditor"_s);
     setAccessibleName(u"Programm-Editor"_s);
     setAcceptDrops(true);
@@ -141,7 +120,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     checkTimer_->setInterval(kCheckDelayMs);
     connect(checkTimer_, &QTimer::timeout, this, &ProgramEditor::CheckNow);
     connect(view_->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!running_)
+        if (!session_.Running())
             checkTimer_->start();
     });
     connect(view_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateTitle(); });
@@ -261,6 +240,26 @@ void ProgramEditor::CreateActions()
     depthLabel->setBuddy(depthBox_);
     run->addWidget(depthLabel);
     run->addWidget(depthBox_);
+    connect(speedBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { session_.SetSpeed(static_cast<Speed>(std::clamp(index, 0, 3))); });
+    connect(depthBox_, &QSpinBox::valueChanged, this, [this](int depth) { session_.SetSlowMotionDepth(depth); });
+    session_.SetSpeed(Speed::Schnell);
+    // A run begins on a cleared drawing with the turtle at home unless the learner wants to
+    // draw on; the choice is remembered.
+    cleanStartAction_ = new QAction(u"Leer beginnen"_s, this);
+    cleanStartAction_->setCheckable(true);
+    cleanStartAction_->setToolTip(u"Jeder Lauf beginnt auf gelöschter Zeichnung mit der Turtle in der Mitte; "
+                                  u"ausgeschaltet zeichnet das Programm weiter, wo die Turtle steht"_s);
+    connect(cleanStartAction_, &QAction::toggled, this, [this](bool clean) {
+        session_.SetCleanStart(clean);
+        QSettings().setValue(kCleanStartKey, clean);
+    });
+    cleanStartAction_->setChecked(QSettings().value(kCleanStartKey, true).toBool());
+    session_.SetCleanStart(cleanStartAction_->isChecked());
+    run->addSeparator();
+    run->addAction(cleanStartAction_);
+    if (QWidget* button = run->widgetForAction(cleanStartAction_))
+        button->setAccessibleName(u"Leer beginnen"_s);
     run->addSeparator();
     fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                            u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
@@ -306,7 +305,7 @@ void ProgramEditor::SetProgram(const QString& text, const QString& name)
 
 void ProgramEditor::New()
 {
-    if (running_ || !MayDropChanges())
+    if (session_.Running() || !MayDropChanges())
         return;
     SetProgram(QString());
 }
@@ -347,7 +346,7 @@ std::optional<QString> ProgramEditor::SaveTo(const QString& path)
 
 void ProgramEditor::Open()
 {
-    if (running_ || !MayDropChanges())
+    if (session_.Running() || !MayDropChanges())
         return;
     const QString path = QFileDialog::getOpenFileName(this, u"Programm öffnen"_s,
                                                       path_.isEmpty() ? FileActions::LastFolder() : QFileInfo(path_).path(),
@@ -444,7 +443,7 @@ void ProgramEditor::FillRecentMenu()
         const QString label = (i < 9 ? u"&"_s + QString::number(i + 1) + u"  "_s : QString()) +
                               QFileInfo(path).fileName() + u"  ("_s + QDir::toNativeSeparators(QFileInfo(path).path()) + u')';
         connect(recentMenu_->addAction(label), &QAction::triggered, this, [this, path] {
-            if (running_ || !MayDropChanges())
+            if (session_.Running() || !MayDropChanges())
                 return;
             if (const std::optional<QString> failure = OpenFile(path))
                 Message(*failure);
@@ -472,7 +471,7 @@ void ProgramEditor::FillExamplesMenu()
     for (const QFileInfo& file : files) {
         const QString path = file.absoluteFilePath();
         connect(examplesMenu_->addAction(file.completeBaseName()), &QAction::triggered, this, [this, path] {
-            if (running_ || !MayDropChanges())
+            if (session_.Running() || !MayDropChanges())
                 return;
             // An example opens as a new program: saving it asks for a name of the learner's own.
             QFile file(path);
@@ -532,12 +531,17 @@ void ProgramEditor::SetSpeed(Speed speed)
 
 ProgramEditor::Speed ProgramEditor::CurrentSpeed() const
 {
-    return static_cast<Speed>(std::clamp(speedBox_->currentIndex(), 0, 3));
+    return session_.GetSpeed();
 }
 
 void ProgramEditor::SetSlowMotionDepth(int depth)
 {
     depthBox_->setValue(depth);
+}
+
+void ProgramEditor::SetCleanStart(bool clean)
+{
+    cleanStartAction_->setChecked(clean);
 }
 
 int ProgramEditor::ExecutingLine() const
@@ -547,153 +551,88 @@ int ProgramEditor::ExecutingLine() const
 
 void ProgramEditor::UpdateActions()
 {
+    const bool running = session_.Running();
     for (QAction* a : fileActions_)
-        a->setEnabled(!running_);
-    runAction_->setText(running_ ? u"Weiter"_s : u"Start"_s);
-    pauseAction_->setEnabled(running_ && !paused_);
-    stepOutAction_->setEnabled(running_ && paused_);
-    stopAction_->setEnabled(running_);
+        a->setEnabled(!running);
+    runAction_->setText(running ? u"Weiter"_s : u"Start"_s);
+    runAction_->setEnabled(session_.Acts(Command::Continue));
+    pauseAction_->setEnabled(session_.Acts(Command::Pause));
+    stepIntoAction_->setEnabled(session_.Acts(Command::StepInto));
+    stepOverAction_->setEnabled(session_.Acts(Command::StepOver));
+    stepOutAction_->setEnabled(session_.Acts(Command::StepOut));
+    stopAction_->setEnabled(session_.Acts(Command::Stop));
 }
 
 void ProgramEditor::Order(Command command)
 {
-    if (!running_) {
+    if (!session_.Running()) {
         if (command == Command::Continue || command == Command::StepInto || command == Command::StepOver)
             Start(command);
         return;
     }
-    pending_ = command;
-    if (wake_)
-        wake_();
+    session_.Order(command);
 }
 
 void ProgramEditor::Start(Command first)
 {
-    if (running_) {
+    if (session_.Running()) {
         Order(first);
         return;
     }
     CheckNow();
-    if (!errors_.isEmpty()) {
-        summary_ = u"Das Programm enthält Fehler und wurde nicht ausgeführt."_s;
-        status_->setText(summary_);
-        errorList_->setCurrentRow(0);
-        return;
-    }
-    // The main window draws or plays a script: the run does not start in between.
-    if (core_.Session().Busy() || (busy_ && busy_())) {
+    // The main window plays a script: the run does not start in between.
+    if (busy_ && busy_()) {
         status_->setText(u"Das Hauptfenster ist gerade beschäftigt; das Programm wurde nicht gestartet."_s);
         return;
     }
-    running_ = true;
-    paused_ = false;
-    pending_ = first;
     view_->setReadOnly(true);
     summary_.clear();
-    UpdateActions();
-    core_.RunProgramAction(Text(), [this](TTurtle& turtle) { Drive(turtle); });
-    running_ = false;
-    paused_ = false;
-    pending_ = Command::None;
+    stackList_->clear();
+    // The run's waits and the main window's drawing let only the editor's input through.
+    qApp->installEventFilter(this);
+    const RunSession::StartResult result = session_.Start(Text(), first);
+    qApp->removeEventFilter(this);
     view_->setReadOnly(false);
-    view_->SetExecutingLine(0);
+    switch (result) {
+    case RunSession::StartResult::HasErrors:
+        summary_ = u"Das Programm enthält Fehler und wurde nicht ausgeführt."_s;
+        status_->setText(summary_);
+        errorList_->setCurrentRow(0);
+        break;
+    case RunSession::StartResult::Busy:
+        status_->setText(u"Das Hauptfenster ist gerade beschäftigt; das Programm wurde nicht gestartet."_s);
+        break;
+    case RunSession::StartResult::Ran:
+        ShowEnd();
+        break;
+    }
     UpdateActions();
 }
 
-void ProgramEditor::Drive(TTurtle& turtle)
+void ProgramEditor::Show(const RunSession& run)
 {
-    const CheckResult checked = CheckProgram(Text(), &BuiltInFigures());
-    if (!checked.Ok())
-        return;
-    Interpreter run(checked.program, turtle, &BuiltInFigures());
-    DrawingSession& session = core_.Session();
-    const std::uint64_t movesBefore = turtle.MoveCount();
-    QElapsedTimer clock;
-    clock.start();
-
-    const auto step = [&run](Command command) {
-        switch (command) {
-        case Command::StepOver:
-            run.StepOver();
-            break;
-        case Command::StepOut:
-            run.StepOut();
-            break;
-        default:
-            run.Step();
-            break;
-        }
-    };
-    // A step command starts the run paused at its first statement; F5 runs at the chosen speed.
-    Command first = pending_;
-    pending_ = Command::None;
-    paused_ = first != Command::Continue || CurrentSpeed() == Speed::Einzelschritt;
-    while (run.State() == Interpreter::Status::Paused && !session.StopRequested()) {
+    view_->SetExecutingLine(run.ExecutingLine());
+    if (!run.Running()) {
         UpdateActions();
-        if (paused_) {
-            ShowPlace(run);
-            status_->setText(u"angehalten in Zeile %1 – F5 weiter, F7 Schritt, F8 über Aufruf, Umschalt+F8 zurück, Esc Stopp"_s
-                                 .arg(run.CurrentLine()));
-            const Command command = Wait(-1);
-            if (command == Command::Stop || command == Command::None) {
-                session.StopByUser();
-                break;
-            }
-            if (command == Command::Continue && CurrentSpeed() != Speed::Einzelschritt)
-                paused_ = false;
-            else if (command != Command::Pause)
-                step(command == Command::Continue ? Command::StepInto : command);
-            continue;
-        }
-        const Speed speed = CurrentSpeed();
-        if (speed == Speed::Sofort) {
-            view_->SetExecutingLine(0);
-            status_->setText(u"läuft …"_s);
-            run.Run();
-            break;
-        }
-        if (speed == Speed::Einzelschritt) {
-            paused_ = true;
-            continue;
-        }
-        ShowPlace(run);
-        status_->setText(u"läuft – F6 hält an, Esc bricht ab"_s);
-        const Command command = Wait(speed == Speed::Schnell ? kFastStepMs : kSlowStepMs);
-        if (command == Command::Stop) {
-            session.StopByUser();
-            break;
-        }
-        if (command == Command::Pause) {
-            paused_ = true;
-            continue;
-        }
-        if (command == Command::StepInto || command == Command::StepOver || command == Command::StepOut) {
-            paused_ = true;
-            step(command);
-            continue;
-        }
-        // Zeitlupe: a call from a statement at the chosen depth runs whole, at full speed.
-        const int slowTo = depthBox_->value();
-        step(slowTo > 0 && run.Depth() >= slowTo ? Command::StepOver : Command::StepInto);
+        return;
     }
-    paused_ = false;
-    ShowSummary(run, turtle, movesBefore, clock.elapsed());
+    ShowStack(run.CallStack());
+    if (run.Paused())
+        status_->setText(u"angehalten in Zeile %1 – F5 weiter, F7 Schritt, F8 über Aufruf, Umschalt+F8 zurück, Esc Stopp"_s
+                             .arg(run.ExecutingLine()));
+    else if (run.ExecutingLine() == 0)
+        status_->setText(u"läuft … – F6 hält an, Esc bricht ab"_s);
+    else
+        status_->setText(u"läuft – F6 hält an, Esc bricht ab"_s);
+    UpdateActions();
 }
 
-ProgramEditor::Command ProgramEditor::Wait(int ms)
+void ProgramEditor::Wait(std::optional<std::chrono::nanoseconds> until)
 {
-    const auto take = [this] {
-        const Command command = pending_;
-        pending_ = Command::None;
-        return command;
-    };
     if (pauseHook_) {
-        if (pending_ == Command::None)
-            pauseHook_(ms < 0);
-        return take();
+        pauseHook_(session_.Paused());
+        return;
     }
-    if (pending_ != Command::None)
-        return take();
     DrawingSession& session = core_.Session();
     // What was drawn so far is shown before the wait; the pointer is no busy one meanwhile.
     session.ShowNow();
@@ -709,25 +648,28 @@ ProgramEditor::Command ProgramEditor::Wait(int ms)
     stopCheck.start(30);
     QTimer timeout;
     timeout.setSingleShot(true);
-    if (ms >= 0) {
+    timeout.setTimerType(Qt::PreciseTimer);
+    if (until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - session.Now());
         connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timeout.start(ms);
+        timeout.start(std::max<int>(0, static_cast<int>(left.count())));
     }
-    qApp->installEventFilter(this);
     loop.exec();
-    qApp->removeEventFilter(this);
     QGuiApplication::restoreOverrideCursor();
     wake_ = nullptr;
-    if (session.StopRequested())
-        return Command::Stop;
-    return take();
+}
+
+void ProgramEditor::Wake()
+{
+    if (wake_)
+        wake_();
 }
 
 bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    // Installed on the application while a run waits: input for the editor passes, input for
+    // Installed on the application while a run goes on: input for the editor passes, input for
     // any other window is dropped (Esc there stops the run), as during any drawing.
-    if (watched == this || !running_ || !IsUserInput(event->type()))
+    if (watched == this || !session_.Running() || !IsUserInput(event->type()))
         return QMainWindow::eventFilter(watched, event);
     // Whether the object belongs to the editor: a widget or action inside it, a popup of one
     // of its controls, or the window system's window of one of those.
@@ -762,24 +704,31 @@ bool ProgramEditor::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void ProgramEditor::ShowPlace(const Interpreter& run)
+bool ProgramEditor::FiltersInput() const
 {
-    view_->SetExecutingLine(run.CurrentLine());
-    const std::vector<Interpreter::FrameView> frames = run.CallStack();
+    return session_.Running();
+}
+
+void ProgramEditor::ShowStack(const std::vector<RunSession::Frame>& frames)
+{
+    // Innermost first. A deep stack shows its innermost and its outermost calls, with how many
+    // lie between them.
     const QSignalBlocker quiet(stackList_);
     stackList_->clear();
-    int shown = 0;
-    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
-        if (shown++ == kShownCalls) {
-            stackList_->addItem(u"… und %1 weitere Aufrufe"_s.arg(frames.size() - kShownCalls));
-            break;
-        }
-        QString text = frame->procedure;
-        for (const auto& [name, value] : frame->values)
-            text += u"  "_s + name + u" = "_s + (value ? ShownValue(*value) : u"–"_s);
-        text += u"  Zeile "_s + QString::number(frame->line);
-        auto* item = new QListWidgetItem(text, stackList_);
-        item->setData(Qt::UserRole, frame->line);
+    const std::size_t count = frames.size();
+    const std::size_t inner = count > kShownCalls ? kShownCalls / 2 : count;
+    const std::size_t outer = count > kShownCalls ? kShownCalls / 2 : 0;
+    const auto add = [this](const RunSession::Frame& frame) {
+        auto* item = new QListWidgetItem(frame.Text(), stackList_);
+        item->setData(Qt::UserRole, frame.line);
+    };
+    for (std::size_t k = 0; k < inner; ++k)
+        add(frames[count - 1 - k]);
+    if (outer > 0) {
+        stackList_->addItem(u"… %1 weitere Aufrufe …"_s.arg(QLocale(QLocale::German).toString(
+            static_cast<qulonglong>(count - inner - outer))));
+        for (std::size_t k = outer; k-- > 0;)
+            add(frames[k]);
     }
 }
 
@@ -791,30 +740,18 @@ QStringList ProgramEditor::CallStackLines() const
     return lines;
 }
 
-void ProgramEditor::ShowSummary(const Interpreter& run, TTurtle& turtle, std::uint64_t movesBefore, qint64 ms)
+void ProgramEditor::ShowEnd()
 {
+    const RunSession::Summary& summary = session_.LastSummary();
     view_->SetExecutingLine(0);
-    const QString counts = Counted(turtle.MoveCount() - movesBefore, u"Strich"_s, u"Striche"_s) + u", "_s +
-                           Counted(run.Calls(), u"Aufruf"_s, u"Aufrufe"_s) + u", größte Tiefe "_s +
-                           QString::number(run.DeepestDepth()) + u", "_s +
-                           QLocale(QLocale::German).toString(ms) + u" ms"_s;
-    switch (run.State()) {
-    case Interpreter::Status::Finished:
-        summary_ = u"fertig: "_s + counts;
-        stackList_->clear();
-        break;
-    case Interpreter::Status::Failed: {
-        summary_ = u"Fehler: "_s + run.Error();
-        auto* item = new QListWidgetItem(run.Error(), errorList_);
-        item->setData(Qt::UserRole, run.ErrorLine());
+    summary_ = summary.Text();
+    ShowStack(session_.CallStack());
+    if (summary.ending == RunSession::Ending::Failed) {
+        auto* item = new QListWidgetItem(summary.error, errorList_);
+        item->setData(Qt::UserRole, summary.errorLine);
         item->setData(Qt::UserRole + 1, 1);
         errorList_->setCurrentItem(item);
-        view_->GoTo(run.ErrorLine());
-        break;
-    }
-    default:
-        summary_ = u"abgebrochen: "_s + counts;
-        break;
+        view_->GoTo(summary.errorLine);
     }
     status_->setText(summary_);
 }
@@ -824,7 +761,7 @@ void ProgramEditor::ShowSummary(const Interpreter& run, TTurtle& turtle, std::ui
 
 void ProgramEditor::OpenFigureAsProgram()
 {
-    if (running_ || !MayDropChanges())
+    if (session_.Running() || !MayDropChanges())
         return;
     const FigureProgram figure = ProgramOfFigure(core_.Form(), ExamplesFolder());
     SetProgram(figure.text, figure.name);
@@ -832,7 +769,7 @@ void ProgramEditor::OpenFigureAsProgram()
 
 void ProgramEditor::InsertSession()
 {
-    if (running_)
+    if (session_.Running())
         return;
     const QString lines = SessionAsProgram(core_.SessionScript());
     if (lines.isEmpty()) {
@@ -876,7 +813,7 @@ void ProgramEditor::ShowLanguageHelp()
 
 void ProgramEditor::closeEvent(QCloseEvent* event)
 {
-    if (running_) {
+    if (session_.Running()) {
         // The run stops; the window closes once it has ended.
         Order(Command::Stop);
         QTimer::singleShot(0, this, &QWidget::close);
@@ -893,7 +830,7 @@ void ProgramEditor::closeEvent(QCloseEvent* event)
 void ProgramEditor::dragEnterEvent(QDragEnterEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (!running_ && urls.size() == 1 && urls.first().isLocalFile() &&
+    if (!session_.Running() && urls.size() == 1 && urls.first().isLocalFile() &&
         urls.first().toLocalFile().endsWith(u".qprog"_s, Qt::CaseInsensitive))
         event->acceptProposedAction();
 }

@@ -5,14 +5,15 @@
 // gutter and listed below the text (a click on one goes there). Files are `.qprog`, saved
 // atomically like pictures; a change is never dropped without asking.
 //
-// Running: a run is one action of the workbench's drawing session (Workbench::RunProgramAction):
-// one undo step and one session line with the text that ran, whatever way it ends. Inside
-// that action the editor drives the interpreter statement by statement, or in one go at
-// the speed "Sofort". While the run is paused, or waits between statements at a watchable
-// speed, the editor runs a local event loop in which only the editor's own controls take
-// input; the main window's input is dropped as during any drawing, and Esc stops. The text
-// is read-only meanwhile, so the session records what ran.
+// Running: the run and its control (pace, pause, steps, call stack, summary) live in the core's
+// RunSession; the editor shows it and hands it the learner's commands. It lends the run its
+// waits: a local event loop in which only the editor's own controls take input, for the whole
+// run (so F6 pauses even at "Sofort"); the main window's input is dropped as during any
+// drawing, and Esc and F5 to F8 there act on the run. The text is read-only meanwhile, so the
+// session records what ran.
 #pragma once
+
+#include "RunSession.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -22,7 +23,6 @@
 #include <optional>
 
 class CodeView;
-class Interpreter;
 class ProgramHighlighter;
 class QAction;
 class QComboBox;
@@ -33,19 +33,13 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class Workbench;
-class TTurtle;
 
-class ProgramEditor : public QMainWindow {
+class ProgramEditor : public QMainWindow, private RunSession::Host {
     Q_OBJECT
 
 public:
-    enum class Speed { Sofort, Schnell, Langsam, Einzelschritt };
-    // What the learner asks of a run (the toolbar's buttons and their keys).
-    enum class Command { None, Continue, Pause, StepInto, StepOver, StepOut, Stop };
-
-    // How long a run waits between two statements at a watchable speed.
-    static constexpr int kFastStepMs = 40;
-    static constexpr int kSlowStepMs = 400;
+    using Speed = RunSession::Speed;
+    using Command = RunSession::Command;
     // The pause after which the text is checked once typing stops.
     static constexpr int kCheckDelayMs = 400;
 
@@ -75,25 +69,29 @@ public:
     void CheckNow();
     QStringList Errors() const { return errors_; }
 
-    // Running.
+    // Running (see RunSession; the editor's speed list, Zeitlupe box and clean-start choice set
+    // the session's).
+    RunSession& Session() { return session_; }
+    const RunSession& Session() const { return session_; }
     void Start(Command first = Command::Continue);
     void Order(Command command);
-    bool Running() const { return running_; }
-    bool Paused() const { return paused_; }
+    bool Running() const { return session_.Running(); }
+    bool Paused() const { return session_.Paused(); }
     void SetSpeed(Speed speed);
     Speed CurrentSpeed() const;
     // Calls deeper than this run at full speed at a watchable speed (0: all run watchably).
     void SetSlowMotionDepth(int depth);
-    // The summary of the last run ("fertig: …"), or its error.
+    void SetCleanStart(bool clean);
+    // The summary of the last run ("fertig: …"), its error, or why it did not run.
     QString Summary() const { return summary_; }
     // The call stack as shown, innermost first ("koch  n = 2  l = 33,33  Zeile 5").
     QStringList CallStackLines() const;
-    // The line that runs next while paused (0 otherwise).
+    // The line marked as executing in the code view (0: none).
     int ExecutingLine() const;
 
-    // For tests: called instead of the local event loop whenever the run pauses (`paused`
-    // true: it orders the next command, or none, which stops the run) and instead of the
-    // wait between watchable steps (`paused` false: a command is optional).
+    // For tests: called instead of the local event loop whenever the run waits (`paused` true:
+    // it orders the next command, or none, which stops the run; false: the wait of a watched
+    // run for its next statement, a command is optional).
     void SetPauseHook(std::function<void(bool paused)> hook) { pauseHook_ = std::move(hook); }
     // Where messages go (default: a box); and the answer to "Änderungen speichern?"
     // (default: a box asking).
@@ -106,6 +104,10 @@ public:
     void OpenFigureAsProgram();  // the figure chosen in the main window's list
     void InsertSession();        // the session's drawing actions as program lines
     void ShowLanguageHelp();
+
+    // While a run goes on, the editor's filter takes the application's input (the main window
+    // then processes events without its own dropper).
+    bool FiltersInput() const;
 
     CodeView* View() const { return view_; }
     QListWidget* ErrorList() const { return errorList_; }
@@ -126,14 +128,14 @@ private:
     void FillExamplesMenu();
     void Message(const QString& text);
 
-    // The run inside the session's action.
-    void Drive(TTurtle& turtle);
-    // Waits for the learner's next command (the editor's controls and keys; in other windows
-    // only Esc, F5 to F8 act, all other input there is dropped) (paused) or for `ms` (between watchable steps;
-    // a command ends the wait early). Returns the command, None when the wait ran out.
-    Command Wait(int ms);
-    void ShowPlace(const Interpreter& run);
-    void ShowSummary(const Interpreter& run, TTurtle& turtle, std::uint64_t movesBefore, qint64 ms);
+    // RunSession::Host: the run shown (executing line, call stack, status, buttons), and the
+    // waits, in which the editor's controls and keys act (in other windows only Esc and F5 to
+    // F8 act, all other input there is dropped).
+    void Show(const RunSession& run) override;
+    void Wait(std::optional<std::chrono::nanoseconds> until) override;
+    void Wake() override;
+    void ShowStack(const std::vector<RunSession::Frame>& frames);
+    void ShowEnd();
 
     Workbench& core_;
     std::function<bool()> busy_;
@@ -153,6 +155,7 @@ private:
     QAction* stepOverAction_ = nullptr;
     QAction* stepOutAction_ = nullptr;
     QAction* stopAction_ = nullptr;
+    QAction* cleanStartAction_ = nullptr;
     QList<QAction*> fileActions_;
 
     QString path_;
@@ -163,10 +166,6 @@ private:
     std::function<void(const QString&)> messenger_;
     std::function<Answer()> asker_;
 
-    bool running_ = false;
-    bool paused_ = false;
-    Command pending_ = Command::None;
+    RunSession session_;
     std::function<void()> wake_;  // ends the running wait
-    Interpreter* run_ = nullptr;
-    TTurtle* turtle_ = nullptr;
 };

@@ -745,6 +745,12 @@ void TForm1::ProcessEvents()
     // Excluding user input from processEvents would only put it off until the handler ends;
     // the filter drops it instead. It is installed once, however deeply event processing nests.
     QCoreApplication* application = QCoreApplication::instance();
+    // A program run from the editor filters input itself: the editor's controls act, the rest
+    // is dropped.
+    if (editor_ && editor_->FiltersInput()) {
+        QCoreApplication::processEvents();
+        return;
+    }
     if (eventDepth_++ == 0)
         application->installEventFilter(inputDropper_.get());
     QCoreApplication::processEvents();
@@ -999,9 +1005,4 @@ void TForm1::ShowEditor()
     editor.show();
     editor.raise();
     editor.activateWindow();
-}
-
-void TForm1::RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive)
-{
-    core_->RunProgramAction(source, drive);
 }

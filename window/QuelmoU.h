@@ -148,8 +148,6 @@ public:
     // .qprog file), made when first asked for; ShowEditor shows it and brings it to the front.
     ProgramEditor& Editor();
     void ShowEditor();
-    // Runs `drive` on the turtle as one action of the core (Workbench::RunProgramAction).
-    void RunProgramAction(const QString& source, const std::function<void(TTurtle&)>& drive);
 
 
     // The program file's name without extension, first letter as is, the rest in lower case.

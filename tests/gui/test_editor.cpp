@@ -79,6 +79,8 @@ protected:
         editor = &form->Editor();
         editor->SetMessenger([this](const QString& message) { editorMessages.append(message); });
         editor->SetAsker([this] { ++asked; return answer; });
+        // Runs draw on where the turtle stands (the run session's tests cover the clean start).
+        editor->SetCleanStart(false);
     }
 
     // Starts `source` with a step command and answers every pause with the next of `commands`
@@ -376,53 +378,6 @@ TEST_F(EditorTest, CallStackAtThirdLevelOfKochListsEachCallWithItsValues)
     editor->Start(Command::StepInto);
 }
 
-TEST_F(EditorTest, SlowMotionDepthRunsDeeperCallsWhole)
-{
-    // Running at a watchable speed, the run shows each statement at a depth up to the chosen
-    // one; a call from there draws its whole sub-figure in one step. F6 then pauses it.
-    struct Case {
-        int depth;
-        std::vector<int> lines;          // the first lines shown
-        std::vector<std::uint64_t> moves;  // drawn when each of them is shown
-    };
-    const Case cases[] = {
-        {1, {15, 3, 6, 7, 8, 9}, {0, 0, 0, 16, 16, 32}},
-        {2, {15, 3, 6, 3, 6, 7, 8}, {0, 0, 0, 0, 0, 4, 4}},
-    };
-    editor->SetSpeed(ProgramEditor::Speed::Langsam);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.depth);
-        editor->SetSlowMotionDepth(c.depth);
-        editor->SetProgram(kKoch);
-        std::vector<int> lines;
-        std::vector<std::uint64_t> moves;
-        std::size_t deepest = 0;
-        bool pausedByF6 = false;
-        const std::uint64_t before = form->Turtle().MoveCount();
-        editor->SetPauseHook([&](bool paused) {
-            if (paused) {
-                pausedByF6 = true;
-                editor->Order(Command::Continue);
-                return;
-            }
-            if (lines.size() < c.lines.size()) {
-                lines.push_back(editor->ExecutingLine());
-                moves.push_back(form->Turtle().MoveCount() - before);
-                if (lines.size() == c.lines.size())
-                    editor->Order(Command::Pause);
-            }
-            deepest = std::max<std::size_t>(deepest, editor->CallStackLines().size() - 1);
-        });
-        editor->Start(Command::Continue);
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(moves, c.moves);
-        EXPECT_TRUE(pausedByF6);
-        EXPECT_EQ(deepest, static_cast<std::size_t>(c.depth));
-        EXPECT_EQ(form->Turtle().MoveCount() - before, 64u);
-        EXPECT_TRUE(editor->Summary().startsWith(u"fertig: 64 Striche, 85 Aufrufe, größte Tiefe 4"_s));
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // One action of the session
 
@@ -440,6 +395,7 @@ TEST_F(EditorTest, StoppingAtEveryPointKeepsTheDrawingAsOneUndoStepThatReplays)
         form->SetReporter([](const QString&) {});
         form->show();
         editor = &form->Editor();
+        editor->SetCleanStart(false);
         TypeInto(Control<QLineEdit>(*form, "EditMove"), u"20"_s);
         Click(Control<QPushButton>(*form, "ButtonMove"));
         const QImage before = Picture(*form);

@@ -119,7 +119,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                     action.args << form.Form().List(argument.control).entries[1];
                     break;
                 case ArgumentKind::Rest:
-                    action.args << (shape.effect == CommandEffect::RunProgram ? u"Move 7\nTurn 3"_s
+                    action.args << (shape.effect == CommandEffect::RunProgram || shape.effect == CommandEffect::RunProgramClean ? u"Move 7\nTurn 3"_s
                                                                               : u"ein Text mit  zwei Leerzeichen"_s);
                     break;
                 case ArgumentKind::Pixel:
@@ -154,7 +154,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 switch (argument.kind) {
                 case ArgumentKind::Word:
                 case ArgumentKind::Rest:
-                    if (shape.effect == CommandEffect::RunProgram)
+                    if (shape.effect == CommandEffect::RunProgram || shape.effect == CommandEffect::RunProgramClean)
                         break;  // a program goes into no field
                     ASSERT_TRUE(FormState::IsField(argument.control) || argument.control == ScriptControl::None);
                     EXPECT_EQ(fieldOf(i), action.args[i]);
@@ -220,6 +220,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 break;
             }
             case CommandEffect::RunProgram:
+            case CommandEffect::RunProgramClean:
                 EXPECT_EQ(form.Turtle().MoveCount(), 1u);
                 EXPECT_EQ(form.Form().Field(ScriptControl::StartXField), u"7"_s);
                 EXPECT_EQ(form.Form().Label(FormLabel::Heading), u"Turtlewinkel = 3 °"_s);

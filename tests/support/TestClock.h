@@ -5,6 +5,7 @@
 
 #include "DrawingSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     ~TestClock() { session_.SetClock(nullptr, nullptr); }
 
     std::chrono::nanoseconds Time() const { return time_; }
+    // A wait until `until` (nothing where the clock is past it already).
+    void AdvanceTo(std::chrono::nanoseconds until) { time_ = std::max(time_, until); }
 
     // Called at every read, after the clock moved (it may throw: the drawing that read it ends).
     std::function<void()> onRead;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 
 #include <cmath>
 
@@ -47,7 +48,32 @@ QPointF TPaintBox::LayoutPointOf(int canvasX, int canvasY) const
     return QPointF((canvasX + 0.5) / scale_, (canvasY + 0.5) / scale_);
 }
 
+void TPaintBox::SetMarker(const QPolygon& triangle, const QColor& pen)
+{
+    if (triangle == marker_ && pen == markerPen_)
+        return;
+    const QRect before = marker_.boundingRect();
+    marker_ = triangle;
+    markerPen_ = pen;
+    for (const QRect& r : {before, marker_.boundingRect()})
+        if (!r.isEmpty())
+            update(LayoutRectOf(r.adjusted(-1, -1, 1, 1)));
+}
+
 void TPaintBox::paintEvent(QPaintEvent* event)
+{
+    PaintCanvas(event);
+    if (marker_.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.scale(1 / scale_, 1 / scale_);
+    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    painter.setPen(QPen(markerPen_, 0));
+    painter.setBrush(QColor(255, 0, 0));
+    painter.drawPolygon(marker_);
+}
+
+void TPaintBox::PaintCanvas(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!canvas_) {

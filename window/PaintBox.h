@@ -12,6 +12,8 @@
 // the device, and pointer positions are converted to the canvas pixel under them.
 #pragma once
 
+#include <QColor>
+#include <QPolygon>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +36,13 @@ public:
     // must be to press that pixel.
     QPointF LayoutPointOf(int canvasX, int canvasY) const;
 
+    // A turtle shown over the drawing without touching the canvas (a paused program run shows
+    // the turtle even where "Turtle zeigen" is off): the sprite's triangle in canvas pixels,
+    // drawn as the sprite is (not-xor, a red fill, the pen's colour at the edge). An empty
+    // polygon takes it away.
+    void SetMarker(const QPolygon& triangle, const QColor& pen);
+    const QPolygon& Marker() const { return marker_; }
+
     // Called for a press of any button (a double click counts as a press) and for every move.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
     std::function<void(Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
@@ -45,7 +54,10 @@ protected:
 
 private:
     int CanvasPixelOf(double layoutCoordinate) const;
+    void PaintCanvas(QPaintEvent* event);
 
     const Canvas* canvas_ = nullptr;
     double scale_ = 1;
+    QPolygon marker_;
+    QColor markerPen_;
 };

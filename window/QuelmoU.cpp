@@ -730,6 +730,14 @@ void TForm1::ShowBusy(bool busy)
 void TForm1::ShowDrawing(bool now)
 {
     ShowForm();
+    // A paused program run shows where the turtle is, also when it is hidden.
+    QPolygon marker;
+    const TTurtle& turtle = core_->Turtle();
+    TPoint points[3];
+    if (editor_ && editor_->Paused() && !turtle.IsVisible() && turtle.SpriteTriangle(points))
+        for (const TPoint& p : points)
+            marker << QPoint(p.x, p.y);
+    PaintBox1->SetMarker(marker, ToQColor(turtle.GetPenColor()));
     const QRect changed = core_->DrawingCanvas().TakeDirty();
     if (changed.isEmpty())
         return;

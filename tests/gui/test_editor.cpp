@@ -3,11 +3,13 @@
 // run as one action of the drawing session: one undo step and one session line that replays
 // to the same pixels wherever the run was stopped.
 #include "FormFixture.h"
+#include "Named.h"
 
 #include "CodeView.h"
 #include "Examples.h"
 #include "HelpWindow.h"
 #include "History.h"
+#include "PaintBox.h"
 #include "ProgramEditor.h"
 #include "ProgramHighlighter.h"
 #include "ProgramLines.h"
@@ -159,16 +161,18 @@ TEST_F(EditorTest, ErrorsAreUnderlinedMarkedAndListedAtTheirLine)
 {
     struct Case {
         QString source;
-        int line;  // the line of the (first) error; 0: none
+        int line;    // the line of the (first) error; 0: none
+        int column;  // its column, as the checker names it
     };
     const Case cases[] = {
-        {kKoch, 0},
-        {u"Move 10\nMoev 20\n"_s, 2},
-        {u"lerne f n\n  Move n\nende\nf 1 2\n"_s, 4},
-        {u"wiederhole 4\n  Move 10\n"_s, 1},
-        {u"Move 10\nTurn (90\n"_s, 2},
-        {u"Move 10\n\n\nsetze = 5\n"_s, 4},
-        {u"ende\n"_s, 1},
+        {kKoch, 0, 0},
+        {u"Move 10\nMoev 20\n"_s, 2, 1},
+        {u"lerne f n\n  Move n\nende\nf 1 2\n"_s, 4, 1},
+        {u"wiederhole 4\n  Move 10\n"_s, 1, 1},
+        {u"Move 10\nTurn (90\n"_s, 2, 9},
+        {u"Move 10\n\n\nsetze = 5\n"_s, 4, 7},
+        {u"ende\n"_s, 1, 1},
+        {u"Move 10\n  Turn 9 +\n"_s, 2, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.toStdString());
@@ -184,6 +188,7 @@ TEST_F(EditorTest, ErrorsAreUnderlinedMarkedAndListedAtTheirLine)
         ASSERT_FALSE(view->Marks().empty());
         const CodeView::Mark mark = view->Marks().front();
         EXPECT_EQ(mark.line, c.line);
+        EXPECT_EQ(mark.column, c.column);
         EXPECT_FALSE(mark.message.isEmpty());
         EXPECT_FALSE(mark.message.startsWith(u"Zeile"_s));
         EXPECT_EQ(editor->ErrorList()->count(), editor->Errors().size());
@@ -213,6 +218,7 @@ TEST_F(EditorTest, ErrorsAreUnderlinedMarkedAndListedAtTheirLine)
         const QRect item = list->visualItemRect(list->item(0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         EXPECT_EQ(view->textCursor().blockNumber() + 1, c.line);
+        EXPECT_EQ(view->textCursor().positionInBlock() + 1, c.column);
     }
     // Fixing the text clears the marks.
     editor->SetProgram(u"Moev 20\n"_s);
@@ -249,6 +255,65 @@ TEST_F(EditorTest, EnterIndentsAfterBlockWordsAndEndeGoesBackToItsBlock)
     EXPECT_EQ(view->BlockPartners(4), (std::vector<int>{2, 4, 6}));
     EXPECT_EQ(view->BlockPartners(7), (std::vector<int>{1, 7}));
     EXPECT_TRUE(view->BlockPartners(3).empty());
+}
+
+// The line that runs next is marked on itself: its background in the text and the arrow in
+// the gutter, on no other line.
+TEST_F(EditorTest, ExecutingLineIsMarkedWhereItIs)
+{
+    form->ShowEditor();
+    editor->SetProgram(kSquares);
+    CodeView* view = editor->View();
+    view->GoTo(1);
+    const QColor executing(0xff, 0xee, 0x99);
+    const QColor arrow(0xe5, 0xa5, 0x0a);
+    for (const int line : {3, 7, 10}) {
+        SCOPED_TRACE(line);
+        view->SetExecutingLine(line);
+        EXPECT_EQ(editor->ExecutingLine(), line);
+        const QImage shot = view->grab().toImage();
+        const QPoint origin = view->viewport()->geometry().topLeft();
+        const auto rowOf = [&](int l) {
+            const QRect r = view->cursorRect(QTextCursor(view->document()->findBlockByNumber(l - 1)));
+            return origin.y() + r.center().y();
+        };
+        for (const int other : {line - 1, line, line + 1}) {
+            const int y = rowOf(other);
+            const QColor text = shot.pixelColor(origin.x() + view->viewport()->width() - 4, y);
+            bool arrowThere = false;
+            for (int x = 0; x < origin.x(); ++x)
+                arrowThere = arrowThere || shot.pixelColor(x, y) == arrow;
+            EXPECT_EQ(text == executing, other == line) << "line " << other;
+            EXPECT_EQ(arrowThere, other == line) << "line " << other;
+        }
+    }
+}
+
+// While a run is paused the panel shows the turtle where the run has it, and the drawing
+// shows the turtle even with "Turtle zeigen" off; both go back when the run ends.
+TEST_F(EditorTest, WhilePausedThePanelAndTheDrawingShowTheTurtle)
+{
+    ASSERT_FALSE(form->Turtle().IsVisible());
+    auto* area = Named<TPaintBox>(*form, "PaintBox1");
+    editor->SetProgram(u"Move 100\nTurn 90\nPenUp\nMove 50\n"_s);
+    editor->SetSpeed(ProgramEditor::Speed::Einzelschritt);
+    int pauses = 0;
+    editor->SetPauseHook([&](bool paused) {
+        ASSERT_TRUE(paused);
+        if (++pauses == 4) {  // before PenUp's Move: after Move 100, Turn 90, PenUp
+            EXPECT_EQ(Named<QLineEdit>(*form, "EditxStart")->text(), u"100"_s);
+            EXPECT_EQ(Named<QLineEdit>(*form, "EdityStart")->text(), u"0"_s);
+            EXPECT_EQ(Named<QLabel>(*form, "LabelTurtleWinkel")->text(), u"Turtlewinkel = 90 °"_s);
+            EXPECT_EQ(area->Marker().size(), 3);
+            EXPECT_TRUE(area->Marker().boundingRect().contains(QPoint(400 + 100, 350)));
+        }
+        editor->Order(pauses < 5 ? Command::StepInto : Command::Stop);
+    });
+    editor->Start(Command::StepInto);
+    EXPECT_EQ(pauses, 4);
+    EXPECT_TRUE(area->Marker().isEmpty());
+    EXPECT_FALSE(form->Turtle().IsVisible());
+    EXPECT_EQ(Named<QLineEdit>(*form, "EdityStart")->text(), u"50"_s);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -119,8 +119,10 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     checkTimer_->setSingleShot(true);
     checkTimer_->setInterval(kCheckDelayMs);
     connect(checkTimer_, &QTimer::timeout, this, &ProgramEditor::CheckNow);
+    // Only an edit of the text asks for a check: the highlighter's colouring after a check
+    // changes formats, not the text, and must not start the next one.
     connect(view_->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!session_.Running())
+        if (!session_.Running() && Text() != checkedText_)
             checkTimer_->start();
     });
     connect(view_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateTitle(); });
@@ -498,7 +500,8 @@ void ProgramEditor::Message(const QString& text)
 void ProgramEditor::CheckNow()
 {
     checkTimer_->stop();
-    const CheckResult checked = CheckProgram(Text(), &BuiltInFigures());
+    checkedText_ = Text();
+    const CheckResult checked = CheckProgram(checkedText_, &BuiltInFigures());
     errors_ = checked.errors;
     static const QRegularExpression place(u"^Zeile (\\d+)(?:, Spalte (\\d+))?: "_s);
     std::vector<CodeView::Mark> marks;
@@ -519,6 +522,11 @@ void ProgramEditor::CheckNow()
     view_->SetMarks(std::move(marks));
     highlighter_->SetErrors(std::move(places));
     UpdateActions();
+}
+
+bool ProgramEditor::CheckPending() const
+{
+    return checkTimer_->isActive();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
     // Checking: at once (tests; otherwise kCheckDelayMs after typing stops).
     void CheckNow();
     QStringList Errors() const { return errors_; }
+    // Whether a check waits for typing to stop (only after an edit of the text).
+    bool CheckPending() const;
 
     // Running (see RunSession; the editor's speed list, Zeitlupe box and clean-start choice set
     // the session's).
@@ -161,6 +163,7 @@ private:
     QString path_;
     QString name_;  // shown for a program without a file
     QStringList errors_;
+    QString checkedText_;  // the text the errors are of
     QString summary_;
     std::function<void(bool)> pauseHook_;
     std::function<void(const QString&)> messenger_;

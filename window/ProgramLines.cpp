@@ -1,11 +1,14 @@
 #include "ProgramLines.h"
 
 #include "FormState.h"
+#include "Program.h"
+#include "ProgramFigures.h"
 #include "ScriptCommands.h"
 #include "ScriptReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -102,6 +105,7 @@ QString SessionAsProgram(const QString& sessionScript)
     QString moveField = u"0"_s;
     QString turnField = u"0"_s;
     bool drawing = false;
+    QSet<QString> procedures;  // defined by the runs taken over, case-folded
     const QString moveName = FieldName(ScriptControl::MoveField);
     const QString turnName = FieldName(ScriptControl::TurnField);
     for (const ScriptAction& action : script.actions) {
@@ -158,6 +162,34 @@ QString SessionAsProgram(const QString& sessionScript)
         case ScriptCommand::Loeschen:
             lines = u"# gesamte Grafik gelöscht"_s;
             break;
+        case ScriptCommand::Programm:
+        case ScriptCommand::ProgrammNeu: {
+            // A run's program as it ran. Its procedures join the others'; a run that would
+            // define a procedure again stays as comment lines, with the reason.
+            const CheckResult checked = CheckProgram(a, &BuiltInFigures());
+            QStringList clashes;
+            for (std::size_t i = 1; i < checked.program.procedures.size(); ++i) {
+                const QString& name = checked.program.procedures[i].name;
+                if (procedures.contains(name.toCaseFolded()))
+                    clashes << u"»"_s + name + u"«"_s;
+            }
+            QString source = a;
+            if (source.endsWith(u'\n'))
+                source.chop(1);
+            if (!clashes.isEmpty()) {
+                lines = u"# Dieser Programmlauf ist nicht übernommen, weil er %1 noch einmal festlegt:\n# "_s.arg(
+                            clashes.join(u", "_s)) +
+                        source.split(u'\n').join(u"\n# "_s);
+                break;
+            }
+            for (std::size_t i = 1; i < checked.program.procedures.size(); ++i)
+                procedures.insert(checked.program.procedures[i].name.toCaseFolded());
+            lines = action.command == ScriptCommand::ProgrammNeu
+                        ? u"# Programmlauf auf gelöschter Zeichnung (die Turtle zuerst in die Mitte)\nPenUp\nHome\nPenDown\n"_s
+                        : u"# Programmlauf\n"_s;
+            lines += source;
+            break;
+        }
         case ScriptCommand::Feld:
             if (a == moveName)
                 moveField = b;
@@ -179,7 +211,8 @@ QString SessionAsProgram(const QString& sessionScript)
         default:
             continue;
         }
-        if (!lines.startsWith(u'#'))
+        if (!lines.startsWith(u'#') || action.command == ScriptCommand::Programm ||
+            action.command == ScriptCommand::ProgrammNeu)
             drawing = true;
         done.push_back(lines);
         undone.clear();

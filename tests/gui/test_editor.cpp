@@ -231,6 +231,24 @@ TEST_F(EditorTest, ErrorsAreUnderlinedMarkedAndListedAtTheirLine)
     EXPECT_EQ(editor->ErrorList()->count(), 0);
 }
 
+// A faulty program is checked once per edit: the colouring of its errors is no edit.
+TEST_F(EditorTest, OnlyAnEditOfTheTextAsksForACheck)
+{
+    editor->SetProgram(u"Move 10\nMoev 20\nwiederhole 3\n"_s);
+    ASSERT_EQ(editor->Errors().size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->CheckPending());
+    editor->CheckNow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->CheckPending());
+    editor->View()->setFocus();
+    QTest::keyClick(editor->View(), Qt::Key_X);
+    EXPECT_TRUE(editor->CheckPending());
+    editor->CheckNow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->CheckPending());
+}
+
 TEST_F(EditorTest, EnterIndentsAfterBlockWordsAndEndeGoesBackToItsBlock)
 {
     editor->SetProgram(QString());
@@ -666,6 +684,39 @@ TEST_F(EditorTest, SessionAsProgramDrawsWhatTheButtonsDrew)
     fresh.SetDecimalSeparator(u',');
     fresh.Editor().SetSpeed(ProgramEditor::Speed::Sofort);
     fresh.Editor().SetProgram(editor->Text());
+    fresh.Editor().Start(Command::Continue);
+    EXPECT_TRUE(Picture(fresh) == drawn);
+}
+
+// Program runs of the session come over too: their procedures join, a run that would define
+// one again stays as comments saying why, and the whole draws what the session drew.
+TEST_F(EditorTest, SessionAsProgramCarriesProgramRunsOver)
+{
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    TypeInto(Control<QLineEdit>(*form, "EditMove"), u"30"_s);
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    const QString squares = u"lerne quadrat s\n  wiederhole 4\n    Move s\n    Turn 90\n  ende\nende\nquadrat 40\n"_s;
+    editor->SetProgram(squares);
+    editor->Start();
+    editor->SetProgram(u"Turn 45\nMove 20\n"_s);
+    editor->Start();
+    const QImage drawn = Picture(*form);
+    editor->SetProgram(squares);  // quadrat again: not taken over
+    editor->Start();
+
+    editor->SetProgram(QString());
+    editor->InsertSession();
+    const QString text = editor->Text();
+    EXPECT_TRUE(text.startsWith(u"Move 30\n# Programmlauf\nlerne quadrat s\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"# Programmlauf\nTurn 45\nMove 20\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"nicht übernommen, weil er »quadrat« noch einmal festlegt:\n# lerne quadrat s\n"_s))
+        << text.toStdString();
+    EXPECT_TRUE(editor->Errors().isEmpty()) << editor->Errors().join(u'\n').toStdString();
+    TForm1 fresh;
+    fresh.SetDecimalSeparator(u',');
+    fresh.Editor().SetCleanStart(false);
+    fresh.Editor().SetSpeed(ProgramEditor::Speed::Sofort);
+    fresh.Editor().SetProgram(text);
     fresh.Editor().Start(Command::Continue);
     EXPECT_TRUE(Picture(fresh) == drawn);
 }

@@ -463,6 +463,21 @@ QString ProgramEditor::ExamplesFolder()
     return QStringLiteral(QUELMO_SOURCE_PROGRAMS);
 }
 
+QString ProgramEditor::ExampleName(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString first = QString::fromUtf8(file.readLine(1024)).trimmed();
+        const qsizetype colon = first.indexOf(u':');
+        if (first.startsWith(u'#') && colon > 1) {
+            const QString name = first.mid(1, colon - 1).trimmed();
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return QFileInfo(path).completeBaseName();
+}
+
 void ProgramEditor::FillExamplesMenu()
 {
     examplesMenu_->clear();
@@ -470,9 +485,13 @@ void ProgramEditor::FillExamplesMenu()
     const QFileInfoList files = folder.entryInfoList({u"*.qprog"_s}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         examplesMenu_->addAction(u"(keine Beispiele gefunden)"_s)->setEnabled(false);
-    for (const QFileInfo& file : files) {
-        const QString path = file.absoluteFilePath();
-        connect(examplesMenu_->addAction(file.completeBaseName()), &QAction::triggered, this, [this, path] {
+    std::vector<std::pair<QString, QString>> examples;  // name, path
+    for (const QFileInfo& file : files)
+        examples.emplace_back(ExampleName(file.absoluteFilePath()), file.absoluteFilePath());
+    std::sort(examples.begin(), examples.end(),
+              [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+    for (const auto& [name, path] : examples) {
+        connect(examplesMenu_->addAction(name), &QAction::triggered, this, [this, path] {
             if (session_.Running() || !MayDropChanges())
                 return;
             // An example opens as a new program: saving it asks for a name of the learner's own.

@@ -103,6 +103,9 @@ public:
 
     // Learning material.
     static QString ExamplesFolder();
+    // An example's name in the menu: the words before the colon of its first comment line
+    // ("# Binärbaum: …" gives "Binärbaum"), else the file's name.
+    static QString ExampleName(const QString& path);
     void OpenFigureAsProgram();  // the figure chosen in the main window's list
     void InsertSession();        // the session's drawing actions as program lines
     void ShowLanguageHelp();

@@ -6,6 +6,7 @@
 #include "Named.h"
 
 #include "CodeView.h"
+#include "DrawingRecord.h"
 #include "Examples.h"
 #include "HelpWindow.h"
 #include "History.h"
@@ -726,10 +727,30 @@ TEST_F(EditorTest, ExamplesAreFoundAndEachOneChecks)
     const QDir folder(ProgramEditor::ExamplesFolder());
     const QStringList files = folder.entryList({u"*.qprog"_s}, QDir::Files);
     EXPECT_TRUE(files.contains(u"koch-kurve.qprog"_s));
+    EXPECT_EQ(ProgramEditor::ExampleName(folder.filePath(u"binaerbaum.qprog"_s)), u"Binärbaum"_s);
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetCleanStart(true);
     for (const QString& name : files) {
         SCOPED_TRACE(name.toStdString());
+        // A readable name: a capital first, umlauts as such, no file name.
+        const QString shown = ProgramEditor::ExampleName(folder.filePath(name));
+        EXPECT_TRUE(shown[0].isUpper()) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u".qprog"_s) || shown.contains(u"ae"_s) || shown.contains(u"oe"_s) ||
+                     shown.contains(u"ue"_s))
+            << shown.toStdString();
         ASSERT_FALSE(editor->OpenFile(folder.filePath(name)).has_value());
         EXPECT_TRUE(editor->Errors().isEmpty()) << editor->Errors().join(u'\n').toStdString();
+        // From the clean start, whatever was drawn before, the figure lies wholly in the
+        // drawing area: no stroke of it leaves the canvas.
+        editor->Start();
+        EXPECT_TRUE(editor->Summary().startsWith(u"fertig"_s)) << editor->Summary().toStdString();
+        const DrawingRecord& record = form->DrawingCanvas().Record();
+        ASSERT_TRUE(record.Complete());
+        ASSERT_GT(record.PointCount(), 0u);
+        for (std::size_t i = 0; i < record.PointCount(); ++i) {
+            const DrawingRecord::Point p = record.PointAt(i);
+            ASSERT_TRUE(p.x >= 0 && p.x <= 800 && p.y >= 0 && p.y <= 700) << p.x << ", " << p.y;
+        }
     }
 }
 

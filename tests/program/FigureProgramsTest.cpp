@@ -101,9 +101,14 @@ TEST(FigurePrograms, ShippedProgramsMatchTheirExampleLine)
         QFile file(QStringLiteral(QUELMO_SOURCE_DIR "/examples/programme/") + QString::fromLatin1(shipped.file));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         Board program;
-        ASSERT_EQ(RunSource(QString::fromUtf8(file.readAll()), program.t).status, Interpreter::Status::Finished);
+        ASSERT_EQ(RunSource(QString::fromUtf8(file.peek(file.size())), program.t).status, Interpreter::Status::Finished);
+        // The example line from the program's own start (the lines between its procedures and
+        // its last line).
+        const QString source = QString::fromUtf8(file.readAll());
+        QString start = source.mid(source.lastIndexOf(u"\nende\n") + 6);
+        start.chop(start.size() - start.lastIndexOf(u'\n', -2) - 1);
         Board beispiel;
-        ASSERT_EQ(RunSource(QString::fromUtf8(shipped.beispiel), beispiel.t).status, Interpreter::Status::Finished);
+        ASSERT_EQ(RunSource(start + QString::fromUtf8(shipped.beispiel), beispiel.t).status, Interpreter::Status::Finished);
         EXPECT_TRUE(program.t.State().SameAs(beispiel.t.State()));
         EXPECT_EQ(program.t.MoveCount(), beispiel.t.MoveCount());
         EXPECT_TRUE(program.canvas.Image() == beispiel.canvas.Image());

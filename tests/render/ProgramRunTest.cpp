@@ -74,7 +74,7 @@ TEST_F(ProgramWindowTest, ARunIsOneUndoStepAndOneSessionLineThatReplays)
     EXPECT_EQ(Control<QLineEdit>(*form, "EditxStart")->text(), QString::number(std::lround(form->Turtle().GetX()) - form->Turtle().OriginX()));
 
     const QString script = form->SessionScript();
-    EXPECT_TRUE(script.contains(u"\nProgramm: \"# Ein Baum mit Farben"_s)) << script.toStdString();
+    EXPECT_TRUE(script.contains(u"\nProgramm: \"# Bunter Baum"_s)) << script.toStdString();
     EXPECT_EQ(script.count(u"\nProgramm"_s), 1);
     ExpectReplayIsTheSame();
 

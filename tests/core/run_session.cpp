@@ -11,6 +11,8 @@
 #include "Workbench.h"
 #include "WorkbenchView.h"
 
+#include "TestPrograms.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,13 +27,6 @@ namespace {
 using Command = RunSession::Command;
 using Speed = RunSession::Speed;
 
-const QString kCountDown = u"lerne f n\n"        // 1
-                           u"  wenn n > 0\n"     // 2
-                           u"    Move 10\n"      // 3
-                           u"    f n-1\n"        // 4
-                           u"  ende\n"           // 5
-                           u"ende\n"             // 6
-                           u"f 2\n"_s;           // 7
 
 const QString kKoch = u"lerne koch n l\n"        // 1
                       u"  wenn n <= 0\n"         // 2

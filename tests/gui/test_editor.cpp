@@ -16,6 +16,7 @@
 #include "ProgramLines.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
+#include "TestPrograms.h"
 
 #include <QAction>
 #include <QFile>
@@ -35,15 +36,6 @@ namespace {
 
 using Command = ProgramEditor::Command;
 using Role = ProgramHighlighter::Role;
-
-// A recursive program small enough to follow by hand.
-const QString kCountDown = u"lerne f n\n"        // 1
-                           u"  wenn n > 0\n"     // 2
-                           u"    Move 10\n"      // 3
-                           u"    f n-1\n"        // 4
-                           u"  ende\n"           // 5
-                           u"ende\n"             // 6
-                           u"f 2\n"_s;           // 7
 
 // Two calls of a procedure with a loop, and statements between and after them.
 const QString kSquares = u"lerne quadrat s\n"    // 1

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -118,7 +120,8 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     checkTimer_ = new QTimer(this);
     checkTimer_->setSingleShot(true);
     checkTimer_->setInterval(kCheckDelayMs);
-    connect(checkTimer_, &QTimer::timeout, this, &ProgramEditor::CheckNow);
+    connect(checkTimer_, &QTimer::timeout, this, &ProgramEditor::CheckInBackground);
+    checkWatcher_ = new QFutureWatcher<QStringList>(this);
     // Only an edit of the text asks for a check: the highlighter's colouring after a check
     // changes formats, not the text, and must not start the next one.
     connect(view_->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -519,9 +522,43 @@ void ProgramEditor::Message(const QString& text)
 void ProgramEditor::CheckNow()
 {
     checkTimer_->stop();
+    ++checkGeneration_;  // a check still under way is stale now
     checkedText_ = Text();
-    const CheckResult checked = CheckProgram(checkedText_, &BuiltInFigures());
-    errors_ = checked.errors;
+    ShowErrors(CheckProgram(checkedText_, &BuiltInFigures()).errors);
+}
+
+void ProgramEditor::CheckInBackground()
+{
+    // One check at a time on a worker thread, so a large text never freezes the window; a
+    // check that a newer edit made stale runs out and its result is dropped, and the newest
+    // text is checked once the worker is free.
+    if (checkWatcher_->isRunning()) {
+        recheck_ = true;
+        return;
+    }
+    recheck_ = false;
+    const QString text = Text();
+    const std::uint64_t generation = ++checkGeneration_;
+    checkWatcher_->disconnect(this);
+    connect(checkWatcher_, &QFutureWatcher<QStringList>::finished, this, [this, text, generation] {
+        if (generation == checkGeneration_ && text == Text()) {
+            checkedText_ = text;
+            ShowErrors(checkWatcher_->result());
+        }
+        if (recheck_ && Text() != checkedText_)
+            CheckInBackground();
+    });
+    checkWatcher_->setFuture(QtConcurrent::run([text] { return CheckProgram(text, &BuiltInFigures()).errors; }));
+}
+
+bool ProgramEditor::CheckRunning() const
+{
+    return checkWatcher_->isRunning();
+}
+
+void ProgramEditor::ShowErrors(const QStringList& errors)
+{
+    errors_ = errors;
     static const QRegularExpression place(u"^Zeile (\\d+)(?:, Spalte (\\d+))?: "_s);
     std::vector<CodeView::Mark> marks;
     std::vector<ProgramHighlighter::Place> places;

@@ -15,6 +15,7 @@
 
 #include "RunSession.h"
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -65,8 +66,11 @@ public:
     // true when the text may go.
     bool MayDropChanges();
 
-    // Checking: at once (tests; otherwise kCheckDelayMs after typing stops).
+    // Checking: at once (before a run, and tests); otherwise kCheckDelayMs after typing stops,
+    // on a worker thread (CheckInBackground).
     void CheckNow();
+    void CheckInBackground();
+    bool CheckRunning() const;
     QStringList Errors() const { return errors_; }
     // Whether a check waits for typing to stop (only after an edit of the text).
     bool CheckPending() const;
@@ -132,6 +136,7 @@ private:
     void FillRecentMenu();
     void FillExamplesMenu();
     void Message(const QString& text);
+    void ShowErrors(const QStringList& errors);
 
     // RunSession::Host: the run shown (executing line, call stack, status, buttons), and the
     // waits, in which the editor's controls and keys act (in other windows only Esc and F5 to
@@ -167,6 +172,9 @@ private:
     QString name_;  // shown for a program without a file
     QStringList errors_;
     QString checkedText_;  // the text the errors are of
+    QFutureWatcher<QStringList>* checkWatcher_ = nullptr;
+    std::uint64_t checkGeneration_ = 0;  // of the newest check started
+    bool recheck_ = false;  // an edit came while a check ran
     QString summary_;
     std::function<void(bool)> pauseHook_;
     std::function<void(const QString&)> messenger_;

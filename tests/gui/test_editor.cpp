@@ -12,6 +12,8 @@
 #include "History.h"
 #include "PaintBox.h"
 #include "ProgramEditor.h"
+#include "Program.h"
+#include "ProgramFigures.h"
 #include "ProgramHighlighter.h"
 #include "ProgramLines.h"
 #include "ScriptReader.h"
@@ -240,6 +242,28 @@ TEST_F(EditorTest, OnlyAnEditOfTheTextAsksForACheck)
     editor->CheckNow();
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor->CheckPending());
+}
+
+// The check after typing runs on a worker thread; what it shows is always of the newest text,
+// however the edits and the checks interleave.
+TEST_F(EditorTest, BackgroundCheckShowsTheErrorsOfTheNewestText)
+{
+    QString big;
+    for (int i = 0; i < 800; ++i)
+        big += u"lerne p%1 a\n  Move a\nende\nMoev %1\n"_s.arg(i);
+    editor->SetProgram(big);
+    ASSERT_EQ(editor->Errors().size(), 800);
+    QTextCursor cursor(editor->View()->document());
+    for (const QString& typed : {u"Turn 5\n"_s, u"Trun 6\n"_s, u"setze = 1\n"_s}) {
+        cursor.insertText(typed);
+        editor->CheckInBackground();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->CheckRunning() && !editor->CheckPending(), 60000);
+    const QStringList want = CheckProgram(editor->Text(), &BuiltInFigures()).errors;
+    EXPECT_EQ(editor->Errors(), want);
+    EXPECT_EQ(editor->ErrorList()->count(), want.size());
+    ASSERT_FALSE(editor->View()->Marks().empty());
+    EXPECT_EQ(editor->View()->Marks().front().line, 2);  // Trun
 }
 
 TEST_F(EditorTest, EnterIndentsAfterBlockWordsAndEndeGoesBackToItsBlock)

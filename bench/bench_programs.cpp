@@ -3,6 +3,9 @@
 // interpreter on a bare turtle, beside the same figures called directly. Checking the program
 // is timed apart (it happens once per run, before anything is drawn).
 //
+// Refused texts (2 000 procedures and 20 000 unknown lines, about 1 MiB of several kinds of
+// faulty lines) show that checking grows with the text: each must take well under a second.
+//
 // Both draw the same segments (the program suite proves it pixel for pixel), so the ratio of
 // the times is what interpreting costs.
 #include "BenchSupport.h"
@@ -19,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -92,6 +96,50 @@ void Check(benchmark::State& state, const Case& c)
         benchmark::DoNotOptimize(CheckProgram(source, &BuiltInFigures()).program.code.data());
 }
 
+// Texts the checker refuses, of the size a user may paste: its work must grow with the text, not
+// with its square (the editor checks after every edit).
+QString ManyProceduresAndUnknownLines()
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("lerne prozedur%1 a\n  Move a\nende\n").arg(i);
+    for (int i = 0; i < 20000; ++i)
+        text += QStringLiteral("prozedurr%1 5\n").arg(i);
+    return text;
+}
+
+// About 1 MiB of `line` repeated (numbered where it holds %1).
+QString MiB(const QString& line)
+{
+    QString text;
+    for (int i = 0; text.size() + line.size() + 8 < kMaxProgramBytes; ++i)
+        text += line.contains(u"%1") ? line.arg(i) : line;
+    return text;
+}
+
+const struct {
+    const char* name;
+    std::function<QString()> text;
+} kRefused[] = {
+    {"2000Procedures20000UnknownLines", ManyProceduresAndUnknownLines},
+    {"MiB/UnknownCommands", [] { return MiB(QStringLiteral("Mvoe%1 10\n")); }},
+    {"MiB/ProceduresCalledWrongly", [] { return MiB(QStringLiteral("lerne p%1 a\nende\np%1\n")); }},
+    {"MiB/UnknownNames", [] { return MiB(QStringLiteral("Move laenge%1 + 1\n")); }},
+    {"MiB/OneLongLine", [] { return QStringLiteral("Move 0") + MiB(QStringLiteral("+x")); }},
+    {"MiB/OpenBlocks", [] { return MiB(QStringLiteral("wenn 1\n")); }},
+    {"MiB/BadCharacters", [] { return MiB(QStringLiteral("$")); }},
+};
+
+void CheckRefused(benchmark::State& state, std::size_t which)
+{
+    const QString source = kRefused[which].text();
+    qsizetype errors = 0;
+    for (auto _ : state)
+        errors = CheckProgram(source, &BuiltInFigures()).errors.size();
+    state.counters["errors"] = static_cast<double>(errors);
+    state.counters["KiB"] = static_cast<double>(source.toUtf8().size()) / 1024;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +153,12 @@ int main(int argc, char** argv)
     }
     bench::WithBestOf(benchmark::RegisterBenchmark("ProgramCheck/Drachen", Check, kCases[0]), 5)
         ->Unit(benchmark::kMicrosecond);
+    for (std::size_t k = 0; k < std::size(kRefused); ++k)
+        benchmark::RegisterBenchmark((std::string("ProgramCheckRefused/") + kRefused[k].name).c_str(), CheckRefused, k)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

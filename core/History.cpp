@@ -30,6 +30,15 @@ qsizetype History::Step::Bytes() const
     return pixels.sizeInBytes() + (record ? static_cast<qsizetype>(record->Bytes()) : 0);
 }
 
+qsizetype History::CountBytes() const
+{
+    qsizetype sum = 0;
+    for (const std::deque<Step>* steps : {&undo_, &redo_})
+        for (const Step& step : *steps)
+            sum += step.Bytes();
+    return sum;
+}
+
 void History::Begin(Canvas& canvas, const WindowSide& before)
 {
     if (!enabled_)

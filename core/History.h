@@ -76,6 +76,9 @@ public:
 
     int Steps() const { return static_cast<int>(undo_.size() + redo_.size()); }
     qsizetype Bytes() const { return bytes_; }
+    // The bytes its steps hold, counted afresh from every step (Bytes() is the running sum that
+    // every change of a step keeps up to date, and that the bound is tested against).
+    qsizetype CountBytes() const;
 
 private:
     struct Step {

@@ -4,13 +4,15 @@
 // fuzzer asks for a stop after a few polls, as Esc would, so loops that never end and figures
 // of depth 10000 end after some thousand commands.
 //
-// Checked: every check error and the run-time error is a "Zeile K…" line; a failed run keeps
+// Checked: every check error and the run-time error is a "Zeile K…" line; every accepted program
+// passes the verifier (operands, jump targets, stack depths); a failed run keeps
 // a call stack whose frames name their procedures; the heading stays a finite angle in
 // 0 … 360 and the pen colour is black again after the run. Sanitizers catch the rest.
 #include "Canvas.h"
 #include "Interpreter.h"
 #include "Program.h"
 #include "ProgramFigures.h"
+#include "ProgramVerifier.h"
 #include "UCTurtleK.h"
 
 #include <QGuiApplication>
@@ -58,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(error.startsWith(QStringLiteral("Zeile ")));
     if (!checked.Ok())
         return 0;
+    Check(VerifyProgram(checked.program, static_cast<int>(BuiltInFigures().Names().size())).isEmpty());
 
     static Canvas canvas(801, 701);
     TTurtle turtle(canvas);

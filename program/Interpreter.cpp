@@ -33,16 +33,6 @@ constexpr std::size_t kLocalsRoom = 1024;
 
 // The interpreter's opcodes: every Op, and then for the fused shapes of the common operators one
 // opcode per shape and operator, so that these get a handler each (no second dispatch on `sub`).
-#define QUELMO_FOR_EACH_OP(X)                                                                              \
-    X(PushConst) X(PushLocal) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(Neg) X(Eq) X(Ne) X(Lt) X(Le) X(Gt) X(Ge) \
-    X(Not) X(ToBool) X(JumpIfZeroKeep) X(JumpIfNonZeroKeep) X(Function) X(Store) X(Jump) X(JumpBack)        \
-    X(JumpIfFalse) X(RepeatInit) X(RepeatTest) X(Call) X(Return) X(ReturnValue) X(Halt) X(Move) X(Turn)     \
-    X(TurnTo) X(MoveTo) X(Towards) X(PenUp) X(PenDown) X(Home) X(Kreis) X(Text) X(Beispiel) X(PenColour)    \
-    X(FillColour) X(LocalConst) X(ConstLocal) X(LocalLocal) X(MoveLocal) X(MoveConst) X(TurnLocal)          \
-    X(TurnConst) X(LocalConstIf) X(ConstLocalIf) X(LocalLocalIf) X(MoveLocalConst) X(MoveConstLocal)        \
-    X(MoveLocalLocal) X(TurnLocalConst) X(TurnConstLocal) X(TurnLocalLocal) X(ArgConst) X(ArgLocal)         \
-    X(ArgLocalConst) X(ArgConstLocal) X(ArgLocalLocal) X(CallBound) X(FunctionLocal) X(MoveFunctionLocal)   \
-    X(TurnFunctionLocal)
 #define QUELMO_FOR_EACH_ARITHMETIC_FAMILY(X)                                                       \
     X(LocalConst) X(ConstLocal) X(LocalLocal) X(MoveLocalConst) X(MoveConstLocal) X(MoveLocalLocal) \
     X(TurnLocalConst) X(TurnConstLocal) X(TurnLocalLocal) X(ArgLocalConst) X(ArgConstLocal) X(ArgLocalLocal)
@@ -54,7 +44,6 @@ constexpr std::size_t kLocalsRoom = 1024;
     X(TurnConstLocal) X(ArgLocalConst) X(ArgConstLocal)
 #define QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(X) X(LocalConstIf) X(ConstLocalIf)
 #define QUELMO_OP(NAME) Op::NAME,
-constexpr Op kAllOps[] = {QUELMO_FOR_EACH_OP(QUELMO_OP)};
 constexpr Op kArithmeticFamilies[] = {QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_OP)};
 constexpr Op kConditionFamilies[] = {QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_OP)};
 constexpr Op kDoubleArithmeticFamilies[] = {QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(QUELMO_OP)};
@@ -62,8 +51,7 @@ constexpr Op kDoubleConditionFamilies[] = {QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMI
 #undef QUELMO_OP
 constexpr Op kArithmetic[] = {Op::Add, Op::Sub, Op::Mul, Op::Div};
 constexpr Op kComparisons[] = {Op::Eq, Op::Ne, Op::Lt, Op::Le, Op::Gt, Op::Ge};
-constexpr int kBaseOps = static_cast<int>(std::size(kAllOps));
-static_assert(kBaseOps == static_cast<int>(Op::TurnFunctionLocal) + 1, "every Op has its handler");
+constexpr int kBaseOps = static_cast<int>(kInstructionCount);
 constexpr int kArithmeticCodes = static_cast<int>(std::size(kArithmeticFamilies) * std::size(kArithmetic));
 constexpr int kConditionCodes = static_cast<int>(std::size(kConditionFamilies) * std::size(kComparisons));
 constexpr int kDoubleArithmeticCodes = static_cast<int>(std::size(kDoubleArithmeticFamilies) * std::size(kArithmetic));
@@ -208,7 +196,6 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
         callees_.push_back({p.entry, p.parameters, p.slotNames.size(), p.slotNames.size() + maxParameters_});
     pc_ = program_.procedures.front().entry;
     stackEnd_ = StackEnd();
-    localsEnd_ = locals_.data() + locals_.size();
     for (const long double c : program_.constants) {
         const double rounded = static_cast<double>(c);
         constants_.push_back({c, rounded, ProductMask(rounded)});
@@ -474,6 +461,9 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     Frame* frame = frames_.data() + frameCount_ - 1;  // the innermost frame
     double* locals = frame->locals;
     double* top = locals_.data() + localsTop_;  // where the next call's parameters are bound
+    // Until the step has passed the start of a statement: a step begins at one, except at the
+    // program's start when its first line is a loop (whose stop is its head's test, after the
+    // count), and that statement is the one the step runs, not where it ends.
     [[maybe_unused]] bool first = true;
     // The loop's state back into the members, where it leaves.
     const auto writeBack = [&] {
@@ -551,7 +541,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     };
 
     const void* labels[kCodes];
-#define QUELMO_LABEL(NAME) labels[static_cast<int>(Op::NAME)] = &&Do##NAME;
+#define QUELMO_LABEL(NAME, ...) labels[static_cast<int>(Op::NAME)] = &&Do##NAME;
 #define QUELMO_ARITHMETIC_LABELS(NAME)                     \
     labels[Code(Op::NAME, Op::Add)] = &&Do##NAME##Add; \
     labels[Code(Op::NAME, Op::Sub)] = &&Do##NAME##Sub; \
@@ -590,7 +580,7 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(QUELMO_DOUBLE_COMPARISON_LABELS)
 #undef QUELMO_DOUBLE_ARITHMETIC_LABELS
 #undef QUELMO_DOUBLE_COMPARISON_LABELS
-    QUELMO_FOR_EACH_OP(QUELMO_LABEL)
+    QUELMO_INSTRUCTIONS(QUELMO_LABEL)
     QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_ARITHMETIC_LABELS)
     QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_COMPARISON_LABELS)
 #undef QUELMO_LABEL
@@ -603,11 +593,13 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     do {                                                               \
         in = ip;                                                       \
         if constexpr (Stepping) {                                      \
-            if (in->statement && !first && frame - frames_.data() <= maxDepth) { \
-                leave(in);                                             \
-                return;                                                \
+            if (in->statement) {                                       \
+                if (!first && frame - frames_.data() <= maxDepth) {    \
+                    leave(in);                                         \
+                    return;                                            \
+                }                                                      \
+                first = false;                                         \
             }                                                          \
-            first = false;                                             \
         }                                                              \
         ++ip;                                                          \
         goto* labels[static_cast<std::uint8_t>(in->op)];               \
@@ -934,10 +926,10 @@ DoCallOpen:
                  .arg(Quoted(program_.procedures[static_cast<std::size_t>(in->a)].name), Thousands(kMaxCallDepth)));
     if (unfit_) [[unlikely]]
         RefuseParameter(unfitValue_, in->a, unfitParameter_);
-    if (top + p.room > localsEnd_) [[unlikely]] {
+    // The end is read from the vector itself (one load, as a copy of it would be), so no copy
+    // can be left pointing into the buffer a growth freed.
+    if (top + p.room > std::to_address(locals_.end())) [[unlikely]]
         GrowLocals(p.room, frame, locals, top);
-        localsEnd_ = locals_.data() + locals_.size();
-    }
     ++frame;
     *frame = {top, in->a, static_cast<std::int32_t>(ip - code), in->b != 0};
     locals = top;

@@ -146,7 +146,6 @@ private:
     // The most parameters a procedure has: locals_ always has this many slots above localsTop_,
     // where a call's arguments are bound before its frame opens.
     std::size_t maxParameters_ = 0;
-    double* localsEnd_ = nullptr;   // the end of locals_
     std::vector<Frame> frames_;  // room for the deepest recursion allowed; frameCount_ in use
     std::size_t frameCount_ = 0;
     // What a call needs of its procedure, by procedure.

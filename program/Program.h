@@ -13,6 +13,7 @@
 #pragma once
 
 #include "CanvasTypes.h"
+#include "Instructions.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,87 +42,6 @@ inline constexpr qsizetype kMaxProgramBytes = 1024 * 1024;
 inline constexpr int kMaxExpressionNesting = 100;
 // How many procedure calls may be active at once.
 inline constexpr int kMaxCallDepth = 10000;
-
-enum class Op : std::uint8_t {
-    PushConst,    // a: constant index
-    PushLocal,    // a: slot
-    Add,
-    Sub,
-    Mul,
-    Div,
-    Mod,
-    Neg,
-    Eq,
-    Ne,
-    Lt,
-    Le,
-    Gt,
-    Ge,
-    Not,
-    ToBool,         // 0 or 1
-    JumpIfZeroKeep, // a: target; leaves the value when jumping, pops it otherwise (und)
-    JumpIfNonZeroKeep,  // a: target (oder)
-    Function,     // a: Word of the function; b: number of values
-    Store,        // a: slot
-    Jump,         // a: target
-    JumpBack,     // a: target (a loop's way back: polls the host)
-    JumpIfFalse,  // a: target; pops the condition
-    RepeatInit,   // a: counter slot; pops the count
-    RepeatTest,   // a: counter slot; b: target when done
-    Call,         // a: procedure; b: 1 when its value is used
-    Return,       // stopp, or the end of a procedure
-    ReturnValue,  // rückgabe: pops the value
-    Halt,         // the end of the main program
-    Move,
-    Turn,
-    TurnTo,
-    MoveTo,
-    Towards,
-    PenUp,
-    PenDown,
-    Home,
-    Kreis,        // a: 1 when filled
-    Text,         // a: text index
-    Beispiel,     // a: figure index
-    PenColour,    // a: colour, or -1 for three values on the stack
-    FillColour,
-    // A binary operation (`sub`: Add … Ge) on two operands that need no stack of their own:
-    LocalConst,   // local slot a, constant b
-    ConstLocal,   // constant b, local slot a
-    LocalLocal,   // local slots a and b
-    // Move and Turn with their value in one instruction:
-    MoveLocal,    // a: slot
-    MoveConst,    // a: constant index
-    TurnLocal,    // a: slot
-    TurnConst,    // a: constant index
-    // A condition of LocalConst, ConstLocal or LocalLocal shape (`sub`: Add … Ge, operands as
-    // there) tested in place of the JumpIfFalse that follows it: jumps to that one's target
-    // when the value is 0, goes on after it otherwise.
-    LocalConstIf,
-    ConstLocalIf,
-    LocalLocalIf,
-    // Move and Turn of a value of LocalConst, ConstLocal or LocalLocal shape (`sub`, a, b as there):
-    MoveLocalConst,
-    MoveConstLocal,
-    MoveLocalLocal,
-    TurnLocalConst,
-    TurnConstLocal,
-    TurnLocalLocal,
-    // A call's argument of a shape that needs no stack (a constant, a local, or one fused
-    // operation: `sub`, a, b as there), bound as a double straight into parameter `arg` of the
-    // frame the CallBound after the arguments opens.
-    ArgConst,     // a: constant index
-    ArgLocal,     // a: slot
-    ArgLocalConst,
-    ArgConstLocal,
-    ArgLocalLocal,
-    CallBound,    // as Call, with the parameters already bound by Arg instructions
-    // runde, ganz or abs of a local (a: slot, b: Word of the function), and Move and Turn of one:
-    // the result of such a function of a double is a double, computed without the x87 unit.
-    FunctionLocal,
-    MoveFunctionLocal,
-    TurnFunctionLocal,
-};
 
 struct Instruction {
     Op op;

@@ -4,6 +4,7 @@
 // compiles every line.
 #include "Program.h"
 
+#include "ProgramVerifier.h"
 #include "ProgramWords.h"
 
 #include <QHash>
@@ -51,6 +52,15 @@ QString Code(const QString& line)
     return hash < 0 ? line : line.left(hash);
 }
 
+// A long number as a message quotes it: its first digits and how many there are in all.
+QString Shortened(const QString& digits)
+{
+    constexpr qsizetype kShown = 20;
+    if (digits.size() <= kShown + 10)
+        return digits;
+    return digits.left(kShown) + QStringLiteral("… (%1 Ziffern)").arg(digits.size());
+}
+
 // The tokens of a line; a character no token starts with is an error at its column.
 std::vector<Token> Tokenize(const QString& text, int firstColumn)
 {
@@ -86,7 +96,7 @@ std::vector<Token> Tokenize(const QString& text, int firstColumn)
             t.text = text.mid(i, j - i);
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
             if (ec != std::errc() || end != digits.data() + digits.size())
-                throw LineError{t.column, QStringLiteral("Die Zahl %1 ist zu groß.").arg(Quoted(t.text))};
+                throw LineError{t.column, QStringLiteral("Die Zahl %1 ist zu groß.").arg(Quoted(Shortened(t.text)))};
             i = j;
         } else if (NameStart(c)) {
             qsizetype j = i + 1;
@@ -138,10 +148,11 @@ struct Block {
 
 class Checker {
 public:
-    Checker(const FigureCatalog* figures) : figures_(figures)
+    explicit Checker(const FigureCatalog* catalog)
     {
-        if (figures_)
-            figureNames_ = figures_->Names();
+        if (catalog)
+            for (const QString& name : catalog->Names())
+                figures_.emplace_back(name);
     }
 
     CheckResult Check(const QString& source);
@@ -158,11 +169,10 @@ private:
     void FindProcedures(const QStringList& lines);
     void CheckLine(int lineNumber, const QString& line);
     void Statement(int lineNumber, std::vector<Token>& tokens, const QString& rawLine);
-    void Close(int lineNumber, const Token& at);
+    void Close(const Token& at);
     void TurtleStatement(Word word, std::vector<Token>& tokens, const QString& rawLine);
-    void Arguments(std::size_t from, std::vector<Token>& tokens, const QString& who, int minValues, int maxValues,
-                   const Token& at);
-    int CountArguments(std::size_t from, std::vector<Token>& tokens);
+    void Arguments(std::size_t from, const QString& who, int minValues, int maxValues, const Token& at);
+    int CountArguments(std::size_t from);
 
     // Expressions. `arguments`: a `-` with space before and none after ends the expression.
     void Expression(bool arguments);
@@ -173,7 +183,7 @@ private:
     void Sum(bool arguments);
     void Product(bool arguments);
     void Unary(bool arguments);
-    void Primary(bool arguments);
+    void Primary();
     void CallInExpression(const Token& name);
     void Variable(const Token& name);
     bool StartsNewArgument(bool arguments) const;
@@ -191,10 +201,11 @@ private:
 
     [[noreturn]] void Fail(const Token& at, const QString& message) { throw LineError{at.column, message}; }
     void Error(int line, int column, const QString& message);
-    QString Suggest(const QString& name, bool commands) const;
+    // " – meinten Sie »…«?" for a misspelt name, or nothing (also after the first 100 asks).
+    QString Suggest(const QString& name, bool commands);
+    QString SuggestFrom(const QString& name, std::span<const NameCandidate> candidates);
 
-    const FigureCatalog* figures_;
-    QStringList figureNames_;
+    std::vector<NameCandidate> figures_;  // the figures Beispiel may draw, in the catalog's order
     Program program_;
     std::vector<Pending> pending_;
     QHash<QString, int> procedureByKey_;
@@ -203,6 +214,7 @@ private:
     std::vector<Block> blocks_;
     int lineNumber_ = 0;
     int statementStart_ = 0;  // the first instruction of the statement being read
+    bool lineStops_ = true;   // whether stepping stops at the line's first instruction
     const std::vector<Token>* tokens_ = nullptr;
     std::size_t pos_ = 0;
     int nesting_ = 0;
@@ -215,6 +227,12 @@ private:
         QString message;
     };
     std::vector<Reported> errors_;
+    // The names a misspelling may be meant as, with their keys, made at the first ask.
+    int suggestionsLeft_ = 100;
+    bool candidatesReady_ = false;
+    std::vector<NameCandidate> procedureCandidates_;
+    std::vector<NameCandidate> commandCandidates_;   // statements and keywords
+    std::vector<NameCandidate> functionCandidates_;
 };
 
 void Checker::Error(int line, int column, const QString& message)
@@ -253,6 +271,29 @@ std::optional<long double> Folded(Op op, std::int32_t a, std::int32_t b, const l
         }
     default:
         return std::nullopt;
+    }
+}
+
+// The instruction of a turtle statement that takes its values from the stack.
+Op CommandOp(Word word)
+{
+    switch (word) {
+    case Word::Move:
+        return Op::Move;
+    case Word::Turn:
+        return Op::Turn;
+    case Word::TurnTo:
+        return Op::TurnTo;
+    case Word::MoveTo:
+        return Op::MoveTo;
+    case Word::Towards:
+        return Op::Towards;
+    case Word::PenUp:
+        return Op::PenUp;
+    case Word::PenDown:
+        return Op::PenDown;
+    default:
+        return Op::Home;
     }
 }
 
@@ -386,61 +427,11 @@ int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
             op = Op::CallBound;
         }
     }
-    int effect = 0;
-    switch (op) {
-    case Op::PushConst:
-    case Op::PushLocal:
-        effect = 1;
-        break;
-    case Op::Add:
-    case Op::Sub:
-    case Op::Mul:
-    case Op::Div:
-    case Op::Mod:
-    case Op::Eq:
-    case Op::Ne:
-    case Op::Lt:
-    case Op::Le:
-    case Op::Gt:
-    case Op::Ge:
-    case Op::JumpIfZeroKeep:
-    case Op::JumpIfNonZeroKeep:
-    case Op::Store:
-    case Op::JumpIfFalse:
-    case Op::RepeatInit:
-    case Op::ReturnValue:
-    case Op::Move:
-    case Op::Turn:
-    case Op::TurnTo:
-    case Op::Kreis:
-        effect = -1;
-        break;
-    case Op::MoveTo:
-    case Op::Towards:
-        effect = -2;
-        break;
-    case Op::Beispiel:
-        effect = -3;
-        break;
-    case Op::PenColour:
-    case Op::FillColour:
-        effect = a < 0 ? -3 : 0;
-        break;
-    case Op::Function:
-        effect = 1 - b;
-        break;
-    case Op::Call:
-        effect = -program_.procedures[static_cast<std::size_t>(a)].parameters + b;
-        break;
-    case Op::CallBound:
-        effect = b;
-        break;
-    default:
-        break;
-    }
-    scope_->depth += effect;
+    const Instruction in{.op = op, .a = a, .b = b, .line = lineNumber_};
+    const StackEffect effect = EffectOf(in, program_);
+    scope_->depth += effect.leaves - effect.takes;
     program_.maxStack = std::max(program_.maxStack, scope_->depth);
-    scope_->code.push_back({.op = op, .a = a, .b = b, .line = lineNumber_});
+    scope_->code.push_back(in);
     return Here() - 1;
 }
 
@@ -460,19 +451,35 @@ int Checker::NewSlot(const QString& name)
     return slot;
 }
 
-QString Checker::Suggest(const QString& name, bool commands) const
+QString Checker::Suggest(const QString& name, bool commands)
 {
-    std::vector<QString> candidates;
-    for (const Procedure& p : program_.procedures)
-        if (&p != &program_.procedures.front())
-            candidates.push_back(p.name);
-    for (const WordInfo& w : ProgramWords())
-        if (commands ? w.kind != WordKind::Function : w.kind == WordKind::Function)
-            candidates.push_back(QString::fromUtf16(w.spelling));
+    // Only the first errors get a suggestion: each asks for one over every name of the program,
+    // and a text of many faulty lines would otherwise take time by the square of its size.
+    if (suggestionsLeft_ == 0)
+        return QString();
+    if (!candidatesReady_) {
+        for (const Procedure& p : program_.procedures)
+            if (&p != &program_.procedures.front())
+                procedureCandidates_.emplace_back(p.name);
+        for (const WordInfo& w : ProgramWords())
+            (w.kind == WordKind::Function ? functionCandidates_ : commandCandidates_).emplace_back(QString::fromUtf16(w.spelling));
+        candidatesReady_ = true;
+    }
+    std::vector<NameCandidate> candidates = procedureCandidates_;
+    const std::vector<NameCandidate>& words = commands ? commandCandidates_ : functionCandidates_;
+    candidates.insert(candidates.end(), words.begin(), words.end());
     if (!commands)
         for (const QString& slot : program_.procedures[static_cast<std::size_t>(scope_->procedure)].slotNames)
             if (!slot.isEmpty())
-                candidates.push_back(slot);
+                candidates.emplace_back(slot);
+    return SuggestFrom(name, candidates);
+}
+
+QString Checker::SuggestFrom(const QString& name, std::span<const NameCandidate> candidates)
+{
+    if (suggestionsLeft_ == 0)
+        return QString();
+    --suggestionsLeft_;
     const QString nearest = NearestName(name, candidates);
     return nearest.isEmpty() ? QString() : QStringLiteral(" – meinten Sie %1?").arg(Quoted(nearest));
 }
@@ -656,7 +663,7 @@ void Checker::CheckLine(int lineNumber, const QString& line)
             if (*w == Word::Wenn || *w == Word::Wiederhole || *w == Word::Solange || *w == Word::Lerne)
                 blocks_.push_back({*w == Word::Lerne ? BlockKind::Lerne : BlockKind::Wenn, lineNumber, 1, -1, -1, -1, false, true});
             else if (*w == Word::Ende && !blocks_.empty())
-                Close(lineNumber, Token{});
+                Close(Token{});
         }
         return;
     }
@@ -664,6 +671,7 @@ void Checker::CheckLine(int lineNumber, const QString& line)
         return;
     const int first = Here();
     statementStart_ = first;
+    lineStops_ = true;
     scope_->depth = 0;
     try {
         Statement(lineNumber, tokens, line);
@@ -672,8 +680,10 @@ void Checker::CheckLine(int lineNumber, const QString& line)
     }
     scope_->depth = 0;
     // A loop's head is where stepping stops on every round (see Statement); other statements
-    // start at their first instruction.
-    if (Here() > first) {
+    // start at their first instruction. The jump of `sonst` is no statement of its own: after a
+    // `wenn` branch stepping goes on after its `ende` (a stop at `sonst` would read as if the
+    // other branch ran). A loop's `ende` is one: it shows the way back before the next round.
+    if (Here() > first && lineStops_) {
         bool marked = false;
         for (int k = first; k < Here(); ++k)
             marked = marked || scope_->code[static_cast<std::size_t>(k)].statement;
@@ -704,11 +714,12 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         if (found == procedureByKey_.end()) {
             if (scope_->slotByKey.contains(NameKey(head.text)))
                 Fail(head, QStringLiteral("%1 ist eine Variable, kein Befehl.").arg(Quoted(head.text)));
-            Fail(head, QStringLiteral("Unbekannter Befehl %1%2").arg(Quoted(head.text), Suggest(head.text, true)) +
-                           (Suggest(head.text, true).isEmpty() ? QStringLiteral(".") : QString()));
+            const QString suggestion = Suggest(head.text, true);
+            Fail(head, QStringLiteral("Unbekannter Befehl %1").arg(Quoted(head.text)) +
+                           (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
         }
         const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
-        Arguments(1, tokens, p.name, p.parameters, p.parameters, head);
+        Arguments(1, p.name, p.parameters, p.parameters, head);
         Emit(Op::Call, *found, 0);
         return;
     }
@@ -780,7 +791,7 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
     }
     case Word::Ende:
         ExpectEnd();
-        Close(lineNumber, head);
+        Close(head);
         return;
     case Word::Sonst: {
         ExpectEnd();
@@ -791,6 +802,7 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         if (b.ignored)
             return;
         b.elseJump = Emit(Op::Jump);
+        lineStops_ = false;
         if (b.jumpFrom >= 0)
             Patch(b.jumpFrom);
         return;
@@ -863,13 +875,12 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
     }
 }
 
-void Checker::Close(int lineNumber, const Token& at)
+void Checker::Close(const Token& at)
 {
     if (blocks_.empty())
         Fail(at, QStringLiteral("%1 ohne offenen Block.").arg(Quoted(at.text.isEmpty() ? QStringLiteral("ende") : at.text)));
     const Block b = blocks_.back();
     blocks_.pop_back();
-    (void)lineNumber;
     if (b.ignored) {
         return;
     }
@@ -899,7 +910,7 @@ void Checker::Close(int lineNumber, const Token& at)
     }
 }
 
-int Checker::CountArguments(std::size_t from, std::vector<Token>& tokens)
+int Checker::CountArguments(std::size_t from)
 {
     // Checks and compiles the arguments, counting them.
     pos_ = from;
@@ -910,14 +921,12 @@ int Checker::CountArguments(std::size_t from, std::vector<Token>& tokens)
         Expression(true);
         ++count;
     }
-    (void)tokens;
     return count;
 }
 
-void Checker::Arguments(std::size_t from, std::vector<Token>& tokens, const QString& who, int minValues, int maxValues,
-                        const Token& at)
+void Checker::Arguments(std::size_t from, const QString& who, int minValues, int maxValues, const Token& at)
 {
-    const int count = CountArguments(from, tokens);
+    const int count = CountArguments(from);
     if (count < minValues || count > maxValues) {
         const QString expected =
             minValues == maxValues ? Values(minValues) : QStringLiteral("%1 bis %2").arg(Values(minValues), Values(maxValues));
@@ -945,7 +954,7 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
             filled = true;
             tokens.erase(tokens.end() - 2);
         }
-        Arguments(1, tokens, name, 1, 1, head);
+        Arguments(1, name, 1, 1, head);
         Emit(Op::Kreis, filled ? 1 : 0);
         return;
     }
@@ -965,21 +974,20 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
         if (figure.isEmpty())
             Fail(figureToken, QStringLiteral("Nach %1 fehlt der Name einer Figur.").arg(Quoted(head.text)));
         int index = -1;
-        for (qsizetype k = 0; k < figureNames_.size(); ++k)
-            if (NameKey(figureNames_[k]) == NameKey(figure))
+        const QString figureKey = NameKey(figure);
+        for (std::size_t k = 0; k < figures_.size(); ++k)
+            if (figures_[k].key == figureKey)
                 index = static_cast<int>(k);
         if (index < 0) {
-            const std::vector<QString> names(figureNames_.begin(), figureNames_.end());
-            const QString nearest = NearestName(figure, names);
-            Fail(figureToken, QStringLiteral("Unbekannte Figur %1%2").arg(Quoted(figure))
-                                  .arg(nearest.isEmpty() ? QStringLiteral(".")
-                                                         : QStringLiteral(" – meinten Sie %1?").arg(Quoted(nearest))));
+            const QString suggestion = SuggestFrom(figure, figures_);
+            Fail(figureToken, QStringLiteral("Unbekannte Figur %1").arg(Quoted(figure)) +
+                                  (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
         }
         // The values follow the figure's name.
         std::size_t from = 1;
         while (from < tokens.size() && tokens[from].kind != Token::End && tokens[from].column <= end)
             ++from;
-        Arguments(from, tokens, name, 3, 3, head);
+        Arguments(from, name, 3, 3, head);
         Emit(Op::Beispiel, index);
         return;
     }
@@ -990,18 +998,17 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
             !procedureByKey_.contains(NameKey(tokens[1].text))) {
             const std::optional<RgbColour> colour = FindColour(tokens[1].text);
             if (!colour) {
-                std::vector<QString> names;
+                std::vector<NameCandidate> names;
                 for (const NamedColour& c : ProgramColours())
-                    names.push_back(QString::fromUtf16(c.name));
-                const QString nearest = NearestName(tokens[1].text, names);
-                Fail(tokens[1], QStringLiteral("Unbekannte Farbe %1%2").arg(Quoted(tokens[1].text))
-                                    .arg(nearest.isEmpty() ? QStringLiteral(".")
-                                                           : QStringLiteral(" – meinten Sie %1?").arg(Quoted(nearest))));
+                    names.emplace_back(QString::fromUtf16(c.name));
+                const QString suggestion = SuggestFrom(tokens[1].text, names);
+                Fail(tokens[1], QStringLiteral("Unbekannte Farbe %1").arg(Quoted(tokens[1].text)) +
+                                    (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
             }
             Emit(op, static_cast<std::int32_t>(*colour));
             return;
         }
-        const int count = CountArguments(1, tokens);
+        const int count = CountArguments(1);
         if (count != 3)
             Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2.").arg(Quoted(name)).arg(count));
         Emit(op, -1);
@@ -1010,9 +1017,8 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
     default:
         break;
     }
-    Arguments(1, tokens, name, info.minValues, info.maxValues, head);
-    static constexpr Op kOps[] = {Op::Move, Op::Turn, Op::TurnTo, Op::MoveTo, Op::Towards, Op::PenUp, Op::PenDown, Op::Home};
-    Emit(kOps[static_cast<int>(word) - static_cast<int>(Word::Move)]);
+    Arguments(1, name, info.minValues, info.maxValues, head);
+    Emit(CommandOp(word));
 }
 
 // ---- expressions -----------------------------------------------------------------------------
@@ -1135,12 +1141,11 @@ void Checker::Unary(bool arguments)
             Emit(Op::Neg);
         return;
     }
-    Primary(arguments);
+    Primary();
 }
 
-void Checker::Primary(bool arguments)
+void Checker::Primary()
 {
-    (void)arguments;
     const Token t = Next();
     switch (t.kind) {
     case Token::Number:
@@ -1245,7 +1250,15 @@ void Checker::Variable(const Token& name)
 CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
 {
     Checker checker(figures);
-    return checker.Check(source);
+    CheckResult result = checker.Check(source);
+    if constexpr (kVerifyPrograms) {
+        if (result.Ok()) {
+            const QString problem = VerifyProgram(result.program, figures ? static_cast<int>(figures->Names().size()) : 0);
+            if (!problem.isEmpty())
+                qFatal("The checker made an unsound program: %s", qPrintable(problem));
+        }
+    }
+    return result;
 }
 
 QString FormatNumber(long double value)

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,47 +24,61 @@ enum class WordKind : std::uint8_t {
     Function,   // a function used in expressions: name(a; b)
 };
 
+// The words, each once: X(Name, kind, spelling, fewest values, most values, example, meaning).
+// The enum Word and the table of WordInfo rows are both made from this list, so a word cannot
+// have a row out of place or none at all.
+#define QUELMO_PROGRAM_WORDS(X)                                                                                       \
+    /* Keywords. */                                                                                                   \
+    X(Lerne, Keyword, u"lerne", 0, 0, u"lerne quadrat l", u"Beginnt eine Prozedur mit ihren Parametern.")              \
+    X(Ende, Keyword, u"ende", 0, 0, u"ende", u"Schließt eine Prozedur oder einen Block.")                              \
+    X(Wiederhole, Keyword, u"wiederhole", 1, 1, u"wiederhole 4", u"Wiederholt den Block so oft wie angegeben.")        \
+    X(Solange, Keyword, u"solange", 1, 1, u"solange l > 1", u"Wiederholt den Block, solange die Bedingung gilt.")      \
+    X(Wenn, Keyword, u"wenn", 1, 1, u"wenn n <= 0", u"Führt den Block nur aus, wenn die Bedingung gilt.")              \
+    X(Sonst, Keyword, u"sonst", 0, 0, u"sonst", u"Beginnt den Block, der gilt, wenn die Bedingung nicht gilt.")        \
+    X(Setze, Keyword, u"setze", 1, 1, u"setze a = l / 2", u"Gibt einer Variablen der Prozedur einen Wert.")            \
+    X(Rueckgabe, Keyword, u"rückgabe", 1, 1, u"rückgabe n * 2", u"Beendet die Prozedur und liefert einen Wert.")       \
+    X(Stopp, Keyword, u"stopp", 0, 0, u"stopp", u"Beendet die Prozedur sofort.")                                       \
+    X(Und, Keyword, u"und", 0, 0, u"wenn n > 0 und l > 1", u"Beide Bedingungen gelten.")                               \
+    X(Oder, Keyword, u"oder", 0, 0, u"wenn n = 0 oder l < 1", u"Mindestens eine Bedingung gilt.")                      \
+    X(Nicht, Keyword, u"nicht", 0, 0, u"wenn nicht n = 0", u"Die Bedingung gilt nicht.")                               \
+    X(Mod, Keyword, u"mod", 0, 0, u"wenn n mod 2 = 1", u"Rest der Division.")                                          \
+    X(Gefuellt, Keyword, u"gefüllt", 0, 0, u"Kreis 20 gefüllt", u"Füllt den Kreis mit der Füllfarbe.")                 \
+    /* Turtle statements. */                                                                                          \
+    X(Move, Statement, u"Move", 1, 1, u"Move 100", u"Bewegt die Turtle vorwärts (negativ: rückwärts).")                \
+    X(Turn, Statement, u"Turn", 1, 1, u"Turn 90", u"Dreht die Turtle um den Winkel nach links.")                       \
+    X(TurnTo, Statement, u"TurnTo", 1, 1, u"TurnTo 0", u"Dreht die Turtle in die angegebene Richtung.")                \
+    X(MoveTo, Statement, u"MoveTo", 2, 2, u"MoveTo 0 -100", u"Bewegt die Turtle zum Punkt X Y.")                       \
+    X(Towards, Statement, u"Towards", 2, 2, u"Towards 100 100", u"Dreht die Turtle zum Punkt X Y.")                    \
+    X(PenUp, Statement, u"PenUp", 0, 0, u"PenUp", u"Hebt den Stift: Bewegungen zeichnen nicht.")                       \
+    X(PenDown, Statement, u"PenDown", 0, 0, u"PenDown", u"Senkt den Stift: Bewegungen zeichnen.")                      \
+    X(Home, Statement, u"Home", 0, 0, u"Home", u"Bringt die Turtle zur Mitte.")                                        \
+    X(Kreis, Statement, u"Kreis", 1, 1, u"Kreis 30 gefüllt", u"Zeichnet einen Kreis um die Turtle.")                   \
+    X(Text, Statement, u"Text", 0, 0, u"Text Hallo Welt", u"Schreibt den Rest der Zeile an die Turtle.")               \
+    X(Beispiel, Statement, u"Beispiel", 3, 3, u"Beispiel Koch-Kurve 3 300 45",                                         \
+      u"Zeichnet eine eingebaute Figur mit Tiefe, Länge und Winkel.")                                                 \
+    X(Stiftfarbe, Statement, u"Stiftfarbe", 1, 3, u"Stiftfarbe rot", u"Farbe der Linien: Name oder drei Werte 0–255.") \
+    X(Fuellfarbe, Statement, u"Füllfarbe", 1, 3, u"Füllfarbe 0 128 255",                                               \
+      u"Farbe gefüllter Kreise: Name oder drei Werte 0–255.")                                                          \
+    /* Functions. */                                                                                                  \
+    X(Wurzel, Function, u"wurzel", 1, 1, u"Move l / wurzel(2)", u"Quadratwurzel.")                                     \
+    X(Sin, Function, u"sin", 1, 1, u"Move 100 * sin(30)", u"Sinus eines Winkels in Grad.")                             \
+    X(Cos, Function, u"cos", 1, 1, u"Move 100 * cos(60)", u"Kosinus eines Winkels in Grad.")                           \
+    X(Tan, Function, u"tan", 1, 1, u"Move 100 * tan(45)", u"Tangens eines Winkels in Grad.")                           \
+    X(Abs, Function, u"abs", 1, 1, u"Move abs(x)", u"Betrag.")                                                         \
+    X(Runde, Function, u"runde", 1, 1, u"Move runde(l)", u"Rundet zur nächsten ganzen Zahl, bei ,5 zur geraden.")      \
+    X(Ganz, Function, u"ganz", 1, 1, u"wiederhole ganz(360 / w)", u"Ganzzahliger Teil (Nachkommastellen fallen weg).") \
+    X(Min, Function, u"min", 2, 2, u"Move min(l; 100)", u"Der kleinere von zwei Werten.")                              \
+    X(Max, Function, u"max", 2, 2, u"Move max(l; 1)", u"Der größere von zwei Werten.")
+
 enum class Word : std::uint8_t {
-    // Keywords.
-    Lerne,
-    Ende,
-    Wiederhole,
-    Solange,
-    Wenn,
-    Sonst,
-    Setze,
-    Rueckgabe,
-    Stopp,
-    Und,
-    Oder,
-    Nicht,
-    Mod,
-    Gefuellt,
-    // Turtle statements.
-    Move,
-    Turn,
-    TurnTo,
-    MoveTo,
-    Towards,
-    PenUp,
-    PenDown,
-    Home,
-    Kreis,
-    Text,
-    Beispiel,
-    Stiftfarbe,
-    Fuellfarbe,
-    // Functions.
-    Wurzel,
-    Sin,
-    Cos,
-    Tan,
-    Abs,
-    Runde,
-    Ganz,
-    Min,
-    Max,
+#define QUELMO_WORD_NAME(NAME, ...) NAME,
+    QUELMO_PROGRAM_WORDS(QUELMO_WORD_NAME)
+#undef QUELMO_WORD_NAME
 };
+
+#define QUELMO_WORD_ONE(...) +1
+inline constexpr std::size_t kWordCount = 0 QUELMO_PROGRAM_WORDS(QUELMO_WORD_ONE);
+#undef QUELMO_WORD_ONE
 
 struct WordInfo {
     Word word;
@@ -93,6 +108,14 @@ struct NamedColour {
 std::span<const NamedColour> ProgramColours();
 std::optional<RgbColour> FindColour(const QString& name);
 
+// A name that a misspelt one may be meant as, with its key made once: a checker that asks for
+// suggestions for many errors compares against the same names each time.
+struct NameCandidate {
+    NameCandidate(QString text);  // implicit: a list of names converts
+    QString name;
+    QString key;  // NameKey(name)
+};
+
 // The candidate closest to `name` by edit distance (compared by NameKey), if it is close
 // enough to be a likely misspelling; empty otherwise.
-QString NearestName(const QString& name, std::span<const QString> candidates);
+QString NearestName(const QString& name, std::span<const NameCandidate> candidates);

@@ -124,11 +124,13 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
             return fail(u"das Skript auf der Standardeingabe ist größer als 16 MiB"_s);
         if (const std::optional<QString> notText = NotScriptText(bytes))
             return fail(u"das Skript auf der Standardeingabe "_s + *notText);
-    } else if (const std::optional<QString> unread = ReadScriptFile(scriptName, bytes)) {
-        return fail(u"Skriptdatei „"_s + scriptName + u"“ "_s + *unread);
+    }
+    const bool isProgram = scriptName != u"-" && scriptName.endsWith(u".qprog"_s, Qt::CaseInsensitive);
+    if (scriptName != u"-") {
+        if (const std::optional<QString> unread = ReadScriptFile(scriptName, bytes))
+            return fail((isProgram ? u"Programmdatei „"_s : u"Skriptdatei „"_s) + scriptName + u"“ "_s + *unread);
     }
     // A program is checked whole before the window exists, like a script.
-    const bool isProgram = scriptName != u"-" && scriptName.endsWith(u".qprog"_s, Qt::CaseInsensitive);
     const QString programSource = isProgram ? QString::fromUtf8(bytes) : QString();
     if (isProgram) {
         const CheckResult checked = CheckProgram(programSource, &BuiltInFigures());

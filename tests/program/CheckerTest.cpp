@@ -131,15 +131,63 @@ TEST(Checker, BoundsExpressionNestingAndSourceSize)
         flat += QStringLiteral("+1");
     EXPECT_TRUE(Errors(flat).isEmpty());
 
-    const QString huge(kMaxProgramBytes + 1, u'#');
-    EXPECT_EQ(Errors(huge), QStringList{QStringLiteral("Zeile 1, Spalte 1: Das Programm ist länger als 1 MiB.")});
+    // The limit counts the text's bytes in UTF-8: exactly 1 MiB is a program, one byte more is not,
+    // also where letters take two bytes each.
+    const QString tooLong = QStringLiteral("Zeile 1, Spalte 1: Das Programm ist länger als 1 MiB.");
+    const auto sized = [](qsizetype bytes, QChar filler, qsizetype fillerBytes) {
+        const QString head = QStringLiteral("Move 1\n#");
+        QString text = head + QString((bytes - head.size()) / fillerBytes, filler);
+        text += QString((bytes - head.size()) % fillerBytes, u'#');
+        return text;
+    };
+    for (const auto& [filler, fillerBytes] : {std::pair{QChar(u'#'), 1}, std::pair{QChar(u'ä'), 2}}) {
+        SCOPED_TRACE(fillerBytes);
+        const QString exact = sized(kMaxProgramBytes, filler, fillerBytes);
+        ASSERT_EQ(exact.toUtf8().size(), kMaxProgramBytes);
+        EXPECT_EQ(Errors(exact), QStringList());
+        const QString over = sized(kMaxProgramBytes + 1, filler, fillerBytes);
+        ASSERT_EQ(over.toUtf8().size(), kMaxProgramBytes + 1);
+        EXPECT_EQ(Errors(over), QStringList{tooLong});
+    }
+}
+
+// A number too large for the evaluation is quoted by its first digits and its length, not whole.
+TEST(Checker, ATooLargeNumberIsQuotedShort)
+{
+    const QStringList errors = Errors(QStringLiteral("Move 7") + QString(4999, u'0') + u'\n');
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.front(), QStringLiteral("Zeile 1, Spalte 6: Die Zahl »70000000000000000000… (5000 Ziffern)« ist zu groß."));
+}
+
+// Only the first 100 errors get a suggestion for a misspelt name: each compares the name with
+// every name of the program, so that many faulty lines of a long program stay cheap to check.
+TEST(Checker, OnlyTheFirstHundredErrorsGetASuggestion)
+{
+    QString source;
+    for (int i = 0; i < 150; ++i)
+        source += i % 2 == 0 ? QStringLiteral("Mvoe 1\n") : QStringLiteral("Move wurzl(4)\n");
+    const QStringList errors = Errors(source);
+    ASSERT_EQ(errors.size(), 150);
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(errors[i].contains(QStringLiteral(" – meinten Sie ")), i < 100) << errors[i].toStdString();
+    }
 }
 
 TEST(Checker, WordTableNamesEveryWordOnceWithAnExample)
 {
+    // No word without a row, and no row without a spelling: an empty text is no word (a comment
+    // or an empty line starts with none).
+    ASSERT_EQ(ProgramWords().size(), kWordCount);
+    EXPECT_EQ(FindWord(QString()), std::nullopt);
+    EXPECT_EQ(FindWord(QStringLiteral("")), std::nullopt);
     QStringList seen;
-    for (const WordInfo& w : ProgramWords()) {
+    for (std::size_t k = 0; k < ProgramWords().size(); ++k) {
+        const WordInfo& w = ProgramWords()[k];
         const QString spelling = QString::fromUtf16(w.spelling);
+        EXPECT_EQ(static_cast<std::size_t>(w.word), k);
+        EXPECT_FALSE(spelling.isEmpty()) << k;
+        EXPECT_FALSE(QString::fromUtf16(w.meaning).isEmpty()) << k;
         EXPECT_EQ(FindWord(spelling), w.word) << spelling.toStdString();
         EXPECT_FALSE(seen.contains(NameKey(spelling))) << spelling.toStdString();
         seen << NameKey(spelling);

@@ -4,6 +4,8 @@
 #include "ProgramSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -47,6 +49,11 @@ TEST(Interpreter, EvaluatesOperatorsFunctionsAndPrecedence)
         {"7 mod 3", 1},
         {"-7 mod 3", 2},
         {"7 mod -3", -2},
+        // A remainder of zero keeps its sign rule out of it: no divisor is added to zero.
+        {"6 mod -3", 0},
+        {"-6 mod 3", 0},
+        {"x mod -3", 0},
+        {"12 mod -x", 0},
         {"7,5 mod 2", 1.5},
         {"1,5 + 1.5", 3},
         {"3 = 3", 1},
@@ -79,7 +86,7 @@ TEST(Interpreter, EvaluatesOperatorsFunctionsAndPrecedence)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.expression);
-        const std::optional<double> v = Evaluate(QString::fromUtf8(c.expression));
+        const std::optional<double> v = Evaluate(QString::fromUtf8(c.expression), QStringLiteral("setze x = 6\n"));
         ASSERT_TRUE(v.has_value());
         EXPECT_DOUBLE_EQ(*v, c.value);
     }
@@ -544,6 +551,152 @@ TEST(Interpreter, TextAndCircleStandWhereTheButtonsPutThem)
     EXPECT_EQ(board.t.GetY(), board.t.OriginY() + 21);
     EXPECT_NE(board.canvas.Image().copy(board.t.OriginX() + 10, board.t.OriginY() + 21, 120, 14),
               QImage(120, 14, board.canvas.Image().format()));
+}
+
+}  // namespace
+
+namespace {
+
+// A call's arguments go to the parameters in the call's order, whichever slots of the caller
+// they come from: here y (the caller's second slot) is the first argument.
+TEST(Interpreter, ArgumentsBindInTheCallsOrderNotTheirSlotsOrder)
+{
+    const struct {
+        const char* call;
+        double moved;
+        double heading;
+    } kCases[] = {
+        {"f y x", 90, 10},          // two variables, each as it is
+        {"f x y", 10, 90},
+        {"f y + 0 x * 1", 90, 10},  // each with one operation on a constant
+        {"f 2 * y x - 0", 180, 10},
+        {"f y 5", 90, 5},           // a variable and a constant
+        {"f (y) (x) + 0 * f2(1)", 90, 10},  // through the value stack (a call among the arguments)
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.call);
+        Board board;
+        const Ran ran = RunSource(QStringLiteral("lerne f a b\n  Move a\n  Turn b\nende\nlerne f2 q\n  rückgabe q\nende\n"
+                                                 "setze x = 10\nsetze y = 90\n") +
+                                      QString::fromUtf8(c.call) + u'\n',
+                                  board.t);
+        ASSERT_EQ(ran.status, Interpreter::Status::Finished) << ran.error.toStdString();
+        EXPECT_DOUBLE_EQ(board.t.GetX() - board.t.OriginX(), c.moved);
+        EXPECT_DOUBLE_EQ(board.t.GetHeading(), c.heading);
+    }
+}
+
+// The largest double is 2^1024 - 2^971; halfway from it to 2^1024 a value rounds to even, which
+// is 2^1024: infinite. So the midpoint itself is refused, and a value just below it is bound
+// as the largest double, wherever a value becomes a double.
+TEST(Interpreter, TheMidpointBeyondTheLargestDoubleIsRefused)
+{
+    const long double midpoint = std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970);
+    const long double below = midpoint - std::ldexp(1.0L, 960);
+    const auto digits = [](long double v) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.0Lf", v);  // whole numbers print exactly
+        return QString::fromLatin1(text);
+    };
+    const struct {
+        const char* statement;  // %1: the value
+        const char* refused;    // the message for the midpoint
+    } kPlaces[] = {
+        {"setze x = %1", "Der Wert für »x« ist zu groß."},
+        {"setze x = 1 * %1", "Der Wert für »x« ist zu groß."},
+        {"Move %1", "Der Wert für »Move« ist zu groß."},
+        {"Move %1 + 0 * e", "Der Wert für »Move« ist zu groß."},
+        {"f %1", "Der Wert für »a« von »f« ist zu groß."},
+        {"f %1 + 0 * e", "Der Wert für »a« von »f« ist zu groß."},
+    };
+    for (const auto& place : kPlaces) {
+        for (const bool atMidpoint : {true, false}) {
+            SCOPED_TRACE(std::string(place.statement) + (atMidpoint ? " (midpoint)" : " (below)"));
+            Board board;
+            const QString source = QStringLiteral("lerne f a\n  setze x = a\nende\nsetze e = 1\nPenUp\n") +
+                                   QString::fromUtf8(place.statement).arg(digits(atMidpoint ? midpoint : below)) + u'\n';
+            const Ran ran = RunSource(source, board.t);
+            if (atMidpoint) {
+                EXPECT_EQ(ran.status, Interpreter::Status::Failed);
+                EXPECT_EQ(ran.error, QStringLiteral("Zeile 6: ") + QString::fromUtf8(place.refused));
+            } else {
+                EXPECT_EQ(ran.status, Interpreter::Status::Finished) << ran.error.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(*Evaluate(digits(below)), std::numeric_limits<double>::max());
+}
+
+// A colour's values are rounded to the nearest whole number (half to even), not cut off.
+TEST(Interpreter, ColourValuesAreRoundedNotTruncated)
+{
+    const struct {
+        const char* values;
+        QRgb pixel;
+    } kCases[] = {
+        {"0 0 127,6", qRgb(0, 0, 128)},
+        {"0,5 1,5 254,5", qRgb(0, 2, 254)},
+        {"99,49 0 255", qRgb(99, 0, 255)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.values);
+        Board board;
+        ASSERT_EQ(RunSource(QStringLiteral("Stiftfarbe %1\nMove 50\n").arg(QString::fromUtf8(c.values)), board.t).status,
+                  Interpreter::Status::Finished);
+        EXPECT_EQ(board.canvas.Image().pixel(board.t.OriginX() + 20, board.t.OriginY()), c.pixel);
+    }
+}
+
+// Stepping stops only on statements that run: after a `wenn` branch the next stop is the
+// statement after its `ende` (never `sonst`, which would read as if the other branch ran); a
+// loop shows its head before each round and its `ende` after it, and a program that begins
+// with a loop does not stop twice on its first line.
+TEST(Interpreter, SteppingStopsOnlyOnStatementsThatRun)
+{
+    const QString ifElse = QStringLiteral(
+        "setze n = %1\n"  // 1
+        "wenn n > 0\n"    // 2
+        "  Move 10\n"     // 3
+        "  Turn 5\n"      // 4
+        "sonst\n"         // 5
+        "  Move 20\n"     // 6
+        "ende\n"          // 7
+        "Turn 90\n");     // 8
+    const QString inProcedure = QStringLiteral(
+        "lerne f n\n"     // 1
+        "  wenn n > 0\n"  // 2
+        "    Move 10\n"   // 3
+        "  sonst\n"       // 4
+        "    Move 20\n"   // 5
+        "  ende\n"        // 6
+        "ende\n"          // 7
+        "f %1\n"          // 8
+        "Turn 90\n");     // 9
+    const struct {
+        QString source;
+        std::vector<int> lines;
+    } kCases[] = {
+        {ifElse.arg(1), {1, 2, 3, 4, 8}},
+        {ifElse.arg(0), {1, 2, 6, 8}},
+        {inProcedure.arg(1), {8, 2, 3, 7, 9}},
+        {inProcedure.arg(0), {8, 2, 5, 7, 9}},
+        {QStringLiteral("wiederhole 2\n  Move 1\n  Turn 1\nende\nTurn 90\n"), {1, 2, 3, 4, 1, 2, 3, 4, 1, 5}},
+        {QStringLiteral("setze i = 0\nsolange i < 2\n  setze i = i + 1\nende\nTurn 90\n"), {1, 2, 3, 4, 2, 3, 4, 2, 5}},
+        {QStringLiteral("wiederhole 2\n  wenn 1 = 1\n    Move 1\n  sonst\n    Move 2\n  ende\nende\nTurn 90\n"),
+         {1, 2, 3, 7, 1, 2, 3, 7, 1, 8}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const CheckResult checked = CheckProgram(c.source, nullptr);
+        ASSERT_TRUE(checked.Ok()) << checked.errors.join(u'\n').toStdString();
+        Board board;
+        Interpreter run(checked.program, board.t, nullptr);
+        std::vector<int> seen{run.CurrentLine()};
+        while (run.Step() == Interpreter::Status::Paused)
+            seen.push_back(run.CurrentLine());
+        EXPECT_EQ(run.State(), Interpreter::Status::Finished);
+        EXPECT_EQ(seen, c.lines);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Interpreter.h"
 #include "Program.h"
 #include "ProgramFigures.h"
+#include "ProgramVerifier.h"
 #include "UCTurtleK.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ inline Ran RunSource(const QString& source, TTurtle& t)
     EXPECT_TRUE(checked.Ok()) << checked.errors.join(u'\n').toStdString();
     if (!checked.Ok())
         return {Interpreter::Status::Failed, checked.errors.join(u'\n')};
+    EXPECT_EQ(VerifyProgram(checked.program, static_cast<int>(BuiltInFigures().Names().size())), QString());
     Interpreter run(checked.program, t, &BuiltInFigures());
     const Interpreter::Status status = run.Run();
     return {status, run.Error()};

@@ -12,6 +12,7 @@
 
 #include "Canvas.h"
 #include "History.h"
+#include "Program.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -127,7 +128,10 @@ TEST_F(ProgramWindowTest, AnOpenedProgramFileRuns)
     file.write("\xEF\xBB\xBFwiederhole 4\n  Move 30\n  Turn 90\nende\n");
     file.close();
     form->Player().PlayFile(path);
-    QTest::qWait(50);
+    // The program runs once the event that opened it was handled: a few turns of the event loop,
+    // counted, not timed.
+    for (int turn = 0; turn < 10 && form->Turtle().MoveCount() == 0; ++turn)
+        QCoreApplication::processEvents();
     EXPECT_EQ(form->Turtle().MoveCount(), 4u);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"wiederhole 4\\n"_s)) << form->SessionScript().toStdString();
@@ -151,6 +155,51 @@ TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)
                                    u"skript.quelmo"_s);
     EXPECT_EQ(script.status, kExitOk) << script.err.toStdString();
     EXPECT_TRUE(script.state.contains(u"LabelTurtleWinkel=Turtlewinkel = 5 °\n"_s)) << script.state.toStdString();
+}
+
+// Arguments bound in the call's order from variables in another order, and `mod` with a zero
+// remainder and a negative divisor, seen from outside: the turtle's end.
+TEST(ProgramRender, ArgumentsAndModEndWhereTheyShould)
+{
+    const Rendered run = RenderFile(u"lerne f a b\n  Move a\n  Turn b\nende\nsetze x = 10\nsetze y = 90\nf y x\n"
+                                    u"setze m = 6 mod -3\nMove 100 + m\n"_s,
+                                    u"argumente.qprog"_s);
+    ASSERT_EQ(run.status, kExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.state.startsWith(u"X=588.48077530122077\n"_s)) << run.state.toStdString();
+    EXPECT_TRUE(run.state.contains(u"Heading=10\n"_s)) << run.state.toStdString();
+}
+
+// A program of exactly 1 MiB runs; one byte more is refused before anything runs (exit 2), and
+// so is a long program of many unknown lines. A program file that cannot be read is called one.
+TEST(ProgramRender, SizeLimitAndManyErrorsAreRefusedBeforeTheRun)
+{
+    const QString head = u"Move 10\n#"_s;
+    const QString exact = head + QString(kMaxProgramBytes - head.size(), u'#');
+    const Rendered fits = RenderFile(exact, u"genau.qprog"_s);
+    EXPECT_EQ(fits.status, kExitOk) << fits.err.left(200).toStdString();
+    EXPECT_TRUE(fits.state.startsWith(u"X=410\n"_s)) << fits.state.toStdString();
+    const Rendered over = RenderFile(exact + u'#', u"zulang.qprog"_s);
+    EXPECT_EQ(over.status, kExitError);
+    EXPECT_TRUE(over.err.startsWith(u"Zeile 1, Spalte 1: Das Programm ist länger als 1 MiB.\n"_s)) << over.err.toStdString();
+
+    QString many;
+    for (int i = 0; i < 2000; ++i)
+        many += u"lerne prozedur%1 a\n  Move a\nende\n"_s.arg(i);
+    for (int i = 0; i < 20000; ++i)
+        many += u"unbekannt%1 5\n"_s.arg(i);
+    const Rendered refused = RenderFile(many, u"viele.qprog"_s);
+    EXPECT_EQ(refused.status, kExitError);
+    EXPECT_TRUE(refused.err.contains(u"20000 Fehler im Programm, nichts ausgeführt"_s)) << refused.err.right(200).toStdString();
+
+    QTemporaryDir dir;
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QString out, errText;
+    QTextStream outStream(&out), errStream(&errText);
+    const QString missing = dir.filePath(u"fehlt.qprog"_s);
+    EXPECT_EQ(RunRenderTool({u"quelmo-render"_s, missing}, in, outStream, errStream), kExitError);
+    errStream.flush();
+    EXPECT_TRUE(errText.contains(u"Programmdatei „"_s + missing + u"“"_s)) << errText.toStdString();
 }
 
 // Each turtle statement does on the turtle what its button does: the same lines as a script

@@ -1,0 +1,154 @@
+// Instructions: the one table of the program language's instructions.
+//
+// Every instruction is one row: its name, what its operands a and b are, how many values it
+// takes from the value stack and leaves there, and where the run goes on after it. The opcode
+// enum Op, the checker's count of the stack, the verifier's checks and the interpreter's list of
+// handlers are all made from this table, so none of them can name an instruction the others do
+// not know, or keep another order.
+//
+// Adding an instruction: a row here, its handler in Interpreter.cpp (the build fails while it has
+// none), and where the checker emits it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+// What an operand names; the verifier checks each against the program.
+enum class Operand : std::uint8_t {
+    None,       // unused (zero)
+    Constant,   // an index into Program::constants
+    Slot,       // a slot of the instruction's own procedure's frame
+    Target,     // an instruction of the same procedure
+    Procedure,  // an index into Program::procedures
+    Function,   // a Word of kind Function
+    Count,      // how many values a function takes from the stack
+    Text,       // an index into Program::texts
+    Figure,     // a figure of the catalog the program was checked with
+    Colour,     // a colour, or -1 for three values on the stack
+    Flag,       // 0 or 1
+};
+
+// Where the run goes on after an instruction.
+enum class Flow : std::uint8_t {
+    Next,     // to the next instruction
+    Jump,     // to its target only
+    Branch,   // to the next instruction or to its target, the stack alike on both ways
+    Keep,     // to its target keeping the tested value, or on to the next one without it
+    FusedIf,  // a condition with the JumpIfFalse after it, which holds the target and never runs
+              // itself: to the target, or past that JumpIfFalse
+    End,      // out of the procedure (or the program)
+};
+
+// Values taken or left that depend on the operands (see StackEffect).
+inline constexpr int kVaries = -1;
+
+// X(name, operand a, operand b, values taken, values left, flow). The comment after a group
+// says what a and b are where that is not plain from the kinds.
+#define QUELMO_INSTRUCTIONS(X)                                                                  \
+    X(PushConst, Constant, None, 0, 1, Next)                                                    \
+    X(PushLocal, Slot, None, 0, 1, Next)                                                        \
+    X(Add, None, None, 2, 1, Next)                                                              \
+    X(Sub, None, None, 2, 1, Next)                                                              \
+    X(Mul, None, None, 2, 1, Next)                                                              \
+    X(Div, None, None, 2, 1, Next)                                                              \
+    X(Mod, None, None, 2, 1, Next)                                                              \
+    X(Neg, None, None, 1, 1, Next)                                                              \
+    X(Eq, None, None, 2, 1, Next)                                                               \
+    X(Ne, None, None, 2, 1, Next)                                                               \
+    X(Lt, None, None, 2, 1, Next)                                                               \
+    X(Le, None, None, 2, 1, Next)                                                               \
+    X(Gt, None, None, 2, 1, Next)                                                               \
+    X(Ge, None, None, 2, 1, Next)                                                               \
+    X(Not, None, None, 1, 1, Next)                                                              \
+    X(ToBool, None, None, 1, 1, Next) /* 0 or 1 */                                              \
+    X(JumpIfZeroKeep, Target, None, 1, 0, Keep)    /* und */                                    \
+    X(JumpIfNonZeroKeep, Target, None, 1, 0, Keep) /* oder */                                   \
+    X(Function, Function, Count, kVaries, 1, Next)                                              \
+    X(Store, Slot, None, 1, 0, Next)                                                            \
+    X(Jump, Target, None, 0, 0, Jump)                                                           \
+    X(JumpBack, Target, None, 0, 0, Jump) /* a loop's way back: polls the host */               \
+    X(JumpIfFalse, Target, None, 1, 0, Branch)                                                  \
+    X(RepeatInit, Slot, None, 1, 0, Next)   /* a: the counter; takes the count */               \
+    X(RepeatTest, Slot, Target, 0, 0, Branch) /* b: where the loop ends */                      \
+    X(Call, Procedure, Flag, kVaries, kVaries, Next) /* b: 1 when its value is used */          \
+    X(Return, None, None, 0, 0, End) /* stopp, or the end of a procedure */                     \
+    X(ReturnValue, None, None, 1, 0, End) /* rückgabe */                                        \
+    X(Halt, None, None, 0, 0, End) /* the end of the main program */                            \
+    X(Move, None, None, 1, 0, Next)                                                             \
+    X(Turn, None, None, 1, 0, Next)                                                             \
+    X(TurnTo, None, None, 1, 0, Next)                                                           \
+    X(MoveTo, None, None, 2, 0, Next)                                                           \
+    X(Towards, None, None, 2, 0, Next)                                                          \
+    X(PenUp, None, None, 0, 0, Next)                                                            \
+    X(PenDown, None, None, 0, 0, Next)                                                          \
+    X(Home, None, None, 0, 0, Next)                                                             \
+    X(Kreis, Flag, None, 1, 0, Next) /* a: filled */                                            \
+    X(Text, Text, None, 0, 0, Next)                                                             \
+    X(Beispiel, Figure, None, 3, 0, Next)                                                       \
+    X(PenColour, Colour, None, kVaries, 0, Next)                                                \
+    X(FillColour, Colour, None, kVaries, 0, Next)                                               \
+    /* One binary operation (`sub`: Add … Ge) on operands that need no stack; a is a slot, */   \
+    /* b the constant or the second slot (ConstLocal: the constant comes first). */             \
+    X(LocalConst, Slot, Constant, 0, 1, Next)                                                   \
+    X(ConstLocal, Slot, Constant, 0, 1, Next)                                                   \
+    X(LocalLocal, Slot, Slot, 0, 1, Next)                                                       \
+    /* Move and Turn with their value in one instruction. */                                    \
+    X(MoveLocal, Slot, None, 0, 0, Next)                                                        \
+    X(MoveConst, Constant, None, 0, 0, Next)                                                    \
+    X(TurnLocal, Slot, None, 0, 0, Next)                                                        \
+    X(TurnConst, Constant, None, 0, 0, Next)                                                    \
+    /* A condition of the three shapes above, tested in place of the JumpIfFalse after it. */   \
+    X(LocalConstIf, Slot, Constant, 0, 0, FusedIf)                                              \
+    X(ConstLocalIf, Slot, Constant, 0, 0, FusedIf)                                              \
+    X(LocalLocalIf, Slot, Slot, 0, 0, FusedIf)                                                  \
+    /* Move and Turn of a value of those shapes. */                                             \
+    X(MoveLocalConst, Slot, Constant, 0, 0, Next)                                               \
+    X(MoveConstLocal, Slot, Constant, 0, 0, Next)                                               \
+    X(MoveLocalLocal, Slot, Slot, 0, 0, Next)                                                   \
+    X(TurnLocalConst, Slot, Constant, 0, 0, Next)                                               \
+    X(TurnConstLocal, Slot, Constant, 0, 0, Next)                                               \
+    X(TurnLocalLocal, Slot, Slot, 0, 0, Next)                                                   \
+    /* A call's argument of a stackless shape, bound as a double straight into parameter */     \
+    /* `arg` of the frame the CallBound after the arguments opens. */                           \
+    X(ArgConst, Constant, None, 0, 0, Next)                                                     \
+    X(ArgLocal, Slot, None, 0, 0, Next)                                                         \
+    X(ArgLocalConst, Slot, Constant, 0, 0, Next)                                                \
+    X(ArgConstLocal, Slot, Constant, 0, 0, Next)                                                \
+    X(ArgLocalLocal, Slot, Slot, 0, 0, Next)                                                    \
+    X(CallBound, Procedure, Flag, 0, kVaries, Next) /* as Call, parameters bound already */    \
+    /* runde, ganz or abs of a local (b: the Word), as a value and straight in Move and Turn. */ \
+    X(FunctionLocal, Slot, Function, 0, 1, Next)                                                \
+    X(MoveFunctionLocal, Slot, Function, 0, 0, Next)                                            \
+    X(TurnFunctionLocal, Slot, Function, 0, 0, Next)
+
+enum class Op : std::uint8_t {
+#define QUELMO_INSTRUCTION_NAME(NAME, ...) NAME,
+    QUELMO_INSTRUCTIONS(QUELMO_INSTRUCTION_NAME)
+#undef QUELMO_INSTRUCTION_NAME
+};
+
+struct InstructionInfo {
+    const char* name;
+    Operand a;
+    Operand b;
+    int takes;   // or kVaries
+    int leaves;  // or kVaries
+    Flow flow;
+};
+
+inline constexpr InstructionInfo kInstructions[] = {
+#define QUELMO_INSTRUCTION_ROW(NAME, A, B, TAKES, LEAVES, FLOW) \
+    {#NAME, Operand::A, Operand::B, TAKES, LEAVES, Flow::FLOW},
+    QUELMO_INSTRUCTIONS(QUELMO_INSTRUCTION_ROW)
+#undef QUELMO_INSTRUCTION_ROW
+};
+inline constexpr std::size_t kInstructionCount = std::size(kInstructions);
+static_assert(kInstructionCount <= 256, "opcodes are bytes");
+
+// The row of an opcode, or null for a byte that names no instruction.
+constexpr const InstructionInfo* InstructionRow(Op op)
+{
+    const auto index = static_cast<std::size_t>(op);
+    return index < kInstructionCount ? &kInstructions[index] : nullptr;
+}

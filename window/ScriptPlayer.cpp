@@ -73,7 +73,8 @@ void ScriptPlayer::PlayFile(const QString& path)
     const QString name = QFileInfo(path).fileName();
     QByteArray bytes;
     if (const std::optional<QString> unread = ReadScriptFile(path, bytes)) {
-        message_(u"Die Skriptdatei „"_s + path + u"“ "_s + *unread + u"."_s);
+        const bool program = name.endsWith(u".qprog"_s, Qt::CaseInsensitive);
+        message_((program ? u"Die Programmdatei „"_s : u"Die Skriptdatei „"_s) + path + u"“ "_s + *unread + u"."_s);
         return;
     }
     // A program file runs as one action, once the event that opened it has been handled.

@@ -1,6 +1,7 @@
 // ProgramRun: check, then run (see the header).
 #include "ProgramRun.h"
 
+#include "CallRecord.h"
 #include "Interpreter.h"
 #include "ProgramFigures.h"
 
@@ -12,15 +13,24 @@ void StartClean(TTurtle& turtle)
     turtle.PenDown();
 }
 
-ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart)
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
+                              std::unique_ptr<CallRecord>* record)
 {
-    const CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    CheckResult checked = CheckProgram(source, &BuiltInFigures());
     if (!checked.Ok())
         return {ProgramOutcome::Kind::CheckFailed, checked.errors};
     if (cleanStart)
         StartClean(turtle);
-    Interpreter run(checked.program, turtle, &BuiltInFigures());
-    switch (run.Run()) {
+    const auto program = std::make_shared<const Program>(std::move(checked.program));
+    Interpreter run(*program, turtle, &BuiltInFigures());
+    if (record) {
+        *record = std::make_unique<CallRecord>(program, turtle.GetCanvas());
+        run.SetCallObserver(record->get());
+    }
+    const Interpreter::Status status = run.Run();
+    if (record)
+        (*record)->Finish();
+    switch (status) {
     case Interpreter::Status::Stopped:
         return {ProgramOutcome::Kind::Stopped, {}};
     case Interpreter::Status::Failed:

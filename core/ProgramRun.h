@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class CallRecord;
 class TTurtle;
 
 struct ProgramOutcome {
@@ -24,7 +27,8 @@ struct ProgramOutcome {
 
 // A program without errors begins on a cleared drawing with the turtle at home where
 // `cleanStart` is set; one with errors changes nothing.
-ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart = false);
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart = false,
+                              std::unique_ptr<CallRecord>* record = nullptr);
 
 // The clean start of a program run: the drawing cleared in the background colour, the turtle
 // at the centre with heading 0 and its pen down, nothing drawn on the way.

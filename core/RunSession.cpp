@@ -1,6 +1,8 @@
 // RunSession: a watched and controlled program run (see the header).
 #include "RunSession.h"
 
+#include "CallRecord.h"
+
 #include "DrawingSession.h"
 #include "ProgramFigures.h"
 #include "Workbench.h"
@@ -8,30 +10,10 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A value as the call stack shows it: German digits, at most two decimals.
-QString ShownValue(double value)
-{
-    const QLocale german(QLocale::German);
-    if (!std::isfinite(value) || std::abs(value) >= 1e9)
-        return german.toString(value, 'g', 6);
-    QString text = german.toString(value, 'f', 2);
-    text.remove(german.groupSeparator());
-    if (text.contains(u',')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u','))
-            text.chop(1);
-    }
-    if (text == u"-0"_s)
-        text = u"0"_s;
-    return text;
-}
 
 QString Counted(std::uint64_t n, const QString& one, const QString& many)
 {
@@ -42,10 +24,7 @@ QString Counted(std::uint64_t n, const QString& one, const QString& many)
 
 QString RunSession::Frame::Text() const
 {
-    QString text = procedure;
-    for (const auto& [name, value] : values)
-        text += u"  "_s + name + u" = "_s + (value ? ShownValue(*value) : u"–"_s);
-    return text + u"  Zeile "_s + QString::number(line);
+    return CallText(procedure, values, line);
 }
 
 QString RunSession::Summary::Text() const
@@ -130,7 +109,7 @@ RunSession::StartResult RunSession::Start(const QString& source, Command first)
 {
     if (running_)
         return StartResult::Busy;
-    const CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    CheckResult checked = CheckProgram(source, &BuiltInFigures());
     errors_ = checked.errors;
     if (!checked.Ok())
         return StartResult::HasErrors;
@@ -143,7 +122,8 @@ RunSession::StartResult RunSession::Start(const QString& source, Command first)
     frames_.clear();
     summary_ = {};
     steps_ = 0;
-    core_.RunProgramAction(source, cleanStart_, [&](TTurtle& turtle) { Drive(turtle, checked.program); });
+    const auto program = std::make_shared<const Program>(std::move(checked.program));
+    core_.RunProgramAction(source, cleanStart_, [&](TTurtle& turtle) { Drive(turtle, program); });
     running_ = false;
     paused_ = false;
     inRun_ = false;
@@ -176,12 +156,17 @@ void RunSession::ShowPaused(const Interpreter& run)
         host_->Show(*this);
 }
 
-void RunSession::Drive(TTurtle& turtle, const Program& program)
+void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& program)
 {
     if (cleanStart_)
         StartClean(turtle);
-    Interpreter run(program, turtle, &BuiltInFigures());
+    Interpreter run(*program, turtle, &BuiltInFigures());
     interpreter_ = &run;
+    record_.reset();
+    if (recordCalls_) {
+        record_ = std::make_unique<CallRecord>(program, core_.DrawingCanvas());
+        run.SetCallObserver(record_.get());
+    }
     DrawingSession& session = core_.Session();
     const std::uint64_t movesBefore = turtle.MoveCount();
     const std::chrono::nanoseconds started = Now();
@@ -292,6 +277,8 @@ void RunSession::Drive(TTurtle& turtle, const Program& program)
     }
     paused_ = false;
     inRun_ = false;
+    if (record_)
+        record_->Finish();
 
     summary_.strokes = turtle.MoveCount() - movesBefore;
     summary_.calls = run.Calls();

@@ -22,12 +22,14 @@
 // canvas is not touched).
 #pragma once
 
+#include "CallRecord.h"
 #include "Interpreter.h"
 
 #include <QString>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -118,12 +120,16 @@ public:
     const std::vector<Frame>& CallStack() const { return frames_; }
     const Summary& LastSummary() const { return summary_; }
     const QStringList& Errors() const { return errors_; }
+    // The record of every call of the run under way or of the last one (null before the
+    // first run, or where recording is off).
+    const CallRecord* Calls() const { return record_.get(); }
+    void SetRecordCalls(bool record) { recordCalls_ = record; }
     // Statements (steps) run since the run began, for tests of the pace.
     std::uint64_t Steps() const { return steps_; }
 
 private:
     struct Run;
-    void Drive(TTurtle& turtle, const Program& program);
+    void Drive(TTurtle& turtle, const std::shared_ptr<const Program>& program);
     void Capture(const Interpreter& run);
     void ShowPaused(const Interpreter& run);
     std::chrono::nanoseconds Now() const;
@@ -148,4 +154,6 @@ private:
     Summary summary_;
     QStringList errors_;
     std::uint64_t steps_ = 0;
+    bool recordCalls_ = true;
+    std::unique_ptr<CallRecord> record_;
 };

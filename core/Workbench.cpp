@@ -255,10 +255,11 @@ ScriptAction Workbench::ActionOf(ScriptCommand command) const
     return action;
 }
 
-ProgramOutcome Workbench::RunProgram(const QString& source, bool cleanStart)
+ProgramOutcome Workbench::RunProgram(const QString& source, bool cleanStart, std::unique_ptr<CallRecord>* record)
 {
     ProgramOutcome outcome;
-    RunProgramAction(source, cleanStart, [&](TTurtle& turtle) { outcome = RunProgramText(source, turtle, cleanStart); });
+    RunProgramAction(source, cleanStart,
+                     [&](TTurtle& turtle) { outcome = RunProgramText(source, turtle, cleanStart, record); });
     if (const QString report = outcome.Report(); !report.isEmpty() && reporter_)
         reporter_(report);
     return outcome;

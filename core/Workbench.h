@@ -137,7 +137,9 @@ public:
     // for a clean start: a program without errors then begins on a cleared drawing with the
     // turtle at home). Its errors go to the reporter; the start-point fields and status labels
     // are refreshed after it.
-    ProgramOutcome RunProgram(const QString& source, bool cleanStart = false);
+    // With `record`, the run's calls are recorded there (CallRecord).
+    ProgramOutcome RunProgram(const QString& source, bool cleanStart = false,
+                              std::unique_ptr<CallRecord>* record = nullptr);
     // Runs `drive` on the turtle as one action of the drawing session, recorded as the session
     // line RunProgram records: live display, Esc, one undo step; the start-point fields and
     // the status labels are refreshed after it. `drive` runs the program `source` (the editor

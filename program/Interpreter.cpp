@@ -534,6 +534,8 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     };
     // Back to the caller's frame: the callee's slots become the top again.
     const auto returnTo = [&]() __attribute__((always_inline)) {
+        if (callObserver_) [[unlikely]]
+            callObserver_->Left();
         top = frame->locals;
         ip = code + frame->returnPc;
         --frame;
@@ -939,6 +941,8 @@ DoCallOpen:
     if (frame > deepestFrame_)
         deepestFrame_ = frame;
     ++calls_;
+    if (callObserver_) [[unlikely]]
+        callObserver_->Entered(in->a, locals, in->line);
     if (sp > stackEnd_) [[unlikely]] {
         const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
         stack_.resize(stack_.size() * 2 + static_cast<std::size_t>(program_.maxStack));

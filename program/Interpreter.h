@@ -26,6 +26,18 @@
 
 class TTurtle;
 
+// What a run tells of its calls, where an observer is set (the record of calls a learner
+// explores): every procedure call as it opens and as it returns, in the order they happen.
+class CallObserver {
+public:
+    virtual ~CallObserver() = default;
+    // A call of `procedure` opened from the statement on `line`; `parameters` holds its
+    // parameters' values (Procedure::parameters of them), valid during the call only.
+    virtual void Entered(std::int32_t procedure, const double* parameters, int line) = 0;
+    // The innermost open call returned.
+    virtual void Left() = 0;
+};
+
 class Interpreter {
 public:
     enum class Status : std::uint8_t {
@@ -58,6 +70,8 @@ public:
     // loop round or call, before that round's or call's tick, with the run paused there: a later
     // Run() or step goes on from that point as if nothing had happened.
     void RequestPause() { pauseRequested_ = true; }
+    // Where the run reports its calls (null: nowhere, at no cost but a test per call).
+    void SetCallObserver(CallObserver* observer) { callObserver_ = observer; }
 
     Status State() const { return status_; }
     // "Zeile K: …" for a failed run.
@@ -164,6 +178,7 @@ private:
     RgbColour fill_;
     std::uint64_t calls_ = 0;
     bool pauseRequested_ = false;
+    CallObserver* callObserver_ = nullptr;
     const Frame* deepestFrame_ = nullptr;  // the deepest frame opened
     const Frame* lastFrame_ = nullptr;     // the deepest frame allowed
 };

@@ -1,6 +1,8 @@
 #include "RenderTool.h"
 
 #include "AtomicFile.h"
+#include "CallRecord.h"
+#include "CallTree.h"
 #include "Canvas.h"
 #include "Program.h"
 #include "ProgramFigures.h"
@@ -62,6 +64,19 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         u"(Vorgabe: 1)."_s,
         u"S"_s);
     parser.addOption(scaleOption);
+    const QCommandLineOption callsOption(
+        u"calls"_s,
+        u"Nur für ein Programm: schreibt den Baum seiner Aufrufe nach <datei>, als JSON (*.json: jeder "
+        u"Aufruf mit name, values, line und children) oder als Bild (*.svg)."_s,
+        u"datei"_s);
+    parser.addOption(callsOption);
+    const QCommandLineOption whoOption(
+        u"who"_s,
+        u"Nur für ein Programm: --who X Y gibt die Kette der Aufrufe aus, die das Pixel (X, Y) der "
+        u"Zeichenfläche gezeichnet haben, den äußersten zuerst; Exit-Status 1, wenn kein Strich es "
+        u"bedeckt."_s,
+        u"X Y"_s);
+    parser.addOption(whoOption);
     parser.addPositionalArgument(u"SKRIPT"_s,
                                  u"Die Skriptdatei (UTF-8), ein Programm (*.qprog) oder - für die "
                                  u"Standardeingabe (ein Skript)."_s);
@@ -73,7 +88,15 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     };
     const QString tryHelp = u" (siehe "_s + program + u" --help)"_s;
 
-    if (!parser.parse(arguments))
+    // --who takes two values, X and Y: the second is joined to the first for the parser.
+    QStringList words = arguments;
+    for (qsizetype i = 1; i + 2 < words.size(); ++i) {
+        if (words[i] == u"--who"_s) {
+            words[i + 1] += u' ' + words[i + 2];
+            words.removeAt(i + 2);
+        }
+    }
+    if (!parser.parse(words))
         return fail(parser.errorText() + tryHelp);
     if (parser.isSet(helpOption)) {
         // The parser's own headings are English and name the running binary; the tool speaks
@@ -106,6 +129,18 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         separator = locale.decimalPoint().at(0);
     }
 
+    std::optional<QPoint> who;
+    if (parser.isSet(whoOption)) {
+        const QStringList xy = parser.value(whoOption).split(u' ');
+        bool okX = false;
+        bool okY = false;
+        const int x = xy.value(0).toInt(&okX);
+        const int y = xy.value(1).toInt(&okY);
+        if (xy.size() != 2 || !okX || !okY)
+            return fail(u"--who erwartet zwei ganze Zahlen X Y, nicht „"_s + parser.value(whoOption) + u"“"_s + tryHelp);
+        who = QPoint(x, y);
+    }
+
     double scale = 1;
     if (parser.isSet(scaleOption)) {
         // A number as a user of either locale may write it.
@@ -126,6 +161,11 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
             return fail(u"das Skript auf der Standardeingabe "_s + *notText);
     }
     const bool isProgram = scriptName != u"-" && scriptName.endsWith(u".qprog"_s, Qt::CaseInsensitive);
+    if ((parser.isSet(callsOption) || who) && !isProgram)
+        return fail(u"--calls und --who gehen nur mit einem Programm (*.qprog)"_s + tryHelp);
+    if (parser.isSet(callsOption) && !parser.value(callsOption).endsWith(u".json"_s, Qt::CaseInsensitive) &&
+        !parser.value(callsOption).endsWith(u".svg"_s, Qt::CaseInsensitive))
+        return fail(u"--calls schreibt *.json oder *.svg, nicht „"_s + parser.value(callsOption) + u"“"_s + tryHelp);
     if (scriptName != u"-") {
         if (const std::optional<QString> unread = ReadScriptFile(scriptName, bytes))
             return fail((isProgram ? u"Programmdatei „"_s : u"Skriptdatei „"_s) + scriptName + u"“ "_s + *unread);
@@ -162,14 +202,17 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     Workbench core(scale);
     if (separator)
         core.SetDecimalSeparator(*separator);
-    // The drawing record costs 16 bytes a segment; only the SVG needs it.
-    core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption));
+    // The drawing record costs 16 bytes a segment; only the SVG and the question which call
+    // drew a pixel need it.
+    core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption) || who);
+    std::unique_ptr<CallRecord> calls;
+    const bool recordCalls = parser.isSet(callsOption) || who;
     int failures = 0;
     if (isProgram) {
         // The program's own messages ("Zeile K: …") rather than the window's report of them.
         core.SetReporter([](const QString&) {});
         core.Turtle().SetDelayEnabled(false);
-        const ProgramOutcome outcome = core.RunProgram(programSource);
+        const ProgramOutcome outcome = core.RunProgram(programSource, false, recordCalls ? &calls : nullptr);
         for (const QString& message : outcome.messages) {
             err << message << u'\n';
             ++failures;
@@ -196,6 +239,30 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
                                                      u"eine Vektordatei; bitte als PNG speichern."_s);
         else if (const std::optional<QString> failure = WriteBytesAtomically(path, WriteSvg(canvas)))
             status = fail(u"SVG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
+    }
+    if (parser.isSet(callsOption) && calls) {
+        const QString path = parser.value(callsOption);
+        const bool json = path.endsWith(u".json"_s, Qt::CaseInsensitive);
+        if (const std::optional<QString> failure =
+                WriteBytesAtomically(path, json ? CallTreeJson(*calls) : CallTreeSvg(*calls)))
+            status = fail(u"Aufrufbaum „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
+    }
+    if (who && calls) {
+        const std::optional<std::uint32_t> call = CallAtPixel(*calls, core.DrawingCanvas(), who->x(), who->y());
+        if (!call) {
+            err << program << u": kein Strich des Programms bedeckt das Pixel ("_s << who->x() << u", "_s << who->y()
+                << u")"_s << u'\n';
+            err.flush();
+            if (status == kExitOk)
+                status = kExitConversionFailed;
+        } else {
+            // The procedure calls that led to it, outermost first; the main program where it
+            // drew the stroke itself.
+            const std::vector<std::uint32_t> chain = calls->Chain(*call);
+            for (std::size_t k = chain.size() > 1 ? 1 : 0; k < chain.size(); ++k)
+                out << calls->Text(chain[k]) << u'\n';
+            out.flush();
+        }
     }
     if (parser.isSet(stateOption)) {
         out << StateText(core);

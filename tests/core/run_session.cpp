@@ -28,20 +28,7 @@ using Command = RunSession::Command;
 using Speed = RunSession::Speed;
 
 
-const QString kKoch = u"lerne koch n l\n"        // 1
-                      u"  wenn n <= 0\n"         // 2
-                      u"    Move l\n"            // 3
-                      u"  sonst\n"               // 4
-                      u"    koch n-1 l/3\n"      // 5
-                      u"    Turn 60\n"           // 6
-                      u"    koch n-1 l/3\n"      // 7
-                      u"    Turn -120\n"         // 8
-                      u"    koch n-1 l/3\n"      // 9
-                      u"    Turn 60\n"           // 10
-                      u"    koch n-1 l/3\n"      // 11
-                      u"  ende\n"                // 12
-                      u"ende\n"                  // 13
-                      u"koch %1 300\n"_s;        // 14
+const QString kKoch = kKochProcedure + u"koch %1 300\n"_s;  // 14
 
 // A host as a window lends it, with the test's clock: a wait moves the clock to its end and
 // then asks the test for a command.

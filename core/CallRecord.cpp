@@ -1,0 +1,202 @@
+// CallRecord: the calls of a run and the strokes they drew (see the header).
+#include "CallRecord.h"
+
+#include "Canvas.h"
+#include "Program.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A value as the call stack shows it: German digits, at most two decimals.
+QString ShownValue(double value)
+{
+    const QLocale german(QLocale::German);
+    if (!std::isfinite(value) || std::abs(value) >= 1e9)
+        return german.toString(value, 'g', 6);
+    QString text = german.toString(value, 'f', 2);
+    text.remove(german.groupSeparator());
+    if (text.contains(u',')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u','))
+            text.chop(1);
+    }
+    if (text == u"-0"_s)
+        text = u"0"_s;
+    return text;
+}
+
+}  // namespace
+
+QString CallText(const QString& procedure, const std::vector<std::pair<QString, std::optional<double>>>& values, int line)
+{
+    QString text = procedure;
+    for (const auto& [name, value] : values)
+        text += u"  "_s + name + u" = "_s + (value ? ShownValue(*value) : u"–"_s);
+    return text + u"  Zeile "_s + QString::number(line);
+}
+
+CallRecord::CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls)
+    : program_(std::move(program))
+    , canvas_(canvas)
+    , maxCalls_(std::max<std::size_t>(1, std::min<std::size_t>(maxCalls, UINT32_MAX - 1)))
+{
+    // The root: the main program, open for the whole run.
+    Call root;
+    root.firstPoint = PointNow();
+    calls_.push_back(root);
+    open_.push_back(0);
+    callsPerDepth_.push_back(1);
+}
+
+CallRecord::~CallRecord() = default;
+
+std::uint64_t CallRecord::PointNow() const
+{
+    return canvas_.Record().PointCount();
+}
+
+void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line)
+{
+    const std::size_t depth = open_.size() + unrecordedDepth_;
+    if (callsPerDepth_.size() <= depth)
+        callsPerDepth_.resize(depth + 1);
+    ++callsPerDepth_[depth];
+    if (unrecordedDepth_ > 0 || calls_.size() >= maxCalls_) {
+        complete_ = false;
+        ++unrecordedDepth_;
+        return;
+    }
+    Call call;
+    call.procedure = procedure;
+    call.line = line;
+    call.parent = static_cast<std::int32_t>(open_.back());
+    call.depth = static_cast<std::int32_t>(depth);
+    call.firstValue = static_cast<std::uint32_t>(values_.size());
+    call.firstPoint = PointNow();
+    const auto count = static_cast<std::size_t>(program_->procedures[static_cast<std::size_t>(procedure)].parameters);
+    values_.insert(values_.end(), parameters, parameters + count);
+    open_.push_back(static_cast<std::uint32_t>(calls_.size()));
+    calls_.push_back(call);
+}
+
+void CallRecord::Left()
+{
+    if (unrecordedDepth_ > 0) {
+        --unrecordedDepth_;
+        return;
+    }
+    if (open_.size() <= 1)
+        return;  // the root closes in Finish
+    Call& call = calls_[open_.back()];
+    call.end = static_cast<std::uint32_t>(calls_.size());
+    call.endPoint = PointNow();
+    open_.pop_back();
+}
+
+void CallRecord::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    unrecordedDepth_ = 0;
+    const std::uint64_t point = PointNow();
+    for (const std::uint32_t index : open_) {
+        calls_[index].end = static_cast<std::uint32_t>(calls_.size());
+        calls_[index].endPoint = point;
+    }
+    open_.clear();
+    strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording();
+}
+
+const QString& CallRecord::Name(std::size_t call) const
+{
+    return program_->procedures[static_cast<std::size_t>(calls_[call].procedure)].name;
+}
+
+std::vector<std::pair<QString, double>> CallRecord::Values(std::size_t call) const
+{
+    const Call& c = calls_[call];
+    const Procedure& procedure = program_->procedures[static_cast<std::size_t>(c.procedure)];
+    std::vector<std::pair<QString, double>> values;
+    if (c.procedure == 0)
+        return values;
+    for (std::int32_t k = 0; k < procedure.parameters; ++k)
+        values.emplace_back(procedure.slotNames[static_cast<std::size_t>(k)], values_[c.firstValue + static_cast<std::size_t>(k)]);
+    return values;
+}
+
+std::vector<std::uint32_t> CallRecord::Children(std::size_t call) const
+{
+    std::vector<std::uint32_t> children;
+    const std::uint32_t end = EndOf(call);
+    for (std::uint32_t child = static_cast<std::uint32_t>(call) + 1; child < end; child = EndOf(child))
+        children.push_back(child);
+    return children;
+}
+
+std::vector<std::uint32_t> CallRecord::Chain(std::size_t call) const
+{
+    std::vector<std::uint32_t> chain;
+    for (std::int32_t c = static_cast<std::int32_t>(call); c >= 0; c = calls_[static_cast<std::size_t>(c)].parent)
+        chain.push_back(static_cast<std::uint32_t>(c));
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+QString CallRecord::Text(std::size_t call) const
+{
+    if (call == 0)
+        return Name(call);
+    std::vector<std::pair<QString, std::optional<double>>> values;
+    for (auto& [name, value] : Values(call))
+        values.emplace_back(std::move(name), value);
+    return CallText(Name(call), values, calls_[call].line);
+}
+
+std::optional<std::uint32_t> CallRecord::CallOfPoint(std::uint64_t point) const
+{
+    if (!strokesKnown_ || point < calls_[0].firstPoint || point >= EndPointOf(0))
+        return std::nullopt;
+    std::uint32_t at = 0;
+    for (;;) {
+        std::uint32_t inner = at;
+        for (std::uint32_t child = at + 1; child < EndOf(at); child = EndOf(child)) {
+            if (calls_[child].firstPoint > point)
+                break;
+            if (point < EndPointOf(child)) {
+                inner = child;
+                break;
+            }
+        }
+        if (inner == at)
+            return at;
+        at = inner;
+    }
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> CallRecord::OwnPoints(std::size_t call) const
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+    std::uint64_t from = calls_[call].firstPoint;
+    for (const std::uint32_t child : Children(call)) {
+        if (calls_[child].firstPoint > from)
+            runs.emplace_back(from, calls_[child].firstPoint);
+        from = EndPointOf(child);
+    }
+    if (EndPointOf(call) > from)
+        runs.emplace_back(from, EndPointOf(call));
+    return runs;
+}
+
+std::size_t CallRecord::Bytes() const
+{
+    return calls_.capacity() * sizeof(Call) + values_.capacity() * sizeof(double) +
+           callsPerDepth_.capacity() * sizeof(std::uint64_t);
+}

@@ -1,0 +1,109 @@
+// CallRecord: the tree of every call a program run made, tied to the strokes each call drew.
+//
+// The root is the main program; every procedure call is a node with its procedure, the values
+// of its parameters, the line it was called from, its depth and its parent. Calls are kept in
+// the order they opened (pre-order), each with the index past its last descendant, so a
+// call's sub-tree is one range of the record and its children are found by hopping from one
+// sub-tree to the next. The strokes are the canvas's drawing record: a call keeps the range
+// of record points its drawing (its sub-calls' included) added, so a stroke (the segment that
+// ends at a record point) belongs to the deepest call whose range holds it, at no cost per
+// stroke. A call costs sizeof(Call) plus 8 bytes per parameter.
+//
+// Beyond kMaxCalls calls the record keeps no more nodes, only the number of calls at each
+// depth (Complete() says false); where the canvas's drawing record was incomplete (its own
+// bound) the strokes cannot be told (StrokesKnown() false).
+#pragma once
+
+#include "Interpreter.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Canvas;
+struct Program;
+
+// A call as the call stack and the call tree write it: "koch  n = 1  l = 33,33  Zeile 5"
+// (German digits, at most two decimals, "–" for a value not set yet).
+QString CallText(const QString& procedure, const std::vector<std::pair<QString, std::optional<double>>>& values,
+                 int line);
+
+class CallRecord : public CallObserver {
+public:
+    // 10 million calls and their values fit in well under 1 GB.
+    static constexpr std::size_t kMaxCalls = 10'000'000;
+
+    struct Call {
+        std::int32_t procedure = 0;  // 0: the main program
+        std::int32_t line = 0;       // the line it was called from (0 for the main program)
+        std::int32_t parent = -1;
+        std::int32_t depth = 0;
+        std::uint32_t end = 0;         // past the last call of its sub-tree
+        std::uint32_t firstValue = 0;  // its parameters' values in Values()
+        std::uint64_t firstPoint = 0;  // drawing record points its sub-tree added: [first, end)
+        std::uint64_t endPoint = 0;
+    };
+
+    // `canvas` is the one the run draws on; it must outlive the record.
+    CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls = kMaxCalls);
+    ~CallRecord() override;
+
+    // CallObserver.
+    void Entered(std::int32_t procedure, const double* parameters, int line) override;
+    void Left() override;
+    // Closes the calls still open (a run stopped or failed inside them). Call once the run ends.
+    void Finish();
+
+    std::size_t Size() const { return calls_.size(); }
+    // The innermost open call that is a node (the root once the run has ended).
+    std::uint32_t OpenCall() const { return open_.empty() ? 0 : open_.back(); }
+    bool IsOpen(std::size_t call) const { return calls_[call].end == 0; }
+    const Call& At(std::size_t call) const { return calls_[call]; }
+    const QString& Name(std::size_t call) const;
+    // The parameters' names and values.
+    std::vector<std::pair<QString, double>> Values(std::size_t call) const;
+    std::vector<std::uint32_t> Children(std::size_t call) const;
+    // The calls from the root down to `call`.
+    std::vector<std::uint32_t> Chain(std::size_t call) const;
+    // A call as the call stack writes it ("koch  n = 1  l = 100  Zeile 9", the line it was
+    // called from; the main program as "Hauptprogramm").
+    QString Text(std::size_t call) const;
+
+    // Whether every call is a node, and the number of calls at each depth (the root at 0).
+    bool Complete() const { return complete_; }
+    const std::vector<std::uint64_t>& CallsPerDepth() const { return callsPerDepth_; }
+    // Whether each stroke of the run is known (the canvas recorded every one).
+    bool StrokesKnown() const { return strokesKnown_; }
+    // The deepest call that drew the segment ending at drawing record point `point`.
+    std::optional<std::uint32_t> CallOfPoint(std::uint64_t point) const;
+    // The record points whose segments `call` drew itself, not its sub-calls (runs of
+    // [first, end)).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> OwnPoints(std::size_t call) const;
+    // Bytes the record holds.
+    std::size_t Bytes() const;
+
+private:
+    std::uint64_t PointNow() const;
+    // A call's ends, for an open call what it has reached so far.
+    std::uint32_t EndOf(std::size_t call) const
+    {
+        return calls_[call].end ? calls_[call].end : static_cast<std::uint32_t>(calls_.size());
+    }
+    std::uint64_t EndPointOf(std::size_t call) const { return calls_[call].end ? calls_[call].endPoint : PointNow(); }
+
+    std::shared_ptr<const Program> program_;
+    const Canvas& canvas_;
+    std::size_t maxCalls_;
+    std::vector<Call> calls_;
+    std::vector<double> values_;
+    std::vector<std::uint32_t> open_;  // the open calls that are nodes, innermost last
+    std::uint64_t unrecordedDepth_ = 0;  // open calls beyond the bound, above open_.back()
+    std::vector<std::uint64_t> callsPerDepth_;
+    bool complete_ = true;
+    bool strokesKnown_ = true;
+    bool finished_ = false;
+};

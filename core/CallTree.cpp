@@ -1,0 +1,178 @@
+// CallTree: the call record as JSON and SVG, and the call that drew a pixel (see the header).
+#include "CallTree.h"
+
+#include "CallRecord.h"
+#include "Canvas.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString JsonString(const QString& text)
+{
+    QString out = u"\""_s;
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.unicode() < 0x20)
+            out += u"\\u%1"_s.arg(c.unicode(), 4, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+QString JsonNumber(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+QString XmlText(QString text)
+{
+    return text.replace(u'&', u"&amp;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s);
+}
+
+// The call's label in the picture, as the call stack writes it.
+QString Label(const CallRecord& record, std::size_t call)
+{
+    return record.Text(call);
+}
+
+}  // namespace
+
+QByteArray CallTreeJson(const CallRecord& record)
+{
+    QString out;
+    std::vector<std::uint32_t> open;
+    const std::size_t n = record.Size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const CallRecord::Call& call = record.At(i);
+        out += u"{\"name\": "_s + JsonString(record.Name(i)) + u", \"values\": {"_s;
+        bool first = true;
+        for (const auto& [name, value] : record.Values(i)) {
+            out += (first ? u""_s : u", "_s) + JsonString(name) + u": "_s + JsonNumber(value);
+            first = false;
+        }
+        out += u"}, \"line\": "_s + QString::number(call.line);
+        if (i == 0 && !record.Complete()) {
+            out += u", \"unvollständig\": true, \"aufrufeJeTiefe\": ["_s;
+            for (std::size_t d = 0; d < record.CallsPerDepth().size(); ++d)
+                out += (d ? u", "_s : u""_s) + QString::number(record.CallsPerDepth()[d]);
+            out += u']';
+        }
+        out += u", \"children\": ["_s;
+        open.push_back(static_cast<std::uint32_t>(i));
+        // Close every call whose sub-tree ends here.
+        while (!open.empty() && record.At(open.back()).end <= i + 1) {
+            out += u"]}"_s;
+            open.pop_back();
+            if (!open.empty() && i + 1 < record.At(open.back()).end)
+                out += u", "_s;
+        }
+    }
+    return (out + u'\n').toUtf8();
+}
+
+QByteArray CallTreeSvg(const CallRecord& record)
+{
+    const std::size_t n = record.Size();
+    constexpr double kCharWidth = 6.6;  // of the 11-pixel sans-serif labels
+    constexpr double kRowHeight = 64;
+    constexpr double kBoxHeight = 22;
+    std::vector<QString> labels(n);
+    double widest = 0;
+    int deepest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        labels[i] = Label(record, i);
+        widest = std::max(widest, labels[i].size() * kCharWidth + 12);
+        deepest = std::max(deepest, record.At(i).depth);
+    }
+    const double slot = widest + 10;
+    // Leaves side by side in the order they were called; a parent above the middle of its
+    // children.
+    std::vector<double> x(n, 0);
+    double nextLeaf = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (record.At(i).end == i + 1)
+            x[i] = slot / 2 + slot * nextLeaf++;
+    for (std::size_t i = n; i-- > 0;) {
+        if (record.At(i).end == i + 1)
+            continue;
+        const std::vector<std::uint32_t> children = record.Children(i);
+        x[i] = (x[children.front()] + x[children.back()]) / 2;
+    }
+    const double width = std::max(slot, slot * nextLeaf);
+    const double height = kRowHeight * (deepest + 1);
+    QString svg = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  u"<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%1\" height=\"%2\" "
+                  u"viewBox=\"0 0 %1 %2\" font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\">\n"
+                  u"<rect width=\"%1\" height=\"%2\" fill=\"#ffffff\"/>\n"_s.arg(std::ceil(width)).arg(height);
+    const auto top = [&](std::size_t i) { return 10 + kRowHeight * record.At(i).depth; };
+    svg += u"<g stroke=\"#8a8a8a\" stroke-width=\"1\">\n"_s;
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto parent = static_cast<std::size_t>(record.At(i).parent);
+        svg += u"<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"/>\n"_s.arg(x[parent])
+                   .arg(top(parent) + kBoxHeight)
+                   .arg(x[i])
+                   .arg(top(i));
+    }
+    svg += u"</g>\n"_s;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = labels[i].size() * kCharWidth + 12;
+        svg += u"<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"4\" fill=\"#eef3fb\" stroke=\"#3a5f9e\"/>"
+               u"<text x=\"%5\" y=\"%6\" text-anchor=\"middle\" fill=\"#000000\" xml:space=\"preserve\">%7</text>\n"_s.arg(x[i] - w / 2)
+                   .arg(top(i))
+                   .arg(w)
+                   .arg(kBoxHeight)
+                   .arg(x[i])
+                   .arg(top(i) + 15)
+                   .arg(XmlText(labels[i]));
+    }
+    return (svg + u"</svg>\n"_s).toUtf8();
+}
+
+std::optional<std::uint32_t> CallAtPixel(const CallRecord& record, const Canvas& canvas, int x, int y)
+{
+    if (!record.StrokesKnown() || record.Size() == 0)
+        return std::nullopt;
+    const DrawingRecord& drawn = canvas.Record();
+    const std::uint64_t first = record.At(0).firstPoint;
+    const std::uint64_t end = std::min<std::uint64_t>(record.At(0).endPoint, drawn.PointCount());
+    // Each stroke is tried on a surface of one pixel at (x, y), with the canvas's own line
+    // rule, so the answer is the pixel the stroke really set.
+    Canvas probe(1, 1);
+    const auto pixelOf = [](double v) { return static_cast<std::int64_t>(std::trunc(v)); };
+    const std::vector<DrawingRecord::Polyline>& lines = drawn.Polylines();
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        const std::uint64_t lineFirst = lines[k].first;
+        const std::uint64_t lineEnd = std::min<std::uint64_t>(drawn.PolylineEnd(k), end);
+        if (lineEnd <= first)
+            break;
+        for (std::uint64_t p = lineEnd; p-- > std::max<std::uint64_t>(lineFirst + 1, first);) {
+            const DrawingRecord::Point a = drawn.PointAt(p - 1);
+            const DrawingRecord::Point b = drawn.PointAt(p);
+            // Ends beyond what 64 bits hold stay out (such a line is far from any pixel).
+            if (!(std::fabs(a.x) < 9e18 && std::fabs(a.y) < 9e18 && std::fabs(b.x) < 9e18 && std::fabs(b.y) < 9e18))
+                continue;
+            const std::int64_t x0 = pixelOf(a.x), y0 = pixelOf(a.y), x1 = pixelOf(b.x), y1 = pixelOf(b.y);
+            if (x < std::min(x0, x1) || x > std::max(x0, x1) || y < std::min(y0, y1) || y > std::max(y0, y1))
+                continue;
+            probe.SetPenColor(clBlack);
+            probe.SetCurrentPoint(x0 - x, y0 - y);
+            probe.LineTo(x1 - x, y1 - y);
+            if (probe.Pixel(0, 0) == clWhite)
+                continue;
+            probe.SetPenColor(clWhite);
+            probe.SetCurrentPoint(x0 - x, y0 - y);
+            probe.LineTo(x1 - x, y1 - y);
+            return record.CallOfPoint(p);
+        }
+    }
+    return std::nullopt;
+}

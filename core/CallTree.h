@@ -1,0 +1,24 @@
+// CallTree: the record of a run's calls as files for worksheets (JSON, SVG) and the question a
+// learner asks of the picture: which call drew this pixel?
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+class CallRecord;
+class Canvas;
+
+// The tree as JSON: each call an object with "name", "values" (parameter name → number),
+// "line" (the line it was called from) and "children"; the root is the main program. A record
+// that kept only counts beyond its bound says so in "unvollständig" with the calls per depth.
+QByteArray CallTreeJson(const CallRecord& record);
+
+// The tree drawn as a picture: one box per call with its procedure and values, the children
+// below their parent, the main program at the top.
+QByteArray CallTreeSvg(const CallRecord& record);
+
+// The deepest call that drew the last stroke over canvas pixel (x, y), where the strokes are
+// known; nothing where no stroke of the run covers it.
+std::optional<std::uint32_t> CallAtPixel(const CallRecord& record, const Canvas& canvas, int x, int y);

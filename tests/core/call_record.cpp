@@ -1,0 +1,205 @@
+// The record of a run's calls: the tree it holds, the strokes each call drew adding up to the
+// drawing record, the call that drew a pixel, the tree at a pause against the call stack, and
+// the bound beyond which only counts per depth are kept.
+#include "CallRecord.h"
+#include "CallTree.h"
+#include "DrawingSession.h"
+#include "ProgramFigures.h"
+#include "RunSession.h"
+#include "TestClock.h"
+#include "TestPrograms.h"
+#include "Workbench.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+
+// A tree of depth 2 whose procedures draw on their own and in their sub-calls.
+const QString kTree = u"lerne ast n l\n"          // 1
+                      u"  Move l\n"               // 2
+                      u"  wenn n > 0\n"           // 3
+                      u"    Turn 30\n"            // 4
+                      u"    ast n-1 l/2\n"        // 5
+                      u"    Turn -60\n"           // 6
+                      u"    ast n-1 l/2\n"        // 7
+                      u"    Turn 30\n"            // 8
+                      u"  ende\n"                 // 9
+                      u"  PenUp\n"                // 10
+                      u"  Move -l\n"              // 11
+                      u"  PenDown\n"              // 12
+                      u"ende\n"                   // 13
+                      u"Move 20\n"                // 14
+                      u"ast 2 100\n"_s;           // 15
+
+std::unique_ptr<CallRecord> Recorded(Workbench& core, const QString& source)
+{
+    std::unique_ptr<CallRecord> record;
+    EXPECT_EQ(core.RunProgram(source, true, &record).kind, ProgramOutcome::Kind::Finished);
+    EXPECT_NE(record, nullptr);
+    return record;
+}
+
+// Segments of the drawing record in [first, end): points that are not a polyline's first.
+std::uint64_t Segments(const DrawingRecord& drawn, std::uint64_t first, std::uint64_t end)
+{
+    std::uint64_t count = 0;
+    for (std::size_t k = 0; k < drawn.Polylines().size(); ++k)
+        for (std::uint64_t p = drawn.Polylines()[k].first + 1; p < drawn.PolylineEnd(k); ++p)
+            count += p >= first && p < end;
+    return count;
+}
+
+TEST(CallRecord, HoldsEveryCallWithItsValuesAndTheStrokesItDrew)
+{
+    Workbench core;
+    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    // Main program, ast 2, two ast 1, four ast 0.
+    ASSERT_EQ(record->Size(), 8u);
+    EXPECT_TRUE(record->Complete());
+    EXPECT_TRUE(record->StrokesKnown());
+    EXPECT_EQ(record->Text(0), u"Hauptprogramm"_s);
+    EXPECT_EQ(record->Text(1), u"ast  n = 2  l = 100  Zeile 15"_s);
+    EXPECT_EQ(record->Text(2), u"ast  n = 1  l = 50  Zeile 5"_s);
+    EXPECT_EQ(record->Text(5), u"ast  n = 1  l = 50  Zeile 7"_s);
+    EXPECT_EQ(record->Children(0), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(record->Children(1), (std::vector<std::uint32_t>{2, 5}));
+    EXPECT_EQ(record->Children(2), (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_EQ(record->Chain(4), (std::vector<std::uint32_t>{0, 1, 2, 4}));
+    EXPECT_EQ(record->At(4).depth, 3);
+    EXPECT_EQ(record->CallsPerDepth(), (std::vector<std::uint64_t>{1, 1, 2, 4}));
+
+    // Each call drew one stroke itself (its Move l), the main program its Move 20; the
+    // strokes of all calls add up to the drawing record, and each one's call is the one that
+    // drew it.
+    const DrawingRecord& drawn = core.DrawingCanvas().Record();
+    std::uint64_t total = 0;
+    for (std::size_t c = 0; c < record->Size(); ++c) {
+        SCOPED_TRACE(c);
+        std::uint64_t own = 0;
+        for (const auto& [first, end] : record->OwnPoints(c)) {
+            own += Segments(drawn, first, end);
+            for (std::uint64_t p = first; p < end; ++p)
+                if (Segments(drawn, p, p + 1) == 1) {
+                    EXPECT_EQ(record->CallOfPoint(p), std::optional<std::uint32_t>(static_cast<std::uint32_t>(c)));
+                }
+        }
+        EXPECT_EQ(own, 1u);
+        total += own;
+    }
+    EXPECT_EQ(total, Segments(drawn, 0, drawn.PointCount()));
+}
+
+TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
+{
+    // koch 2 300 from the centre, heading 0: the first stroke runs from x = 400 to 500 on
+    // row 350, drawn by the first koch 0 inside the first koch 1.
+    Workbench core;
+    core.DrawingCanvas().Record().SetRecording(true);
+    const std::unique_ptr<CallRecord> record = Recorded(core, kKochProcedure + u"koch 2 300\n"_s);
+    EXPECT_EQ(record->CallsPerDepth(), (std::vector<std::uint64_t>{1, 1, 4, 16}));
+    const std::optional<std::uint32_t> call = CallAtPixel(*record, core.DrawingCanvas(), 410, 350);
+    ASSERT_TRUE(call.has_value());
+    QStringList chain;
+    for (const std::uint32_t c : record->Chain(*call))
+        chain << record->Text(c);
+    EXPECT_EQ(chain, (QStringList{u"Hauptprogramm"_s, u"koch  n = 2  l = 300  Zeile 14"_s,
+                                  u"koch  n = 1  l = 100  Zeile 5"_s, u"koch  n = 0  l = 33,33  Zeile 5"_s}));
+    // Beyond the line's end pixel (excluded by the line rule) and off the figure: no call.
+    EXPECT_FALSE(CallAtPixel(*record, core.DrawingCanvas(), 10, 10).has_value());
+    const std::optional<std::uint32_t> last = CallAtPixel(*record, core.DrawingCanvas(), 690, 350);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(*last, record->Size() - 1);  // the last koch 0 drew the curve's end
+}
+
+TEST(CallRecord, JsonHoldsTheWholeTree)
+{
+    Workbench core;
+    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    const QJsonDocument json = QJsonDocument::fromJson(CallTreeJson(*record));
+    ASSERT_TRUE(json.isObject());
+    const QJsonObject root = json.object();
+    EXPECT_EQ(root[u"name"_s].toString(), u"Hauptprogramm"_s);
+    const QJsonObject ast2 = root[u"children"_s].toArray().at(0).toObject();
+    EXPECT_EQ(ast2[u"values"_s].toObject()[u"n"_s].toDouble(), 2);
+    EXPECT_EQ(ast2[u"line"_s].toInt(), 15);
+    const QJsonArray ast1 = ast2[u"children"_s].toArray();
+    ASSERT_EQ(ast1.size(), 2);
+    EXPECT_EQ(ast1.at(1).toObject()[u"line"_s].toInt(), 7);
+    EXPECT_EQ(ast1.at(1).toObject()[u"children"_s].toArray().size(), 2);
+    EXPECT_TRUE(CallTreeSvg(*record).contains("ast  n = 1  l = 50  Zeile 7"));
+}
+
+TEST(CallRecord, BeyondItsBoundKeepsCountsPerDepth)
+{
+    Workbench core;
+    CheckResult checked = CheckProgram(kKochProcedure + u"koch 3 300\nkoch 1 30\n"_s, &BuiltInFigures());
+    ASSERT_TRUE(checked.Ok());
+    const auto program = std::make_shared<const Program>(std::move(checked.program));
+    CallRecord record(program, core.DrawingCanvas(), 10);
+    Interpreter run(*program, core.Turtle(), &BuiltInFigures());
+    run.SetCallObserver(&record);
+    ASSERT_EQ(run.Run(), Interpreter::Status::Finished);
+    record.Finish();
+    EXPECT_FALSE(record.Complete());
+    EXPECT_EQ(record.Size(), 10u);
+    EXPECT_EQ(record.CallsPerDepth(), (std::vector<std::uint64_t>{1, 2, 8, 16, 64}));
+    // The calls kept form a tree whose ends all lie within the record.
+    for (std::size_t c = 0; c < record.Size(); ++c) {
+        EXPECT_LE(record.At(c).end, record.Size());
+        EXPECT_GT(record.At(c).end, c);
+    }
+    const QJsonDocument json = QJsonDocument::fromJson(CallTreeJson(record));
+    EXPECT_TRUE(json.object()[u"unvollständig"_s].toBool());
+}
+
+TEST(CallRecord, AtAPauseTheOpenCallsAreTheCallStack)
+{
+    // Paused anywhere in the recursion, the tree's open path is the call stack: the same
+    // procedures with the same values, outermost first.
+    Workbench core;
+    RunSession run(core);
+    TestClock clock(core.Session(), 0ns);
+    struct Host : RunSession::Host {
+        std::function<void()> onWait;
+        void Show(const RunSession&) override {}
+        void Wait(std::optional<std::chrono::nanoseconds>) override { onWait(); }
+        void Wake() override {}
+    } host;
+    run.SetHost(&host);
+    run.SetSpeed(RunSession::Speed::Einzelschritt);
+    int pauses = 0;
+    host.onWait = [&] {
+        const CallRecord* record = run.Calls();
+        ASSERT_NE(record, nullptr);
+        const std::vector<std::uint32_t> path = record->Chain(record->OpenCall());
+        const std::vector<RunSession::Frame>& stack = run.CallStack();
+        ASSERT_EQ(path.size(), stack.size());
+        for (std::size_t k = 0; k < path.size(); ++k) {
+            EXPECT_EQ(record->Name(path[k]), stack[k].procedure);
+            const auto values = record->Values(path[k]);
+            ASSERT_LE(values.size(), stack[k].values.size());
+            for (std::size_t v = 0; v < values.size(); ++v) {
+                EXPECT_EQ(values[v].first, stack[k].values[v].first);
+                EXPECT_EQ(std::optional<double>(values[v].second), stack[k].values[v].second);
+            }
+        }
+        ++pauses;
+        run.Order(RunSession::Command::StepInto);
+    };
+    run.Start(kKochProcedure + u"koch 2 300\n"_s, RunSession::Command::StepInto);
+    EXPECT_EQ(run.LastSummary().ending, RunSession::Ending::Finished);
+    EXPECT_GT(pauses, 80);  // every statement of the 21 calls
+    run.SetHost(nullptr);
+}
+
+}  // namespace

@@ -9,7 +9,6 @@
 #include "ProgramEditor.h"
 #include "QuelmoU.h"
 #include "ScriptPlayer.h"
-#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -128,7 +127,6 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(u"de.quelmo.Quelmo"_s);
 
     TForm1 Form1;
-    AskForCloseOnlyFrame(Form1);
     Form1.show();
     if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
         // A program opens in the editor beside the window.

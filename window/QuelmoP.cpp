@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -129,12 +130,22 @@ int main(int argc, char** argv)
     TForm1 Form1;
     Form1.show();
     if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
-        // A program opens in the editor beside the window.
-        QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] {
+        // A program opens in the editor beside the window. The editor's place depends on the
+        // frame the window manager puts round the window, so it opens once the window is on the
+        // screen (after a few seconds without that, in any case).
+        auto* framed = new QTimer(&Form1);
+        framed->setInterval(10);
+        QObject::connect(framed, &QTimer::timeout, &Form1, [&Form1, framed, file = files.first(), tries = 0]() mutable {
+            const QWindow* window = Form1.windowHandle();
+            if (window && !window->isExposed() && ++tries < 300)
+                return;
+            framed->stop();
+            framed->deleteLater();
             Form1.ShowEditor();
             if (const std::optional<QString> failure = Form1.Editor().OpenFile(file))
                 QMessageBox::warning(&Form1.Editor(), u"Quelmo-Programm"_s, *failure);
         });
+        framed->start();
     } else if (!files.isEmpty()) {
         QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] { Form1.Player().PlayFile(file); });
     }

@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 const QString EditorPlacement::kPlaceKey = u"Programm-Editor/Platz"_s;
+const QString EditorPlacement::kMainPlaceKey = u"Programm-Editor/Hauptfenster"_s;
 
 namespace {
 
@@ -100,33 +101,45 @@ void EditorPlacement::BeforeShow()
 {
     const bool first = !shownBefore_;
     shownBefore_ = true;
+    const QMargins margins = FrameMargins();
     if (const std::optional<QRect> place = Remembered()) {
-        const QMargins margins = FrameMargins();
+        // The main window goes back beside it too, at the first opening in a run (it starts in
+        // the screen's middle).
+        const QVariant mainPlace = QSettings().value(kMainPlaceKey);
+        if (first && mainPlace.canConvert<QPoint>()) {
+            const QRect frame = QRect(mainPlace.toPoint(), main_.size()) + margins;
+            MoveMainWindow(OntoScreen(frame, ScreenArea(frame)).topLeft(), margins);
+        }
         const QRect frame = *place + margins;
-        const QScreen* screen = QGuiApplication::screenAt(frame.center());
-        if (!screen)
-            screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
-        Put(screen ? OntoScreen(frame, screen->availableGeometry()) : frame, margins);
+        Put(OntoScreen(frame, ScreenArea(frame)), margins);
         return;
     }
     if (!first)
         return;
-    const QScreen* screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QMargins margins = FrameMargins();
     const QRect frame = main_.geometry() + margins;
-    const EditorPlace place = Arrange(screen->availableGeometry(), frame, margins, editor_.size());
-    if (place.mainWindow != frame.topLeft()) {
-        // As the client area's place: the widget's move takes the frame from its own copy of
-        // the margins, which can be stale.
-        const QPoint client = place.mainWindow + QPoint(margins.left(), margins.top());
-        if (QWindow* window = main_.windowHandle())
-            window->setPosition(client);
-        else
-            main_.move(client);
-    }
+    const EditorPlace place = Arrange(ScreenArea(frame), frame, margins, editor_.size());
+    if (place.mainWindow != frame.topLeft())
+        MoveMainWindow(place.mainWindow, margins);
     Put(place.editor, margins);
+}
+
+QRect EditorPlacement::ScreenArea(const QRect& frame) const
+{
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : frame;
+}
+
+void EditorPlacement::MoveMainWindow(const QPoint& frameTopLeft, const QMargins& margins)
+{
+    // As the client area's place: the widget's move takes the frame from its own copy of the
+    // margins, which can be stale right after the manager has framed the window.
+    const QPoint client = frameTopLeft + QPoint(margins.left(), margins.top());
+    if (QWindow* window = main_.windowHandle())
+        window->setPosition(client);
+    else
+        main_.move(client);
 }
 
 void EditorPlacement::Put(const QRect& frame, const QMargins& margins)
@@ -173,6 +186,8 @@ void EditorPlacement::Remember()
     if (!movedByUser_)
         return;
     placed_ = editor_.geometry();
-    QSettings().setValue(kPlaceKey, placed_);
+    QSettings settings;
+    settings.setValue(kPlaceKey, placed_);
+    settings.setValue(kMainPlaceKey, main_.geometry().topLeft());
     movedByUser_ = false;
 }

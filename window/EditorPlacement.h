@@ -5,8 +5,8 @@
 // room for both (moving the main window towards the screen's other side if that makes the
 // room); on a narrower screen the drawing area stays whole and the editor takes the rest, over
 // the panel at the main window's left. Once the user has moved or resized the editor, that
-// place is kept (QSettings) and comes back at the next opening and the next start, pulled onto
-// the screen if the screen has changed.
+// place is kept (QSettings) and comes back at the next opening and, with the main window's
+// place at the time, at the next start, pulled onto the screen if the screen has changed.
 //
 // The editor is a window of its own for the window manager, not one that belongs to the main
 // window: each rises above the other when clicked or chosen with Alt+Tab, and Ctrl+E brings the
@@ -44,8 +44,10 @@ public:
     // editor takes this much and covers part of the drawing area.
     static constexpr int kMinEditorWidth = 400;
 
-    // Where the remembered place is kept: the editor's client area, in screen coordinates.
+    // Where the remembered place is kept: the editor's client area, in screen coordinates, and
+    // the top left of the main window's client area at the time.
     static const QString kPlaceKey;
+    static const QString kMainPlaceKey;
 
     // The editor's first place, from the screen's free area `screen`, the main window's frame
     // `mainFrame`, the frame the window manager puts round a window's client area (the main
@@ -66,9 +68,10 @@ public:
     // Manages `editor` (a window whose parent is `main`).
     EditorPlacement(QWidget& main, QWidget& editor);
 
-    // To call before each showing of the hidden editor. The first one places it (Arrange, or
-    // the remembered place); a later one puts it back at the remembered place, if any, and
-    // else leaves it where it was.
+    // To call before each showing of the hidden editor. The first one in a run places it
+    // (Arrange), or puts both windows back where they were when the user last moved the
+    // editor; a later one puts the editor back at the remembered place, if any, and else leaves
+    // it where it was.
     void BeforeShow();
 
     // The remembered place (the client area), if the user has moved or resized the editor.
@@ -80,6 +83,9 @@ protected:
 private:
     // Puts the hidden editor's frame at `frame`, taking `margins` for its extents.
     void Put(const QRect& frame, const QMargins& margins);
+    void MoveMainWindow(const QPoint& frameTopLeft, const QMargins& margins);
+    // The free area of the screen under the frame's middle, else of the main window's.
+    QRect ScreenArea(const QRect& frame) const;
     QMargins FrameMargins() const;  // the main window's frame round its client area
     void Remember();
 

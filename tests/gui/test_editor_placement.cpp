@@ -129,7 +129,7 @@ class EditorPlacementWindowTest : public FormTest {
 protected:
     void SetUp() override
     {
-        QSettings().remove(EditorPlacement::kPlaceKey);
+        Forget();
         FormTest::SetUp();
         editor = &form->Editor();
         editor->SetAsker([] { return ProgramEditor::Answer::Discard; });
@@ -138,7 +138,14 @@ protected:
     void TearDown() override
     {
         FormTest::TearDown();
-        QSettings().remove(EditorPlacement::kPlaceKey);
+        Forget();
+    }
+
+    static void Forget()
+    {
+        QSettings settings;
+        settings.remove(EditorPlacement::kPlaceKey);
+        settings.remove(EditorPlacement::kMainPlaceKey);
     }
 
     QRect Screen() const { return form->screen()->availableGeometry(); }
@@ -165,10 +172,11 @@ TEST_F(EditorPlacementWindowTest, TheFirstOpeningArrangesTheWindowsAndAPlaceTheU
     EXPECT_FALSE(EditorPlacement::Remembered());
 
     // Moved by the user: the place is remembered when it closes and comes back at the next
-    // opening, and at the next start.
+    // opening, and at the next start with the main window beside it as it was.
     form->ShowEditor();
     const QRect moved(QPoint(120, 40), QSize(500, 400));
     editor->setGeometry(moved);
+    const QPoint mainThen = form->geometry().topLeft();
     editor->close();
     EXPECT_EQ(EditorPlacement::Remembered(), moved);
     editor->move(0, 0);
@@ -178,8 +186,12 @@ TEST_F(EditorPlacementWindowTest, TheFirstOpeningArrangesTheWindowsAndAPlaceTheU
 
     form = std::make_unique<TForm1>();
     form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_NE(form->geometry().topLeft(), mainThen) << "a new window starts in the screen's middle";
     form->ShowEditor();
     EXPECT_EQ(form->Editor().geometry(), moved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->geometry().topLeft() == mainThen; }))
+        << ::testing::PrintToString(form->geometry());
     form->Editor().close();
 }
 

@@ -3,7 +3,8 @@
 # in the editor beside the main window with no part of the drawing area covered (geometries
 # from xwininfo and the frame extents, and the drawing area on a screenshot still blank); the
 # main window is an ordinary window (type NORMAL), so the editor rises above it when clicked, by
-# Alt+Tab and by Ctrl+E in the main window (stacking order from _NET_CLIENT_LIST_STACKING).
+# Alt+Tab and by Ctrl+E in the main window (stacking order from _NET_CLIENT_LIST_STACKING). A
+# place the user moves the editor to comes back, with the main window's, at the next start.
 # Usage: editor_beside.sh path/to/quelmo path/to/quelmo-render
 set -euo pipefail
 
@@ -145,6 +146,75 @@ xdotool key ctrl+e
 expect_on_top editor "Ctrl+E in the main window"
 active=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')
 [ "$((active))" = "$editor" ] || { echo "Ctrl+E raised the editor but left the keyboard elsewhere ($active)" >&2; exit 1; }
+
+# Closed (Alt+F4 in the editor) and opened again with Ctrl+E: it comes back where it was; the
+# manager confirming the place the program gave it was no move of the user's, so nothing is
+# remembered.
+placed_editor=$(client_area "$editor")
+xdotool key alt+F4
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+! grep -q 'Platz=' "$XDG_CONFIG_HOME/Quelmo/quelmo.conf" 2>/dev/null ||
+    { echo "a place was remembered that the user did not give" >&2; exit 1; }
+xdotool windowactivate --sync "$main"
+xdotool key ctrl+e
+# (Closing gave up the editor's X window; it has a new one now.)
+editor=
+for _ in $(seq 50); do
+    editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
+    [ -n "$editor" ] && break
+    sleep 0.1
+done
+[ -n "$editor" ] || { echo "Ctrl+E did not open the editor again" >&2; exit 1; }
+expect_on_top editor "Ctrl+E after closing the editor"
+for _ in $(seq 50); do
+    [ "$(client_area "$editor")" = "$placed_editor" ] && break
+    sleep 0.1
+done
+[ "$(client_area "$editor")" = "$placed_editor" ] || { echo "the editor came back elsewhere: $(client_area "$editor")" >&2; exit 1; }
+
+# Moved by the user (here 40 pixels down), the editor's place outlives the program: after the
+# window is closed (Alt+F4: nothing to save, nothing asked), the next start puts both windows
+# back as they were, the drawing area still whole.
+read -r cx cy _ _ < <(client_area "$editor")
+xdotool windowmove "$editor" "$cx" $((cy + 40))
+for _ in $(seq 50); do
+    read -r _ ny _ _ < <(client_area "$editor")
+    [ "$ny" = $((cy + 40)) ] && break
+    sleep 0.1
+done
+moved_editor=$(client_area "$editor")
+main_before=$(client_area "$main")
+xdotool windowactivate --sync "$main"
+xdotool key alt+F4
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && { echo "the program did not end on Alt+F4" >&2; cat "$work/app.log" >&2; exit 1; }
+grep -q 'Platz=' "$XDG_CONFIG_HOME/Quelmo/quelmo.conf" ||
+    { echo "the editor's place was not remembered" >&2; cat "$XDG_CONFIG_HOME/Quelmo/quelmo.conf" >&2 || true; exit 1; }
+
+start_app "$app" 1042 701 "$work/koch.qprog"
+main=$window
+editor=
+for _ in $(seq 100); do
+    editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
+    [ -n "$editor" ] && break
+    sleep 0.1
+done
+[ -n "$editor" ] || { echo "the editor did not open again" >&2; cat "$work/app.log" >&2; exit 1; }
+for _ in $(seq 50); do
+    [ "$(client_area "$editor")" = "$moved_editor" ] && [ "$(client_area "$main")" = "$main_before" ] && break
+    sleep 0.1
+done
+echo "after a new start: main window $(client_area "$main"), editor $(client_area "$editor")"
+[ "$(client_area "$editor")" = "$moved_editor" ] || { echo "the editor is not where it was moved ($moved_editor)" >&2; exit 1; }
+[ "$(client_area "$main")" = "$main_before" ] || { echo "the main window is not beside it as before ($main_before)" >&2; exit 1; }
+read -r mx my _ _ < <(client_area "$main")
+overlap "$(frame_area "$editor")" "$((mx + 241)) $my 801 701" && { echo "the editor covers the drawing area" >&2; exit 1; }
 
 # ---- The run at the default speed goes here: F5 in the editor, then the drawing area compared
 # with quelmo-render's picture of koch.qprog (expect_canvas, within 15 s). ----

@@ -51,10 +51,10 @@ void History::Begin(Canvas& canvas, const WindowSide& before)
     recording_ = true;
 }
 
-void History::End(const QString& name, Canvas& canvas, const WindowSide& after)
+bool History::End(const QString& name, Canvas& canvas, const WindowSide& after)
 {
     if (!recording_)
-        return;
+        return true;
     recording_ = false;
     DrawingRecord& record = canvas.Record();
     std::optional<DrawingRecord> replaced = record.TakeCleared();
@@ -63,12 +63,12 @@ void History::End(const QString& name, Canvas& canvas, const WindowSide& after)
         replaced->CutFrom(recordAt_);  // as it was before the action, without what it added first
     const bool recordChanged = replaced ? !SameRecord(*replaced, record) : !(record.Where() == recordAt_);
     QRect rect = canvas.Changes() & picture_.rect();
-    if (!recordChanged && before_.turtle.SameAs(after.turtle) && before_.texts == after.texts) {
+    if (!recordChanged && before_.turtle.SameEffect(after.turtle) && before_.texts == after.texts) {
         // Only pixels can tell whether the action changed anything (clearing a clear canvas
         // does not); they are compared only then, as a drawing always changes the state.
         if (rect.isEmpty() || SamePixels(picture_, canvas.Image(), rect)) {
             picture_ = QImage();
-            return;
+            return false;
         }
     }
     QImage old;
@@ -85,6 +85,7 @@ void History::End(const QString& name, Canvas& canvas, const WindowSide& after)
     bytes_ += step.Bytes();
     undo_.push_back(std::move(step));
     Trim();
+    return true;
 }
 
 void History::Swap(Canvas& canvas, Step& step, bool undo)

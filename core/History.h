@@ -62,8 +62,11 @@ public:
     // Before an action: notes the picture (a shallow copy; the canvas copies its pixels only
     // if the action draws) and the state.
     void Begin(Canvas& canvas, const WindowSide& before);
-    // After it: keeps a step named `name` if anything changed.
-    void End(const QString& name, Canvas& canvas, const WindowSide& after);
+    // After it: keeps a step named `name` if anything changed. Returns false when the action
+    // changed nothing: no pixel, no part of the drawing record, no text of the window, nothing
+    // of the turtle that a later command would act on (TurtleState::SameEffect). Without
+    // recording it cannot tell and returns true.
+    bool End(const QString& name, Canvas& canvas, const WindowSide& after);
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }

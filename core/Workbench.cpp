@@ -113,7 +113,7 @@ void Workbench::LeaveField(ScriptControl field)
                 else
                     EdityStartExit();
             },
-            &line);
+            &line, IfUnchanged::NoLine);
     } else if (field == ScriptControl::DelayField) {
         const ScriptAction line = ActionOf(ScriptCommand::Delay);
         RunAction(
@@ -121,7 +121,7 @@ void Workbench::LeaveField(ScriptControl field)
                 session_->Describe(u"Verzögerung"_s);
                 EditDelayExit();
             },
-            &line);
+            &line, IfUnchanged::NoLine);
     }
 }
 
@@ -296,7 +296,7 @@ QString UnexpectedFailure(const QString& action, const QString& cause)
 
 }  // namespace
 
-void Workbench::RunAction(const std::function<void()>& action, const ScriptAction* line)
+void Workbench::RunAction(const std::function<void()>& action, const ScriptAction* line, IfUnchanged unchanged)
 {
     // The outermost handler of an action is one step of the history and one line of the
     // session; one it starts belongs to it. A pointer move or the clipboard's copy is no action:
@@ -328,8 +328,14 @@ void Workbench::RunAction(const std::function<void()>& action, const ScriptActio
         [&] {
             if (recorded) {
                 *shown_ = Side();
-                history_->End(session_->What(), *canvas_, *shown_);
-                recorder_->EndAction(session_->UserStopPoint());
+                const bool changed = history_->End(session_->What(), *canvas_, *shown_);
+                // Leaving a field without changing anything (tabbing through it) is no action:
+                // no line, and nothing to save. One that failed keeps its line, so that a
+                // replay reports the same message.
+                if (!changed && unchanged == IfUnchanged::NoLine && failure.isNull())
+                    recorder_->DropAction();
+                else
+                    recorder_->EndAction(session_->UserStopPoint());
             }
             if (!failure.isNull() && reporter_)
                 reporter_(failure);

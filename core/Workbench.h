@@ -11,7 +11,9 @@
 // the handler at that conversion (earlier steps keep their effect) and the message goes to the
 // reporter. A stop request (TurtleStopped) ends only the drawing part of a handler; the
 // handler's refresh steps still run. An outermost action is one step of the undo history and,
-// with its script line, one line of the recorded session.
+// with its script line, one line of the recorded session. One that changed nothing (no pixel,
+// no text, nothing of the turtle a later command acts on) is no step; leaving a field that way
+// (tabbing through it) is no line either, so it leaves nothing to save.
 //
 // Numbers in the fields are read and written with the form's decimal separator, the user's
 // locale's unless set otherwise (quelmo-render sets it from its --locale option).
@@ -104,8 +106,11 @@ public:
     ScriptAction ActionOf(ScriptCommand command) const;
 
     // Runs an action as a handler through the drawing session (the guard above). An outermost
-    // action with a `line` is recorded in the session as it.
-    void RunAction(const std::function<void()>& action, const ScriptAction* line = nullptr);
+    // action with a `line` is recorded in the session as it; with `IfUnchanged::NoLine`, only
+    // if it changed something or reported an error.
+    enum class IfUnchanged { Line, NoLine };
+    void RunAction(const std::function<void()>& action, const ScriptAction* line = nullptr,
+                   IfUnchanged unchanged = IfUnchanged::Line);
 
     // ---- The form's handlers, on the form state. Called outside RunAction they are unguarded.
 

@@ -52,6 +52,7 @@ void SessionRecorder::BeginAction(const ScriptAction& action)
 {
     inAction_ = true;
     actionAt_.reset();
+    before_ = Before{text_.size(), lines_, typed_, replayPointer_, complete_, refused_};
     if (!complete_)
         return;
     // The fields the line sets itself.
@@ -93,6 +94,22 @@ void SessionRecorder::EndAction(std::optional<std::uint64_t> stoppedAfter)
         ++lines_;
     }
     actionAt_.reset();
+    before_.reset();
+}
+
+void SessionRecorder::DropAction()
+{
+    inAction_ = false;
+    actionAt_.reset();
+    if (!before_)
+        return;
+    text_.truncate(before_->bytes);
+    lines_ = before_->lines;
+    typed_ = std::move(before_->typed);
+    replayPointer_ = before_->replayPointer;
+    complete_ = before_->complete;
+    refused_ = before_->refused;
+    before_.reset();
 }
 
 void SessionRecorder::FieldChanged(ScriptControl field)

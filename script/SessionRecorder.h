@@ -48,6 +48,9 @@ public:
     // The action has ended; `stoppedAfter`: the user stopped its drawing in its turtle command
     // of this number.
     void EndAction(std::optional<std::uint64_t> stoppedAfter);
+    // The action has ended having changed nothing: it is no action, and the recording is as if
+    // it had not begun (its line goes, and the `Feld` lines written before it are owed again).
+    void DropAction();
 
     // A text field's text changed, by the running action or else by typing or a script.
     void FieldChanged(ScriptControl field);
@@ -85,4 +88,15 @@ private:
     };
     std::optional<Point> pointer_;        // where the window's pointer was last seen
     std::optional<Point> replayPointer_;  // where the replay's pointer is after the lines
+
+    // The recording as the running action found it, for DropAction.
+    struct Before {
+        qsizetype bytes = 0;
+        int lines = 0;
+        std::vector<bool> typed;
+        std::optional<Point> replayPointer;
+        bool complete = true;
+        bool refused = false;
+    };
+    std::optional<Before> before_;
 };

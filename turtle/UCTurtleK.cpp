@@ -141,6 +141,13 @@ bool TurtleState::SameAs(const TurtleState& o) const
            canvasX == o.canvasX && canvasY == o.canvasY;
 }
 
+bool TurtleState::SameEffect(const TurtleState& o) const
+{
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    return same(x, o.x) && same(y, o.y) && same(heading, o.heading) && penColor == o.penColor &&
+           backColor == o.backColor && penIsDown == o.penIsDown && visible == o.visible && delayMs == o.delayMs;
+}
+
 TurtleState TTurtle::State() const
 {
     TurtleState s;

@@ -91,6 +91,10 @@ struct TurtleState {
     // Bitwise: a NaN position equals itself, -0 differs from +0. The count between polls is
     // left out: every command moves it on, and it changes nothing a user can see.
     bool SameAs(const TurtleState& other) const;
+    // SameAs without what no command's result depends on: the pixel the last Move kept (a copy
+    // of the position's, there only to be quicker) and the canvas's current point (every line
+    // sets it before it draws). Two such states make every further command draw the same.
+    bool SameEffect(const TurtleState& other) const;
 };
 
 class TTurtle {

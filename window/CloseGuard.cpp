@@ -1,7 +1,6 @@
 #include "CloseGuard.h"
 
 #include "FileActions.h"
-#include "GermanTexts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 const QString CloseGuard::kQuestion = u"Die Zeichnung wurde nicht gespeichert"_s;
+const QString CloseGuard::kTitle = u"Quelmo"_s;
 
 namespace {
 
@@ -36,8 +36,7 @@ void CloseGuard::SetQuestion(std::function<Answer()> question)
         return;
     }
     question_ = [this] {
-        QMessageBox box(QMessageBox::Warning, ApplicationTitle(), kQuestion + u"."_s, QMessageBox::NoButton,
-                        &window_);
+        QMessageBox box(QMessageBox::Warning, kTitle, kQuestion + u"."_s, QMessageBox::NoButton, &window_);
         box.setInformativeText(u"Soll sie vor dem Schließen als Bild oder als Sitzung gespeichert werden?"_s);
         QPushButton* save = box.addButton(u"Speichern"_s, QMessageBox::AcceptRole);
         QPushButton* discard = box.addButton(u"Verwerfen"_s, QMessageBox::DestructiveRole);

@@ -1,12 +1,13 @@
 // CloseGuard: nothing lost when the window closes.
 //
 // Closing the window with actions done since the picture or the session was last saved (or
-// since the start) asks "Die Zeichnung wurde nicht gespeichert" with Speichern, Verwerfen and
-// Abbrechen. Speichern offers one save dialog for the picture (PNG, SVG) and the session
-// (.quelmo script); the window closes only once the file is written. Abbrechen, or a save that
+// since the start) asks "Die Zeichnung wurde nicht gespeichert" (titled "Quelmo") with
+// Speichern, Verwerfen and Abbrechen. Speichern offers one save dialog for the picture (PNG,
+// SVG) and the session (.quelmo script); the window closes only once the file is written. Abbrechen, or a save that
 // was cancelled or failed, keeps the window open. Nothing is asked when nothing was done or
 // everything is saved (a script file played whole, `quelmo FILE` too, counts as saved when
-// nothing was unsaved before it); typing into a field is no action.
+// nothing was unsaved before it); typing into a field, or leaving one without a change, is no
+// action.
 #pragma once
 
 #include <QString>
@@ -32,6 +33,8 @@ public:
     void SetSaveDialog(std::function<QString()> dialog);
 
     static const QString kQuestion;
+    // The question's title: the program's name as the window shows it.
+    static const QString kTitle;
 
 private:
     QWidget& window_;

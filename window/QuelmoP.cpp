@@ -9,13 +9,13 @@
 #include "ProgramEditor.h"
 #include "QuelmoU.h"
 #include "ScriptPlayer.h"
-#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,15 +128,24 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(u"de.quelmo.Quelmo"_s);
 
     TForm1 Form1;
-    AskForCloseOnlyFrame(Form1);
     Form1.show();
     if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
-        // A program opens in the editor beside the window.
-        QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] {
+        // A program opens in the editor beside the window. The editor's place depends on the
+        // frame the window manager puts round the window, so it opens once the window is on the
+        // screen (after a few seconds without that, in any case).
+        auto* framed = new QTimer(&Form1);
+        framed->setInterval(10);
+        QObject::connect(framed, &QTimer::timeout, &Form1, [&Form1, framed, file = files.first(), tries = 0]() mutable {
+            const QWindow* window = Form1.windowHandle();
+            if (window && !window->isExposed() && ++tries < 300)
+                return;
+            framed->stop();
+            framed->deleteLater();
             Form1.ShowEditor();
             if (const std::optional<QString> failure = Form1.Editor().OpenFile(file))
                 QMessageBox::warning(&Form1.Editor(), u"Quelmo-Programm"_s, *failure);
         });
+        framed->start();
     } else if (!files.isEmpty()) {
         QTimer::singleShot(0, &Form1, [&Form1, file = files.first()] { Form1.Player().PlayFile(file); });
     }

@@ -7,6 +7,7 @@
 #include "Conversions.h"
 #include "DrawingCopy.h"
 #include "DrawingSession.h"
+#include "EditorPlacement.h"
 #include "Examples.h"
 #include "FieldKeys.h"
 #include "FileActions.h"
@@ -989,6 +990,7 @@ ProgramEditor& TForm1::Editor()
     if (!editor_) {
         editor_ = new ProgramEditor(*core_, [this] { return player_->Playing(); }, this);
         editor_->setWindowFlag(Qt::Window);
+        editorPlacement_ = new EditorPlacement(*this, *editor_);
     }
     return *editor_;
 }
@@ -996,20 +998,8 @@ ProgramEditor& TForm1::Editor()
 void TForm1::ShowEditor()
 {
     ProgramEditor& editor = Editor();
-    if (!editor.isVisible()) {
-        // Beside the window where the screen has room (right, else left), else at the screen's
-        // right edge.
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-        const QRect frame = frameGeometry();
-        if (!screen.isValid())
-            editor.move(frame.topRight() + QPoint(8, 0));
-        else if (frame.right() + 8 + editor.width() <= screen.right())
-            editor.move(frame.right() + 8, frame.top());
-        else if (frame.left() - 8 - editor.width() >= screen.left())
-            editor.move(frame.left() - 8 - editor.width(), frame.top());
-        else
-            editor.move(screen.right() - editor.width(), std::max(screen.top(), frame.top()));
-    }
+    if (!editor.isVisible())
+        editorPlacement_->BeforeShow();
     editor.show();
     editor.raise();
     editor.activateWindow();

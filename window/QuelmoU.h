@@ -44,6 +44,7 @@ class TPaintBox;
 class CloseGuard;
 class ComboCompletion;
 class DrawingSession;
+class EditorPlacement;
 class FieldKeys;
 class FileActions;
 class HelpWindow;
@@ -264,6 +265,7 @@ private:
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
     ProgramEditor* editor_ = nullptr;
+    EditorPlacement* editorPlacement_ = nullptr;  // the editor's, made with it
     double canvasScale_ = 1;
     bool centred_ = false;
     bool closing_ = false;

@@ -7,8 +7,10 @@
 #include "ScriptPlayer.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -125,4 +127,40 @@ TEST_F(CloseTest, AScriptFilePlayedWholeCountsAsSaved)
     play();
     EXPECT_FALSE(Close());
     EXPECT_EQ(asked, 1);
+}
+
+// A fresh window whose fields were only tabbed through, or entered and left unchanged, has
+// nothing to lose: it closes without a question. After a real action the question comes, as
+// the box the user sees, titled with the program's name.
+TEST_F(CloseTest, OnlyARealActionMakesClosingAsk)
+{
+    for (const char* name : {"EditxStart", "EdityStart", "EditDelay"}) {
+        auto* field = form->findChild<QLineEdit*>(QLatin1String(name));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(asked, 0);
+
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TypeInto(form->findChild<QLineEdit*>(u"EditxStart"_s), u"50"_s);
+    QTest::keyClick(form->findChild<QLineEdit*>(u"EditxStart"_s), Qt::Key_Tab);
+    form->Closing().SetQuestion(nullptr);  // the real box
+    QString title;
+    QString text;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == u"Abbrechen"_s)
+                button->click();
+    });
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(title, u"Quelmo"_s);
+    EXPECT_EQ(text, CloseGuard::kQuestion + u"."_s);
 }

@@ -75,11 +75,17 @@ TEST_F(FormTest, EnterThenLeavingAppliesAFieldOncePerEdit)
         QTest::keyClicks(field, u"0"_s);
         Tab();
         EXPECT_EQ(form->SessionLines(), typed + 2);
-        // Leaving without Enter applies as before, also when nothing was typed.
+        // Leaving without Enter applies as before, also when nothing was typed: a start-point
+        // field puts the pen down that was lifted. Where that changes nothing (the delay field
+        // as it was applied), it is no action.
+        const bool startPoint = QLatin1String(c.field) != "EditDelay";
+        if (startPoint)
+            Click(form->findChild<QPushButton*>(u"ButtonPenUp"_s));
         QTest::mouseClick(field, Qt::LeftButton);
         const int entered = form->SessionLines();
         Tab();
-        EXPECT_EQ(form->SessionLines(), entered + 1);
+        EXPECT_EQ(form->SessionLines(), entered + (startPoint ? 1 : 0));
+        EXPECT_TRUE(form->Turtle().IsPenDown());
     }
     EXPECT_EQ(form->Turtle().GetX(), 400 + 70);  // canvas pixels
     EXPECT_EQ(form->Turtle().GetY(), 350 - 70);

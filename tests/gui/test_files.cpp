@@ -401,8 +401,14 @@ TEST_F(FilesTest, SavingAsPngInsteadOfSvgKeepsTheTypedName)
     QString proposed;
     bool asked = false;
     WhenModal<QFileDialog>(form.get(), [&](QFileDialog* first) {
+        // The name typed into the dialog's name field, as a user types it. (selectFile leaves a
+        // name field that has the focus as it is, and whether it has it yet depends on when the
+        // dialog became active: the proposal then came from the dialog's first name.)
         first->selectNameFilter(u"SVG-Vektorgrafik (*.svg)"_s);
-        first->selectFile(typed);
+        first->setDirectory(QFileInfo(typed).path());
+        auto* name = first->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(typed).fileName());
         WhenModal<QMessageBox>(form.get(), [&](QMessageBox* box) {
             asked = true;
             WhenModal<QFileDialog>(form.get(), [&](QFileDialog* second) {

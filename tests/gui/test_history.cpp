@@ -38,7 +38,9 @@ Snapshot Take(TForm1& form)
         return ::testing::AssertionFailure() << "pixels differ";
     if (a.svg != b.svg)
         return ::testing::AssertionFailure() << "drawing records differ";
-    if (!a.turtle.SameAs(b.turtle))
+    // The turtle as every later command finds it; the pixel a Move keeps for the next one and
+    // the canvas's current point are working copies that no command's result depends on.
+    if (!a.turtle.SameEffect(b.turtle))
         return ::testing::AssertionFailure() << "turtle state differs";
     if (a.texts != b.texts)
         return ::testing::AssertionFailure() << "texts differ: " << a.texts.join(u" | ").toStdString() << " vs "
@@ -233,4 +235,68 @@ TEST_F(FormTest, UndoAndRedoKeepTheDrawingRecord)
     form->Undo();  // the last Move 15
     RunLine(*form, u"Move 15"_s);
     EXPECT_EQ(WriteSvg(form->DrawingCanvas()), drawn);
+}
+
+// Leaving a start-point or the delay field (Tab, or Enter in it) applies it: where that changes
+// nothing (the turtle stands on the fields' point with its pen down, the delay is the field's),
+// it is no action: no undo step, no session line, nothing unsaved. Where it changes something
+// (the turtle between pixels or with its pen up, a new value), it is one.
+TEST_F(FormTest, LeavingAFieldThatChangesNothingIsNoAction)
+{
+    struct Case {
+        const char* what;
+        QStringList before;  // script lines run first
+        const char* field;
+        const char* typed;  // typed into the field first (null: nothing typed)
+        Qt::Key key;        // Tab leaves the field, Enter applies it in place
+        bool action;
+    };
+    const Case cases[] = {
+        {"Tab through x on a fresh window", {}, "EditxStart", nullptr, Qt::Key_Tab, false},
+        {"Tab through y on a fresh window", {}, "EdityStart", nullptr, Qt::Key_Tab, false},
+        {"Tab through the delay on a fresh window", {}, "EditDelay", nullptr, Qt::Key_Tab, false},
+        {"Enter in x on a fresh window", {}, "EditxStart", nullptr, Qt::Key_Return, false},
+        {"Enter in the delay on a fresh window", {}, "EditDelay", nullptr, Qt::Key_Return, false},
+        {"the same x typed again", {}, "EditxStart", "0", Qt::Key_Tab, false},
+        {"Tab through x after a move to a whole point", {u"Move 50"_s}, "EditxStart", nullptr, Qt::Key_Tab, false},
+        {"Tab through the delay once set", {u"Delay 3"_s}, "EditDelay", nullptr, Qt::Key_Tab, false},
+        {"Tab through x with the turtle between pixels", {u"Turn 30"_s, u"Move 70"_s}, "EditxStart", nullptr,
+         Qt::Key_Tab, true},
+        {"Enter in y with the pen up", {u"PenUp"_s}, "EdityStart", nullptr, Qt::Key_Return, true},
+        {"a new x", {}, "EditxStart", "50", Qt::Key_Tab, true},
+        {"a new delay", {}, "EditDelay", "3", Qt::Key_Return, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = std::make_unique<TForm1>();
+        form->SetDecimalSeparator(u',');
+        form->SetReporter([this](const QString& message) { messages.append(message); });
+        form->Closing().SetQuestion([] { return CloseGuard::Answer::Discard; });
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        for (const QString& line : c.before)
+            RunLine(*form, line);
+        QLineEdit* field = Control<QLineEdit>(*form, c.field);
+        const bool fresh = c.before.isEmpty();
+        EXPECT_EQ(form->Files().Unsaved(), !fresh);
+        form->Files().MarkSaved();
+        const int steps = form->UndoHistory().Steps();
+        const int lines = form->SessionLines();
+        const QString script = form->SessionScript();
+
+        if (c.typed)
+            TypeInto(field, QString::fromLatin1(c.typed));
+        else
+            QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, c.key);
+
+        EXPECT_EQ(form->UndoHistory().Steps(), steps + (c.action ? 1 : 0));
+        EXPECT_EQ(form->SessionLines(), lines + (c.action ? 1 : 0));
+        EXPECT_EQ(form->Files().Unsaved(), c.action);
+        if (!c.action) {
+            EXPECT_EQ(form->SessionScript(), script) << "no line, and no typing noted for a replay";
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    }
 }

@@ -210,10 +210,13 @@ public:
         case 9:  // the pointer passes over the drawing area
             test_.MovePointer(Below(801), Below(701));
             break;
-        case 10: {  // a start-point or the delay field: typed, then left by Tab, a click or Enter
+        case 10: {  // a start-point or the delay field: typed or not, then left by Tab, a click or Enter
             QLineEdit* const fields[] = {Control<QLineEdit>(form_, "EditxStart"), Control<QLineEdit>(form_, "EdityStart"), Control<QLineEdit>(form_, "EditDelay")};
             QLineEdit* field = fields[Below(3)];
-            test_.TypeInto(field, Below(4) ? QString::number(Below(600) - 300) : u"x1"_s);
+            if (Below(4) == 0)
+                QTest::mouseClick(field, Qt::LeftButton);  // passed through unchanged
+            else
+                test_.TypeInto(field, Below(4) ? QString::number(Below(600) - 300) : u"x1"_s);
             switch (Below(3)) {
             case 0:
                 QTest::keyClick(field, Qt::Key_Tab);
@@ -365,6 +368,15 @@ TEST_F(SessionTest, TypedTextsAndThePointerReachTheReplayWhereTheyShow)
              QTest::keyClick(Control<QLineEdit>(f, "EditEingabeText"), Qt::Key_Return);
          },
          "Startpunkt 0 -40\nText # unter dem Punkt\n"},
+        {"start-point fields left unchanged are no lines; what was typed before is still owed",
+         [](SessionTest& t, TForm1& f) {
+             t.TypeInto(Control<QLineEdit>(f, "EditMove"), u"50"_s);
+             t.TypeInto(Control<QLineEdit>(f, "EditRepeat"), u"3"_s);
+             QTest::mouseClick(Control<QLineEdit>(f, "EditxStart"), Qt::LeftButton);
+             QTest::keyClick(Control<QLineEdit>(f, "EditxStart"), Qt::Key_Tab);  // on to EdityStart
+             QTest::mouseClick(Control<QPushButton>(f, "ButtonRepeat"), Qt::LeftButton);
+         },
+         "Feld EditMove 50\nRepeat 3\n"},
         {"the pointer last seen elsewhere than its last press",
          [](SessionTest& t, TForm1&) {
              t.MovePointer(100, 100);

@@ -12,10 +12,8 @@ here=$(dirname "$0")
 . "$here/xvfb.sh" 1280x1024
 
 # A session bus for this test alone (CI runs as root without one), and on it the launcher of
-# the accessibility bus; both end with the test.
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# the accessibility bus; both end with the test. (xvfb.sh gave the test its home and runtime
+# folder.)
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" >"$work/dbus.log" 2>&1 &
 bus_pid=$!
 launcher_pid=

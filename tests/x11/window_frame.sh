@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The main window under a window manager (openbox) on a virtual X display: a fixed-size window
-# whose frame offers closing but neither minimising nor maximising, and whose hints ask for
-# neither. Checked on the properties the manager and the program set (xprop), and on a
+# The main window under a window manager (openbox) on a virtual X display: an ordinary window
+# (type NORMAL, so the program's other windows can rise above it) of fixed size, whose hints ask
+# for a frame that offers closing but neither minimising nor maximising. The manager offers
+# neither maximising nor resizing; openbox offers minimising on every normal window, which is
+# accepted. Checked on the properties the manager and the program set (xprop), and on a
 # screenshot that the frame is there.
 # Usage: window_frame.sh path/to/quelmo
 set -euo pipefail
@@ -10,37 +12,7 @@ app=$1
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh" 1280x1024
 
-# The manager needs a home of its own (its configuration and session files).
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$XDG_CONFIG_HOME"
-# start_wm: starts openbox and waits until it has taken the display (its check window on the
-# root); fails if it ends early or takes longer than 10 seconds.
-wm_pid=
-start_wm() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$wm_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-wm_ready=
-for attempt in 1 2 3; do
-    if start_wm; then
-        wm_ready=yes
-        break
-    fi
-    echo "openbox attempt $attempt failed on DISPLAY=$DISPLAY:" >&2
-    cat "$work/openbox.log" >&2
-    xdpyinfo >/dev/null 2>&1 && echo "(the display takes connections)" >&2 || echo "(the display takes no connection)" >&2
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-    sleep 1
-done
-[ -n "$wm_ready" ] || { echo "openbox did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_wm || exit 1
 
 start_app "$app" 1042 701
 
@@ -53,8 +25,12 @@ done
 echo "$allowed"
 case $allowed in *_NET_WM_ACTION_CLOSE*) ;; *) echo "the manager offers no close" >&2; exit 1 ;; esac
 case $allowed in *MAXIMIZE*) echo "the manager offers to maximise the window" >&2; exit 1 ;; esac
-case $allowed in *MINIMIZE*) echo "the manager offers to minimise the window" >&2; exit 1 ;; esac
 case $allowed in *_NET_WM_ACTION_RESIZE*) echo "the manager offers to resize the window" >&2; exit 1 ;; esac
+
+# An ordinary window: no toolbar, dock or utility type that a manager keeps above the others.
+type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE)
+echo "$type"
+[ "$type" = "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL" ] || { echo "the window is not of type NORMAL alone" >&2; exit 1; }
 
 # Fixed size: the smallest and the largest size are the client area's.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -79,4 +55,4 @@ echo "$extents"
 top=$(echo "$extents" | sed -n 's/.*= [0-9]*, [0-9]*, \([0-9]*\), [0-9]*.*/\1/p')
 [ "${top:-0}" -gt 0 ] || { echo "no title bar" >&2; exit 1; }
 import -window root "$work/frame.png"
-echo "openbox frames the window with a title bar, offers closing, neither minimising, maximising nor resizing"
+echo "openbox frames the normal window with a title bar, offers closing, neither maximising nor resizing"

@@ -1,17 +1,29 @@
-# Sourced by the real-window tests: a scratch folder $work, a virtual X display of the size
-# given as $1 (e.g. 1280x1024) exported as DISPLAY, start_app to start the program, and a
-# clean-up on exit that ends the display and the program.
+# Sourced by the real-window tests: a scratch folder $work that is also the programs' home, a
+# virtual X display of the size given as $1 (e.g. 1280x1024) exported as DISPLAY, start_wm to
+# start a window manager (openbox), start_app to start the program, and a clean-up on exit that
+# ends the program, the manager and the display.
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 app_pid=
 
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# What the program remembers (recent files, the last folder, window places) and what the window
+# manager keeps goes into the scratch folder: a test neither reads the user's settings nor
+# writes into them, and starts as on a fresh account.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_STATE_HOME="$HOME/.local/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 # start_display SIZE: starts Xvfb, which picks a free display itself and writes its number to a
 # file, and waits until a client can connect to it. Fails (status 1) if the server ends early or
@@ -50,6 +62,32 @@ for attempt in 1 2 3; do
     xvfb_pid=
 done
 [ -n "$display_ready" ] || { echo "Xvfb did not start" >&2; exit 1; }
+
+# start_wm: starts openbox on the display and waits until it has taken it (its check window on
+# the root). A manager that ends early or takes longer than 10 seconds (a machine busy with a
+# parallel build) gets a second and a third try; fails (status 1) after the third.
+start_wm() {
+    local attempt
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "openbox attempt $attempt failed on DISPLAY=$DISPLAY:" >&2
+        cat "$work/openbox.log" >&2
+        xdpyinfo >/dev/null 2>&1 && echo "(the display takes connections)" >&2 || echo "(the display takes no connection)" >&2
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        wm_pid=
+        sleep 1
+    done
+    echo "openbox did not start" >&2
+    cat "$work/xvfb.log" >&2
+    return 1
+}
 
 # start_app PROGRAM WIDTH HEIGHT [ARGUMENT...]: starts the program with the arguments (its pid in
 # $app_pid, any environment set by the caller), waits for its window (whose title starts with

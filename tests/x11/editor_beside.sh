@@ -216,8 +216,13 @@ echo "after a new start: main window $(client_area "$main"), editor $(client_are
 read -r mx my _ _ < <(client_area "$main")
 overlap "$(frame_area "$editor")" "$((mx + 241)) $my 801 701" && { echo "the editor covers the drawing area" >&2; exit 1; }
 
-# ---- The run at the default speed goes here: F5 in the editor, then the drawing area compared
-# with quelmo-render's picture of koch.qprog (expect_canvas, within 15 s). ----
-: "$render"
+# The run a pupil starts: F5 in the editor at the default speed ("Schnell", a clean start),
+# watched as it draws; within 15 seconds the drawing area equals quelmo-render's picture.
+QT_QPA_PLATFORM=offscreen "$render" --png "$work/want.png" "$work/koch.qprog"
+read -r X Y _ _ < <(client_area "$main")
+xdotool windowactivate --sync "$editor"
+sleep 0.3
+xdotool key --window "$editor" F5
+expect_canvas "$work/want.png" "F5 at the default speed" 75
 
 echo "the editor opens beside the drawing area and rises above the main window"

@@ -62,6 +62,12 @@ public:
     // The innermost open call that is a node (the root once the run has ended).
     std::uint32_t OpenCall() const { return open_.empty() ? 0 : open_.back(); }
     bool IsOpen(std::size_t call) const { return calls_[call].end == 0; }
+    bool HasChildren(std::size_t call) const { return EndOf(call) > call + 1; }
+    // The drawing record points the call's sub-tree added so far: [first, end).
+    std::pair<std::uint64_t, std::uint64_t> Points(std::size_t call) const
+    {
+        return {calls_[call].firstPoint, EndPointOf(call)};
+    }
     const Call& At(std::size_t call) const { return calls_[call]; }
     const QString& Name(std::size_t call) const;
     // The parameters' names and values.

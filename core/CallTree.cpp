@@ -137,6 +137,34 @@ QByteArray CallTreeSvg(const CallRecord& record)
     return (svg + u"</svg>\n"_s).toUtf8();
 }
 
+std::vector<QLine> StrokesOf(const CallRecord& record, const Canvas& canvas, std::uint32_t call, std::size_t most)
+{
+    std::vector<QLine> lines;
+    if (!record.StrokesKnown() || call >= record.Size())
+        return lines;
+    const DrawingRecord& drawn = canvas.Record();
+    const auto [first, end] = record.Points(call);
+    const std::uint64_t last = std::min<std::uint64_t>(end, drawn.PointCount());
+    const std::vector<DrawingRecord::Polyline>& polylines = drawn.Polylines();
+    // The polyline that holds the first point, then on.
+    std::size_t k = static_cast<std::size_t>(
+        std::upper_bound(polylines.begin(), polylines.end(), first,
+                         [](std::uint64_t p, const DrawingRecord::Polyline& line) { return p < line.first; }) -
+        polylines.begin());
+    k = k > 0 ? k - 1 : 0;
+    const auto clamp = [](double v) { return static_cast<int>(std::clamp(std::trunc(v), -1e6, 1e6)); };
+    for (; k < polylines.size() && polylines[k].first < last && lines.size() < most; ++k) {
+        const std::uint64_t from = std::max<std::uint64_t>(polylines[k].first + 1, first);
+        const std::uint64_t to = std::min<std::uint64_t>(drawn.PolylineEnd(k), last);
+        for (std::uint64_t p = from; p < to && lines.size() < most; ++p) {
+            const DrawingRecord::Point a = drawn.PointAt(p - 1);
+            const DrawingRecord::Point b = drawn.PointAt(p);
+            lines.emplace_back(clamp(a.x), clamp(a.y), clamp(b.x), clamp(b.y));
+        }
+    }
+    return lines;
+}
+
 std::optional<std::uint32_t> CallAtPixel(const CallRecord& record, const Canvas& canvas, int x, int y)
 {
     if (!record.StrokesKnown() || record.Size() == 0)

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLine>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class CallRecord;
 class Canvas;
@@ -18,6 +20,11 @@ QByteArray CallTreeJson(const CallRecord& record);
 // The tree drawn as a picture: one box per call with its procedure and values, the children
 // below their parent, the main program at the top.
 QByteArray CallTreeSvg(const CallRecord& record);
+
+// The strokes `call` drew, its sub-calls' included, as lines between canvas pixels (the
+// first `most` of them), for showing them over the drawing.
+std::vector<QLine> StrokesOf(const CallRecord& record, const Canvas& canvas, std::uint32_t call,
+                             std::size_t most = 200'000);
 
 // The deepest call that drew the last stroke over canvas pixel (x, y), where the strokes are
 // known; nothing where no stroke of the run covers it.

@@ -60,9 +60,25 @@ void TPaintBox::SetMarker(const QPolygon& triangle, const QColor& pen)
             update(LayoutRectOf(r.adjusted(-1, -1, 1, 1)));
 }
 
+void TPaintBox::SetHighlight(std::vector<QLine> lines)
+{
+    if (lines.empty() && highlight_.empty())
+        return;
+    highlight_ = std::move(lines);
+    update();
+}
+
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     PaintCanvas(event);
+    if (!highlight_.empty()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(1 / scale_, 1 / scale_);
+        painter.translate(0.5, 0.5);  // through the pixels' centres
+        painter.setPen(QPen(QColor(255, 111, 0, 200), 3 * scale_, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLines(highlight_.data(), static_cast<int>(highlight_.size()));
+    }
     if (marker_.isEmpty())
         return;
     QPainter painter(this);

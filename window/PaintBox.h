@@ -13,10 +13,12 @@
 #pragma once
 
 #include <QColor>
+#include <QLine>
 #include <QPolygon>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class Canvas;
 
@@ -42,6 +44,10 @@ public:
     // polygon takes it away.
     void SetMarker(const QPolygon& triangle, const QColor& pen);
     const QPolygon& Marker() const { return marker_; }
+    // Strokes shown highlighted over the drawing (the call a learner points at in the call
+    // tree), in canvas pixels; the canvas is not touched. Empty: none.
+    void SetHighlight(std::vector<QLine> lines);
+    const std::vector<QLine>& Highlight() const { return highlight_; }
 
     // Called for a press of any button (a double click counts as a press) and for every move.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
@@ -59,5 +65,6 @@ private:
     const Canvas* canvas_ = nullptr;
     double scale_ = 1;
     QPolygon marker_;
+    std::vector<QLine> highlight_;
     QColor markerPen_;
 };

@@ -2,6 +2,8 @@
 
 #include "AtomicFile.h"
 
+#include "CallTree.h"
+#include "CallTreeView.h"
 #include "CodeView.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
@@ -100,12 +102,29 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
                                   u"Die Fehler des Programms; Enter oder ein Klick springt zur Stelle."_s,
                                   u"&Meldungen"_s);
 
+    // The calls: the active ones above, the tree of all of them below.
+    callTree_ = new CallTreeView(this);
+    auto* treeLabel = new QLabel(u"Aufruf&baum"_s, this);
+    treeLabel->setBuddy(callTree_);
+    auto* treePane = new QWidget(this);
+    auto* treeLayout = new QVBoxLayout(treePane);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->addWidget(treeLabel);
+    treeLayout->addWidget(callTree_);
+    auto* calls = new QSplitter(Qt::Vertical, this);
+    calls->setAccessibleName(u"Aufrufe und Aufrufbaum"_s);
+    calls->addWidget(stackPane);
+    calls->addWidget(treePane);
+    calls->setStretchFactor(0, 1);
+    calls->setStretchFactor(1, 2);
+    callTree_->OnPointedAt = [this](std::optional<std::uint32_t> call) { HighlightCall(call); };
+
     auto* top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(view_);
-    top->addWidget(stackPane);
+    top->addWidget(calls);
     top->setStretchFactor(0, 3);
-    top->setStretchFactor(1, 1);
-    top->setSizes({520, 280});
+    top->setStretchFactor(1, 2);
+    top->setSizes({480, 320});
     auto* main = new QSplitter(Qt::Vertical, this);
     main->addWidget(top);
     main->addWidget(errorPane);
@@ -140,13 +159,16 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     connect(stackList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (!item)
             return;
-        // Shows the call's line without taking the focus from the list.
+        // Shows the call's line without taking the focus from the list, and its strokes.
         const int line = item->data(Qt::UserRole).toInt();
         const QTextBlock block = view_->document()->findBlockByNumber(line - 1);
         if (block.isValid()) {
             view_->setTextCursor(QTextCursor(block));
             view_->centerCursor();
         }
+        const QVariant call = item->data(Qt::UserRole + 1);
+        if (call.isValid())
+            HighlightCall(call.toUInt());
     });
 
     CreateActions();
@@ -652,6 +674,9 @@ void ProgramEditor::Start(Command first)
     view_->setReadOnly(true);
     summary_.clear();
     stackList_->clear();
+    // The last run's record goes with the run that starts.
+    callTree_->ShowRecord(nullptr, false, 0, false);
+    HighlightCall(std::nullopt);
     // The run's waits and the main window's drawing let only the editor's input through.
     qApp->installEventFilter(this);
     const RunSession::StartResult result = session_.Start(Text(), first);
@@ -676,6 +701,7 @@ void ProgramEditor::Start(Command first)
 void ProgramEditor::Show(const RunSession& run)
 {
     view_->SetExecutingLine(run.ExecutingLine());
+    callTree_->ShowRecord(run.Calls(), run.Running(), run.SlowMotionDepth(), run.Paused());
     if (!run.Running()) {
         UpdateActions();
         return;
@@ -782,17 +808,23 @@ void ProgramEditor::ShowStack(const std::vector<RunSession::Frame>& frames)
     const std::size_t count = frames.size();
     const std::size_t inner = count > kShownCalls ? kShownCalls / 2 : count;
     const std::size_t outer = count > kShownCalls ? kShownCalls / 2 : 0;
-    const auto add = [this](const RunSession::Frame& frame) {
+    // While the run goes on, the frames are the open calls of the call record.
+    const CallRecord* record = session_.Running() ? session_.Calls() : nullptr;
+    const std::vector<std::uint32_t> chain = record ? record->Chain(record->OpenCall()) : std::vector<std::uint32_t>();
+    const auto add = [&](std::size_t k) {
+        const RunSession::Frame& frame = frames[k];
         auto* item = new QListWidgetItem(frame.Text(), stackList_);
         item->setData(Qt::UserRole, frame.line);
+        if (chain.size() == count)
+            item->setData(Qt::UserRole + 1, chain[k]);
     };
     for (std::size_t k = 0; k < inner; ++k)
-        add(frames[count - 1 - k]);
+        add(count - 1 - k);
     if (outer > 0) {
         stackList_->addItem(u"… %1 weitere Aufrufe …"_s.arg(QLocale(QLocale::German).toString(
             static_cast<qulonglong>(count - inner - outer))));
         for (std::size_t k = outer; k-- > 0;)
-            add(frames[k]);
+            add(k);
     }
 }
 
@@ -804,10 +836,46 @@ QStringList ProgramEditor::CallStackLines() const
     return lines;
 }
 
+void ProgramEditor::HighlightCall(std::optional<std::uint32_t> call)
+{
+    if (!highlightSink_)
+        return;
+    const CallRecord* record = session_.Calls();
+    if (!call || !record || *call >= record->Size())
+        highlightSink_({});
+    else
+        highlightSink_(StrokesOf(*record, core_.DrawingCanvas(), *call));
+}
+
+bool ProgramEditor::PickStroke(int x, int y)
+{
+    const CallRecord* record = session_.Calls();
+    if (!isVisible() || !record || session_.Running())
+        return false;
+    const std::optional<std::uint32_t> call = CallAtPixel(*record, core_.DrawingCanvas(), x, y);
+    if (!call) {
+        status_->setText(u"An dieser Stelle liegt kein Strich des letzten Programmlaufs."_s);
+        return true;
+    }
+    // The chain of calls like the call stack, innermost first, and the call in the tree.
+    const QSignalBlocker quiet(stackList_);
+    stackList_->clear();
+    const std::vector<std::uint32_t> chain = record->Chain(*call);
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+        auto* item = new QListWidgetItem(record->Text(*c), stackList_);
+        item->setData(Qt::UserRole, record->At(*c).line);
+        item->setData(Qt::UserRole + 1, *c);
+    }
+    callTree_->Select(*call);
+    status_->setText(u"Diesen Strich hat %1 gezeichnet."_s.arg(record->Text(*call)));
+    return true;
+}
+
 void ProgramEditor::ShowEnd()
 {
     const RunSession::Summary& summary = session_.LastSummary();
     view_->SetExecutingLine(0);
+    callTree_->ShowRecord(session_.Calls(), false, session_.SlowMotionDepth(), false);
     summary_ = summary.Text();
     ShowStack(session_.CallStack());
     if (summary.ending == RunSession::Ending::Failed) {

@@ -16,6 +16,7 @@
 #include "RunSession.h"
 
 #include <QFutureWatcher>
+#include <QLine>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+class CallTreeView;
 class CodeView;
 class ProgramHighlighter;
 class QAction;
@@ -118,6 +120,14 @@ public:
     // then processes events without its own dropper).
     bool FiltersInput() const;
 
+    // Where the strokes of the call a learner points at go (the main window's drawing area).
+    void SetHighlightSink(std::function<void(std::vector<QLine>)> sink) { highlightSink_ = std::move(sink); }
+    // A Ctrl+click on the drawing at canvas pixel (x, y): the deepest call of the last run that
+    // drew a stroke there is selected in the tree, its chain shown like the call stack. False
+    // where there is no run to ask (the click is then the drawing area's own).
+    bool PickStroke(int x, int y);
+    CallTreeView* CallTree() const { return callTree_; }
+
     CodeView* View() const { return view_; }
     QListWidget* ErrorList() const { return errorList_; }
     QListWidget* StackList() const { return stackList_; }
@@ -145,6 +155,7 @@ private:
     void Wait(std::optional<std::chrono::nanoseconds> until) override;
     void Wake() override;
     void ShowStack(const std::vector<RunSession::Frame>& frames);
+    void HighlightCall(std::optional<std::uint32_t> call);
     void ShowEnd();
 
     Workbench& core_;
@@ -181,5 +192,7 @@ private:
     std::function<Answer()> asker_;
 
     RunSession session_;
+    CallTreeView* callTree_ = nullptr;
+    std::function<void(std::vector<QLine>)> highlightSink_;
     std::function<void()> wake_;  // ends the running wait
 };

@@ -477,6 +477,9 @@ void TForm1::ConnectHandlers()
         });
 
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        // Ctrl+click while the program editor shows a run asks which call drew that stroke.
+        if (button == Qt::LeftButton && shift == Qt::ControlModifier && editor_ && editor_->PickStroke(x, y))
+            return;
         core_->MouseDown(button, shift, x, y);
     };
     PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { core_->MouseMove(shift, x, y); };
@@ -742,6 +745,9 @@ void TForm1::ShowDrawing(bool now)
     const QRect changed = core_->DrawingCanvas().TakeDirty();
     if (changed.isEmpty())
         return;
+    // A highlight belongs to the picture a run left; a later change of the picture takes it away.
+    if (!(editor_ && editor_->Running()))
+        PaintBox1->SetHighlight({});
     const QRect area = PaintBox1->LayoutRectOf(changed);
     if (now)
         PaintBox1->repaint(area);
@@ -990,6 +996,7 @@ ProgramEditor& TForm1::Editor()
     if (!editor_) {
         editor_ = new ProgramEditor(*core_, [this] { return player_->Playing(); }, this);
         editor_->setWindowFlag(Qt::Window);
+        editor_->SetHighlightSink([this](std::vector<QLine> lines) { PaintBox1->SetHighlight(std::move(lines)); });
         editorPlacement_ = new EditorPlacement(*this, *editor_);
     }
     return *editor_;

@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "Named.h"
 
+#include "CallTreeView.h"
 #include "CodeView.h"
 #include "DrawingRecord.h"
 #include "Examples.h"
@@ -637,6 +638,61 @@ TEST_F(EditorTest, WhilePausedOnlyTheEditorTakesInput)
     EXPECT_EQ(form->SessionLines(), 2);
     EXPECT_TRUE(form->SessionScript().contains(u"\nAbbruch "_s));
     EXPECT_TRUE(form->windowTitle().contains(u"abgebrochen"_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The call tree and the drawing
+
+// After a run the tree holds every call; pointing at a node highlights exactly the strokes it
+// and its sub-calls drew (over the drawing, which stays as it is), and a Ctrl+click on a
+// stroke selects the deepest call that drew it and shows its chain.
+TEST_F(EditorTest, CallTreeAndDrawingPointAtEachOther)
+{
+    form->ShowEditor();
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetCleanStart(true);
+    editor->SetProgram(kKochProcedure + u"koch 2 300\n"_s);
+    editor->Start();
+    ASSERT_TRUE(editor->Summary().startsWith(u"fertig: 16 Striche"_s)) << editor->Summary().toStdString();
+    const QImage drawn = Picture(*form);
+    const int lines = form->SessionLines();
+
+    CallTreeView* tree = editor->CallTree();
+    CallTreeModel& model = tree->Model();
+    const QModelIndex root = model.index(0, 0);
+    ASSERT_TRUE(root.isValid());
+    EXPECT_EQ(model.data(root, Qt::DisplayRole).toString(), u"Hauptprogramm"_s);
+    const QModelIndex koch2 = model.index(0, 0, root);
+    EXPECT_EQ(model.data(koch2, Qt::DisplayRole).toString(), u"koch  n = 2  l = 300  Zeile 14"_s);
+    ASSERT_EQ(model.rowCount(koch2), 4);
+    auto* area = Named<TPaintBox>(*form, "PaintBox1");
+    struct Case {
+        QModelIndex node;
+        std::size_t strokes;
+    };
+    for (const Case& c : {Case{koch2, 16}, Case{model.index(1, 0, koch2), 4}, Case{model.index(0, 0, model.index(3, 0, koch2)), 1}}) {
+        SCOPED_TRACE(model.data(c.node, Qt::DisplayRole).toString().toStdString());
+        tree->setCurrentIndex(c.node);
+        EXPECT_EQ(area->Highlight().size(), c.strokes);
+        EXPECT_TRUE(Picture(*form) == drawn);
+    }
+    // The second koch 1 drew the curve's second quarter: from x = 500 on, rising at 60°.
+    tree->setCurrentIndex(model.index(1, 0, koch2));
+    EXPECT_EQ(area->Highlight().front().p1(), QPoint(500, 350));
+
+    // Ctrl+click on the first stroke: the first koch 0 in the first koch 1.
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(410, 350));
+    EXPECT_EQ(model.data(tree->currentIndex(), Qt::DisplayRole).toString(), u"koch  n = 0  l = 33,33  Zeile 5"_s);
+    EXPECT_EQ(editor->CallStackLines(), (QStringList{u"koch  n = 0  l = 33,33  Zeile 5"_s, u"koch  n = 1  l = 100  Zeile 5"_s,
+                                                    u"koch  n = 2  l = 300  Zeile 14"_s, u"Hauptprogramm"_s}));
+    EXPECT_EQ(area->Highlight().size(), 1u);
+    // The click was the editor's: no start point set, no action.
+    EXPECT_EQ(form->SessionLines(), lines);
+    EXPECT_TRUE(Picture(*form) == drawn);
+
+    // A change of the picture takes the highlight away.
+    Click(Control<QPushButton>(*form, "ButtonMove"));
+    EXPECT_TRUE(area->Highlight().empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ results=$build/results
 ./scripts/configure.sh bench
 
 # The benchmark programs (bench/CMakeLists.txt) and quelmo-render for the peak memory.
-targets=(bench_lines bench_figures bench_window bench_vector bench_programs)
+targets=(bench_lines bench_figures bench_window bench_vector bench_programs bench_calls)
 cmake --build --preset bench -j"$(nproc)" --target "${targets[@]}" quelmo-render
 
 rm -rf "$results"

@@ -293,6 +293,8 @@ void ProgramEditor::CreateActions()
                            [this] { OpenFigureAsProgram(); });
     fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                            u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
+    fileActions_ << action(run, u"Aufrufbaum speichern …"_s, QKeySequence(),
+                           u"Den Aufrufbaum des letzten Laufs als Bild (SVG) speichern"_s, [this] { SaveCallTree(); });
     UpdateActions();
 }
 
@@ -869,6 +871,33 @@ bool ProgramEditor::PickStroke(int x, int y)
     callTree_->Select(*call);
     status_->setText(u"Diesen Strich hat %1 gezeichnet."_s.arg(record->Text(*call)));
     return true;
+}
+
+std::optional<QString> ProgramEditor::SaveCallTreeTo(const QString& path)
+{
+    const CallRecord* record = session_.Calls();
+    if (!record)
+        return u"Es gibt noch keinen Lauf, dessen Aufrufbaum gespeichert werden könnte."_s;
+    return WriteBytesAtomically(path, CallTreeSvg(*record));
+}
+
+void ProgramEditor::SaveCallTree()
+{
+    if (!session_.Calls()) {
+        Message(u"Es gibt noch keinen Lauf, dessen Aufrufbaum gespeichert werden könnte."_s);
+        return;
+    }
+    const QString base = (path_.isEmpty() ? QFileInfo(name_) : QFileInfo(path_)).completeBaseName();
+    QString path = QFileDialog::getSaveFileName(this, u"Aufrufbaum speichern"_s,
+                                                QDir(FileActions::LastFolder()).filePath(base + u"-aufrufbaum.svg"_s),
+                                                u"SVG-Bilder (*.svg)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".svg"_s;
+    FileActions::RememberFolderOf(path);
+    if (const std::optional<QString> failure = SaveCallTreeTo(path))
+        Message(u"Der Aufrufbaum wurde nicht gespeichert: "_s + *failure);
 }
 
 void ProgramEditor::ShowEnd()

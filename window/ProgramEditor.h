@@ -126,6 +126,10 @@ public:
     // drew a stroke there is selected in the tree, its chain shown like the call stack. False
     // where there is no run to ask (the click is then the drawing area's own).
     bool PickStroke(int x, int y);
+    // "Aufrufbaum speichern …": the last run's call tree as an SVG picture (with a dialog);
+    // SaveCallTreeTo returns the German message for a failure.
+    void SaveCallTree();
+    std::optional<QString> SaveCallTreeTo(const QString& path);
     CallTreeView* CallTree() const { return callTree_; }
 
     CodeView* View() const { return view_; }

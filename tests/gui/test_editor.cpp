@@ -690,6 +690,15 @@ TEST_F(EditorTest, CallTreeAndDrawingPointAtEachOther)
     EXPECT_EQ(form->SessionLines(), lines);
     EXPECT_TRUE(Picture(*form) == drawn);
 
+    // "Aufrufbaum speichern …" writes the tree as a picture.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(editor->SaveCallTreeTo(folder.filePath(u"baum.svg"_s)).has_value());
+    QFile svg(folder.filePath(u"baum.svg"_s));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray picture = svg.readAll();
+    EXPECT_TRUE(picture.startsWith("<?xml") && picture.contains("koch  n = 2  l = 300  Zeile 14"));
+
     // A change of the picture takes the highlight away.
     Click(Control<QPushButton>(*form, "ButtonMove"));
     EXPECT_TRUE(area->Highlight().empty());

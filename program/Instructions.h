@@ -122,6 +122,23 @@ inline constexpr int kVaries = -1;
     X(MoveFunctionLocal, Slot, Function, 0, 0, Next)                                            \
     X(TurnFunctionLocal, Slot, Function, 0, 0, Next)
 
+// Handlers of their own for a fused shape with one operator and one kind of constant, which the
+// interpreter runs in place of the shape's general handler (that one switches on the operator
+// and loads the constant in extended precision): V(shape, operator, constant kind). A Double
+// variant is chosen for a constant that is a double and loads it as one; an Extended one for any
+// constant. A variant of an Arg shape binds its value without testing that it fits a double, so
+// it is chosen only where the constant guarantees that. Each row is kept because bench_programs
+// shows that it pays (README, "Das Programmzimmer"); the interpreter makes the dispatch table,
+// the handlers and the choice of variant from this list.
+#define QUELMO_VARIANTS(V)                                                                      \
+    V(LocalConstIf, Le, Double)   /* the recursion's test `wenn n <= 0` */                       \
+    V(TurnConstLocal, Mul, Double) /* `Turn 45*p`: on SSE where the product is exact */          \
+    V(ArgLocalConst, Sub, Double)  /* `n-1` */                                                  \
+    V(ArgLocalConst, Div, Double)  /* `l/3` */                                                  \
+    V(ArgLocalConst, Div, Extended) /* `l/wurzel(2)` */
+
+enum class ConstantKind : std::uint8_t { Double, Extended };
+
 enum class Op : std::uint8_t {
 #define QUELMO_INSTRUCTION_NAME(NAME, ...) NAME,
     QUELMO_INSTRUCTIONS(QUELMO_INSTRUCTION_NAME)

@@ -71,7 +71,6 @@ inline constexpr int kVaries = -1;
     X(JumpIfFalse, Target, None, 1, 0, Branch)                                                  \
     X(RepeatInit, Slot, None, 1, 0, Next)   /* a: the counter; takes the count */               \
     X(RepeatTest, Slot, Target, 0, 0, Branch) /* b: where the loop ends */                      \
-    X(Call, Procedure, Flag, kVaries, kVaries, Next) /* b: 1 when its value is used */          \
     X(Return, None, None, 0, 0, End) /* stopp, or the end of a procedure */                     \
     X(ReturnValue, None, None, 1, 0, End) /* rückgabe */                                        \
     X(Halt, None, None, 0, 0, End) /* the end of the main program */                            \
@@ -109,14 +108,20 @@ inline constexpr int kVaries = -1;
     X(TurnLocalConst, Slot, Constant, 0, 0, Next)                                               \
     X(TurnConstLocal, Slot, Constant, 0, 0, Next)                                               \
     X(TurnLocalLocal, Slot, Slot, 0, 0, Next)                                                   \
-    /* A call's argument of a stackless shape, bound as a double straight into parameter */     \
-    /* `arg` of the frame the CallBound after the arguments opens. */                           \
+    /* A call's argument, bound as a double straight into parameter `arg` of the frame the */  \
+    /* Call after the arguments opens. */                                                       \
     X(ArgConst, Constant, None, 0, 0, Next)                                                     \
     X(ArgLocal, Slot, None, 0, 0, Next)                                                         \
     X(ArgLocalConst, Slot, Constant, 0, 0, Next)                                                \
     X(ArgConstLocal, Slot, Constant, 0, 0, Next)                                                \
     X(ArgLocalLocal, Slot, Slot, 0, 0, Next)                                                    \
-    X(CallBound, Procedure, Flag, 0, kVaries, Next) /* as Call, parameters bound already */    \
+    X(ArgPop, None, None, 1, 0, Next) /* an argument computed on the stack */                   \
+    /* Opens procedure a's frame with the parameters the Arg instructions before it bound; */  \
+    /* b: 1 when its value is used. */                                                          \
+    X(Call, Procedure, Flag, 0, kVaries, Next)                                                  \
+    /* One binary operation (`sub`) of a local or a constant and the value on the stack. */    \
+    X(LocalStack, Slot, None, 1, 1, Next)                                                       \
+    X(ConstStack, Constant, None, 1, 1, Next)                                                   \
     /* runde, ganz or abs of a local (b: the Word), as a value and straight in Move and Turn. */ \
     X(FunctionLocal, Slot, Function, 0, 1, Next)                                                \
     X(MoveFunctionLocal, Slot, Function, 0, 0, Next)                                            \

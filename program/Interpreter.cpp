@@ -639,7 +639,7 @@ dispatch:
     default:
 #endif
 QUELMO_CASE(Unknown):
-    fail(QStringLiteral("Interner Fehler: Anweisung %1 ist unbekannt.").arg(static_cast<int>(in->op)));
+    throw RunError{QStringLiteral("Interner Fehler: Anweisung %1 ist unbekannt.").arg(static_cast<int>(in->op))};
 
     // A fused shape's operands: a local and a constant C, in the shape's order.
 #define QUELMO_OPERANDS(SHAPE, C)                                                                   \
@@ -891,32 +891,23 @@ QUELMO_CASE(ArgLocal):
     // A local is a double already.
     engine_math::StoreDouble(top[in->arg], local(in->a));
     QUELMO_NEXT();
+QUELMO_CASE(ArgPop):
+    bind(*--sp);
+    QUELMO_NEXT();
+QUELMO_CASE(LocalStack):
+    sp[-1] = binary(in->sub, local(in->a), sp[-1]);
+    QUELMO_NEXT();
+QUELMO_CASE(ConstStack):
+    sp[-1] = binary(in->sub, constants[in->a].value, sp[-1]);
+    QUELMO_NEXT();
+// The one place a frame opens (Return and ReturnValue are the places it closes).
 QUELMO_CASE(Call):
-{
     if constexpr (!Stepping) {
         if (pauseRequested_) [[unlikely]] {
             leave(in);
             return;
         }
     }
-    // The arguments from the stack into the parameters, as the Arg instructions bind them.
-    const std::int32_t parameters = program_.procedures[static_cast<std::size_t>(in->a)].parameters;
-    sp -= parameters;
-    for (std::int32_t k = 0; k < parameters; ++k) {
-        if (!FitsDouble(sp[k])) [[unlikely]]
-            NoteUnfit(sp[k], k);
-        engine_math::StoreDouble(top[k], sp[k]);
-    }
-    goto DoCallOpen;
-}
-QUELMO_CASE(CallBound):
-    if constexpr (!Stepping) {
-        if (pauseRequested_) [[unlikely]] {
-            leave(in);
-            return;
-        }
-    }
-DoCallOpen:
 {
     turtle_.Tick();
     const Callee& p = callees_[static_cast<std::size_t>(in->a)];

@@ -575,6 +575,9 @@ TEST(Interpreter, ArgumentsBindInTheCallsOrderNotTheirSlotsOrder)
         {"f 2 * y x - 0", 180, 10},
         {"f y 5", 90, 5},           // a variable and a constant
         {"f (y) (x) + 0 * f2(1)", 90, 10},  // through the value stack (a call among the arguments)
+        {"f f2(y) x", 90, 10},      // a call's value on the stack first, a variable after it
+        {"f y f2(x)", 90, 10},      // a variable first, a call's value after it
+        {"f f2(y) + x - 10 runde(x)", 90, 10},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.call);

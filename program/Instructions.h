@@ -139,7 +139,6 @@ inline constexpr int kVaries = -1;
     V(LocalConstIf, Le, Double)   /* the recursion's test `wenn n <= 0` */                       \
     V(TurnConstLocal, Mul, Double) /* `Turn 45*p`: on SSE where the product is exact */          \
     V(ArgLocalConst, Sub, Double)  /* `n-1` */                                                  \
-    V(ArgLocalConst, Div, Double)  /* `l/3` */                                                  \
     V(ArgLocalConst, Div, Extended) /* `l/wurzel(2)` */
 
 enum class ConstantKind : std::uint8_t { Double, Extended };

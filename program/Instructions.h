@@ -71,7 +71,6 @@ inline constexpr int kVaries = -1;
     X(JumpIfFalse, Target, None, 1, 0, Branch)                                                  \
     X(RepeatInit, Slot, None, 1, 0, Next)   /* a: the counter; takes the count */               \
     X(RepeatTest, Slot, Target, 0, 0, Branch) /* b: where the loop ends */                      \
-    X(Call, Procedure, Flag, kVaries, kVaries, Next) /* b: 1 when its value is used */          \
     X(Return, None, None, 0, 0, End) /* stopp, or the end of a procedure */                     \
     X(ReturnValue, None, None, 1, 0, End) /* rückgabe */                                        \
     X(Halt, None, None, 0, 0, End) /* the end of the main program */                            \
@@ -109,18 +108,40 @@ inline constexpr int kVaries = -1;
     X(TurnLocalConst, Slot, Constant, 0, 0, Next)                                               \
     X(TurnConstLocal, Slot, Constant, 0, 0, Next)                                               \
     X(TurnLocalLocal, Slot, Slot, 0, 0, Next)                                                   \
-    /* A call's argument of a stackless shape, bound as a double straight into parameter */     \
-    /* `arg` of the frame the CallBound after the arguments opens. */                           \
+    /* A call's argument, bound as a double straight into parameter `arg` of the frame the */  \
+    /* Call after the arguments opens. */                                                       \
     X(ArgConst, Constant, None, 0, 0, Next)                                                     \
     X(ArgLocal, Slot, None, 0, 0, Next)                                                         \
     X(ArgLocalConst, Slot, Constant, 0, 0, Next)                                                \
     X(ArgConstLocal, Slot, Constant, 0, 0, Next)                                                \
     X(ArgLocalLocal, Slot, Slot, 0, 0, Next)                                                    \
-    X(CallBound, Procedure, Flag, 0, kVaries, Next) /* as Call, parameters bound already */    \
+    X(ArgPop, None, None, 1, 0, Next) /* an argument computed on the stack */                   \
+    /* Opens procedure a's frame with the parameters the Arg instructions before it bound; */  \
+    /* b: 1 when its value is used. */                                                          \
+    X(Call, Procedure, Flag, 0, kVaries, Next)                                                  \
+    /* One binary operation (`sub`) of a local or a constant and the value on the stack. */    \
+    X(LocalStack, Slot, None, 1, 1, Next)                                                       \
+    X(ConstStack, Constant, None, 1, 1, Next)                                                   \
     /* runde, ganz or abs of a local (b: the Word), as a value and straight in Move and Turn. */ \
     X(FunctionLocal, Slot, Function, 0, 1, Next)                                                \
     X(MoveFunctionLocal, Slot, Function, 0, 0, Next)                                            \
     X(TurnFunctionLocal, Slot, Function, 0, 0, Next)
+
+// Handlers of their own for a fused shape with one operator and one kind of constant, which the
+// interpreter runs in place of the shape's general handler (that one switches on the operator
+// and loads the constant in extended precision): V(shape, operator, constant kind). A Double
+// variant is chosen for a constant that is a double and loads it as one; an Extended one for any
+// constant. A variant of an Arg shape binds its value without testing that it fits a double, so
+// it is chosen only where the constant guarantees that. Each row is kept because bench_programs
+// shows that it pays (README, "Das Programmzimmer"); the interpreter makes the dispatch table,
+// the handlers and the choice of variant from this list.
+#define QUELMO_VARIANTS(V)                                                                      \
+    V(LocalConstIf, Le, Double)   /* the recursion's test `wenn n <= 0` */                       \
+    V(TurnConstLocal, Mul, Double) /* `Turn 45*p`: on SSE where the product is exact */          \
+    V(ArgLocalConst, Sub, Double)  /* `n-1` */                                                  \
+    V(ArgLocalConst, Div, Extended) /* `l/wurzel(2)` */
+
+enum class ConstantKind : std::uint8_t { Double, Extended };
 
 enum class Op : std::uint8_t {
 #define QUELMO_INSTRUCTION_NAME(NAME, ...) NAME,

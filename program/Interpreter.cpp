@@ -31,54 +31,110 @@ constexpr long double kDegree = 3.14159265358979323846264338327950288L / 180.0L;
 // Slots for the first calls' frames, so that a shallow recursion never grows them.
 constexpr std::size_t kLocalsRoom = 1024;
 
-// The interpreter's opcodes: every Op, and then for the fused shapes of the common operators one
-// opcode per shape and operator, so that these get a handler each (no second dispatch on `sub`).
-#define QUELMO_FOR_EACH_ARITHMETIC_FAMILY(X)                                                       \
-    X(LocalConst) X(ConstLocal) X(LocalLocal) X(MoveLocalConst) X(MoveConstLocal) X(MoveLocalLocal) \
-    X(TurnLocalConst) X(TurnConstLocal) X(TurnLocalLocal) X(ArgLocalConst) X(ArgConstLocal) X(ArgLocalLocal)
-#define QUELMO_FOR_EACH_CONDITION_FAMILY(X) X(LocalConstIf) X(ConstLocalIf) X(LocalLocalIf)
-// The shapes with a constant have a second set of handlers for a constant that is a double,
-// loaded as such (loading an 80-bit value is several times slower).
-#define QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(X)                                        \
-    X(LocalConst) X(ConstLocal) X(MoveLocalConst) X(MoveConstLocal) X(TurnLocalConst) \
-    X(TurnConstLocal) X(ArgLocalConst) X(ArgConstLocal)
-#define QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(X) X(LocalConstIf) X(ConstLocalIf)
-#define QUELMO_OP(NAME) Op::NAME,
-constexpr Op kArithmeticFamilies[] = {QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_OP)};
-constexpr Op kConditionFamilies[] = {QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_OP)};
-constexpr Op kDoubleArithmeticFamilies[] = {QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(QUELMO_OP)};
-constexpr Op kDoubleConditionFamilies[] = {QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(QUELMO_OP)};
-#undef QUELMO_OP
-constexpr Op kArithmetic[] = {Op::Add, Op::Sub, Op::Mul, Op::Div};
-constexpr Op kComparisons[] = {Op::Eq, Op::Ne, Op::Lt, Op::Le, Op::Gt, Op::Ge};
-constexpr int kBaseOps = static_cast<int>(kInstructionCount);
-constexpr int kArithmeticCodes = static_cast<int>(std::size(kArithmeticFamilies) * std::size(kArithmetic));
-constexpr int kConditionCodes = static_cast<int>(std::size(kConditionFamilies) * std::size(kComparisons));
-constexpr int kDoubleArithmeticCodes = static_cast<int>(std::size(kDoubleArithmeticFamilies) * std::size(kArithmetic));
-constexpr int kDoubleConditionCodes = static_cast<int>(std::size(kDoubleConditionFamilies) * std::size(kComparisons));
-// Arguments whose value always rounds to a finite double (see Unchecked) have handlers that bind
-// them without testing that, by constant kind (extended, double) and operator.
-constexpr Op kUncheckedFamilies[] = {Op::ArgLocalConst, Op::ArgConstLocal};
-constexpr int kUncheckedCodes = static_cast<int>(std::size(kUncheckedFamilies) * 2 * std::size(kArithmetic));
-constexpr int kCodes =
-    kBaseOps + kArithmeticCodes + kConditionCodes + kDoubleArithmeticCodes + kDoubleConditionCodes + kUncheckedCodes;
-static_assert(kCodes <= 256, "opcodes are bytes");
+// The interpreter's codes: every instruction of the table, then every variant, then Unknown,
+// whose handler fails the run. The dispatch table is made from the same two lists in the same
+// expansion, so a code and its handler cannot drift apart.
+enum class RunCode : std::uint8_t {
+#define QUELMO_CODE_NAME(NAME, ...) NAME,
+    QUELMO_INSTRUCTIONS(QUELMO_CODE_NAME)
+#undef QUELMO_CODE_NAME
+#define QUELMO_VARIANT_NAME(SHAPE, OP, KIND) SHAPE##OP##KIND,
+    QUELMO_VARIANTS(QUELMO_VARIANT_NAME)
+#undef QUELMO_VARIANT_NAME
+    Unknown,
+};
+constexpr int kCodeCount = static_cast<int>(RunCode::Unknown) + 1;
+static_assert(kCodeCount <= 256, "codes are bytes");
+static_assert(static_cast<int>(RunCode::Halt) == static_cast<int>(Op::Halt), "an instruction's code is its opcode");
 
-template <std::size_t N>
-constexpr int IndexOf(const Op (&list)[N], Op op)
+struct Variant {
+    Op shape;
+    Op sub;
+    ConstantKind kind;
+};
+constexpr Variant kVariants[] = {
+#define QUELMO_VARIANT_ROW(SHAPE, OP, KIND) {Op::SHAPE, Op::OP, ConstantKind::KIND},
+    QUELMO_VARIANTS(QUELMO_VARIANT_ROW)
+#undef QUELMO_VARIANT_ROW
+};
+
+// What a fused shape does with its value, and where its operands come from.
+enum class Use : std::uint8_t { Push, Move, Turn, Argument, Branch };
+enum class Layout : std::uint8_t { LocalConst, ConstLocal, LocalLocal };
+
+constexpr Use UseOf(Op shape)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        if (list[i] == op)
-            return static_cast<int>(i);
-    return -1;
+    switch (shape) {
+    case Op::MoveLocalConst:
+    case Op::MoveConstLocal:
+    case Op::MoveLocalLocal:
+        return Use::Move;
+    case Op::TurnLocalConst:
+    case Op::TurnConstLocal:
+    case Op::TurnLocalLocal:
+        return Use::Turn;
+    case Op::ArgLocalConst:
+    case Op::ArgConstLocal:
+    case Op::ArgLocalLocal:
+        return Use::Argument;
+    case Op::LocalConstIf:
+    case Op::ConstLocalIf:
+    case Op::LocalLocalIf:
+        return Use::Branch;
+    default:
+        return Use::Push;
+    }
+}
+
+constexpr Layout LayoutOf(Op shape)
+{
+    switch (shape) {
+    case Op::ConstLocal:
+    case Op::MoveConstLocal:
+    case Op::TurnConstLocal:
+    case Op::ArgConstLocal:
+    case Op::ConstLocalIf:
+        return Layout::ConstLocal;
+    case Op::LocalLocal:
+    case Op::MoveLocalLocal:
+    case Op::TurnLocalLocal:
+    case Op::ArgLocalLocal:
+    case Op::LocalLocalIf:
+        return Layout::LocalLocal;
+    default:
+        return Layout::LocalConst;
+    }
+}
+
+constexpr bool FusedShape(Op op)
+{
+    switch (op) {
+    case Op::LocalConst:
+    case Op::ConstLocal:
+    case Op::LocalLocal:
+    case Op::MoveLocalConst:
+    case Op::MoveConstLocal:
+    case Op::MoveLocalLocal:
+    case Op::TurnLocalConst:
+    case Op::TurnConstLocal:
+    case Op::TurnLocalLocal:
+    case Op::ArgLocalConst:
+    case Op::ArgConstLocal:
+    case Op::ArgLocalLocal:
+    case Op::LocalConstIf:
+    case Op::ConstLocalIf:
+    case Op::LocalLocalIf:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Whether the shape's second operand is its constant: a division there needs no test for zero
 // when the constant is not (a division by a zero constant keeps the shape's general handler).
 constexpr bool ConstantDivisor(Op op)
 {
-    return op == Op::LocalConst || op == Op::MoveLocalConst || op == Op::TurnLocalConst || op == Op::ArgLocalConst ||
-           op == Op::LocalConstIf;
+    return LayoutOf(op) == Layout::LocalConst;
 }
 
 // Whether a value of the shape `op` with operator `sub` and the constant c always rounds to a
@@ -95,32 +151,35 @@ bool Unchecked(Op op, Op sub, long double c)
     case Op::Mul:
         return magnitude <= 1;
     case Op::Div:
-        return op == Op::ArgLocalConst && magnitude >= 1;
+        return ConstantDivisor(op) && magnitude >= 1;
     default:
         return false;
     }
 }
 
-// The opcode of an instruction of `op` with operator `sub`, and with a constant that is a double.
-constexpr int Code(Op op, Op sub, bool doubleConstant = false, bool unchecked = false)
+// The code the interpreter runs for `in`: the instruction's own, a variant of its shape where one
+// fits its operator and constant, or Unknown for a byte that names no instruction.
+RunCode CodeFor(const Instruction& in, const std::vector<long double>& constants)
 {
-    if (unchecked) {
-        constexpr int first = kBaseOps + kArithmeticCodes + kConditionCodes + kDoubleArithmeticCodes + kDoubleConditionCodes;
-        if (const int f = IndexOf(kUncheckedFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
-            return first + (f * 2 + (doubleConstant ? 1 : 0)) * static_cast<int>(std::size(kArithmetic)) + o;
+    if (static_cast<std::size_t>(in.op) >= kInstructionCount)
+        return RunCode::Unknown;
+    if (!FusedShape(in.op) || LayoutOf(in.op) == Layout::LocalLocal)
+        return static_cast<RunCode>(in.op);
+    const long double c = constants[static_cast<std::size_t>(in.b)];
+    const bool isDouble = static_cast<long double>(static_cast<double>(c)) == c;
+    if (in.sub == Op::Div && ConstantDivisor(in.op) && c == 0)
+        return static_cast<RunCode>(in.op);  // the general handler, with its test for zero
+    if (UseOf(in.op) == Use::Argument && !Unchecked(in.op, in.sub, c))
+        return static_cast<RunCode>(in.op);
+    // A Double variant before an Extended one: it loads the constant faster.
+    for (const ConstantKind kind : {ConstantKind::Double, ConstantKind::Extended}) {
+        if (kind == ConstantKind::Double && !isDouble)
+            continue;
+        for (std::size_t k = 0; k < std::size(kVariants); ++k)
+            if (kVariants[k].shape == in.op && kVariants[k].sub == in.sub && kVariants[k].kind == kind)
+                return static_cast<RunCode>(kInstructionCount + k);
     }
-    if (doubleConstant) {
-        constexpr int first = kBaseOps + kArithmeticCodes + kConditionCodes;
-        if (const int f = IndexOf(kDoubleArithmeticFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
-            return first + f * static_cast<int>(std::size(kArithmetic)) + o;
-        if (const int f = IndexOf(kDoubleConditionFamilies, op), o = IndexOf(kComparisons, sub); f >= 0 && o >= 0)
-            return first + kDoubleArithmeticCodes + f * static_cast<int>(std::size(kComparisons)) + o;
-    }
-    if (const int f = IndexOf(kArithmeticFamilies, op), o = IndexOf(kArithmetic, sub); f >= 0 && o >= 0)
-        return kBaseOps + f * static_cast<int>(std::size(kArithmetic)) + o;
-    if (const int f = IndexOf(kConditionFamilies, op), o = IndexOf(kComparisons, sub); f >= 0 && o >= 0)
-        return kBaseOps + kArithmeticCodes + f * static_cast<int>(std::size(kComparisons)) + o;
-    return static_cast<int>(op);
+    return static_cast<RunCode>(in.op);
 }
 
 // The largest double, for the fast half of FitsDouble (a double in memory: the x87 unit loads it
@@ -203,19 +262,8 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     // The code with the interpreter's opcodes; for running (no stops at statements), a jump to
     // a procedure's end returns in place.
     stepCode_ = program_.code;
-    for (Instruction& in : stepCode_) {
-        if (IndexOf(kDoubleArithmeticFamilies, in.op) < 0 && IndexOf(kDoubleConditionFamilies, in.op) < 0) {
-            in.op = static_cast<Op>(Code(in.op, in.sub));
-            continue;
-        }
-        // A shape with a constant: its handler depends on the constant too.
-        const Constant& c = constants_[static_cast<std::size_t>(in.b)];
-        if (ConstantDivisor(in.op) && in.sub == Op::Div && c.value == 0)
-            continue;  // the shape's general handler, with its test for zero
-        const bool doubleConstant = static_cast<long double>(c.rounded) == c.value;
-        const bool unchecked = IndexOf(kUncheckedFamilies, in.op) >= 0 && Unchecked(in.op, in.sub, c.value);
-        in.op = static_cast<Op>(Code(in.op, in.sub, doubleConstant, unchecked));
-    }
+    for (Instruction& in : stepCode_)
+        in.op = static_cast<Op>(CodeFor(in, program_.constants));
     runCode_ = stepCode_;
     for (Instruction& in : runCode_) {
         if (in.op != Op::Jump)
@@ -446,10 +494,16 @@ long double Interpreter::Arithmetic(long double x, long double y)
         return x >= y ? 1 : 0;
 }
 
-// The instruction loop dispatches through a table of label addresses (a GCC and Clang
-// extension), each handler jumping on to the next instruction's handler itself, so that every
-// kind of instruction has a branch of its own for the processor to predict. Fused instructions
-// of the common operators have a handler per operator and kind of constant (see Code).
+// The instruction loop. Where the compiler has label addresses (GCC, Clang) it dispatches through
+// one static table of them, each handler jumping on to the next instruction's handler itself, so
+// that every kind of instruction has a branch of its own for the processor to predict; elsewhere,
+// or with QUELMO_SWITCH_DISPATCH, through a switch. The handlers are the same in both.
+#if defined(QUELMO_SWITCH_DISPATCH) || !(defined(__GNUC__) || defined(__clang__))
+#define QUELMO_DISPATCH_BY_SWITCH 1
+#else
+#define QUELMO_DISPATCH_BY_SWITCH 0
+#endif
+
 template <bool Stepping>
 void Interpreter::Loop([[maybe_unused]] int maxDepth)
 {
@@ -542,52 +596,24 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
         locals = frame->locals;
     };
 
-    const void* labels[kCodes];
-#define QUELMO_LABEL(NAME, ...) labels[static_cast<int>(Op::NAME)] = &&Do##NAME;
-#define QUELMO_ARITHMETIC_LABELS(NAME)                     \
-    labels[Code(Op::NAME, Op::Add)] = &&Do##NAME##Add; \
-    labels[Code(Op::NAME, Op::Sub)] = &&Do##NAME##Sub; \
-    labels[Code(Op::NAME, Op::Mul)] = &&Do##NAME##Mul; \
-    labels[Code(Op::NAME, Op::Div)] = &&Do##NAME##Div;
-#define QUELMO_COMPARISON_LABELS(NAME)                   \
-    labels[Code(Op::NAME, Op::Eq)] = &&Do##NAME##Eq; \
-    labels[Code(Op::NAME, Op::Ne)] = &&Do##NAME##Ne; \
-    labels[Code(Op::NAME, Op::Lt)] = &&Do##NAME##Lt; \
-    labels[Code(Op::NAME, Op::Le)] = &&Do##NAME##Le; \
-    labels[Code(Op::NAME, Op::Gt)] = &&Do##NAME##Gt; \
-    labels[Code(Op::NAME, Op::Ge)] = &&Do##NAME##Ge;
-#define QUELMO_DOUBLE_ARITHMETIC_LABELS(NAME)                    \
-    labels[Code(Op::NAME, Op::Add, true)] = &&Do##NAME##DAdd; \
-    labels[Code(Op::NAME, Op::Sub, true)] = &&Do##NAME##DSub; \
-    labels[Code(Op::NAME, Op::Mul, true)] = &&Do##NAME##DMul; \
-    labels[Code(Op::NAME, Op::Div, true)] = &&Do##NAME##DDiv;
-#define QUELMO_DOUBLE_COMPARISON_LABELS(NAME)                  \
-    labels[Code(Op::NAME, Op::Eq, true)] = &&Do##NAME##DEq; \
-    labels[Code(Op::NAME, Op::Ne, true)] = &&Do##NAME##DNe; \
-    labels[Code(Op::NAME, Op::Lt, true)] = &&Do##NAME##DLt; \
-    labels[Code(Op::NAME, Op::Le, true)] = &&Do##NAME##DLe; \
-    labels[Code(Op::NAME, Op::Gt, true)] = &&Do##NAME##DGt; \
-    labels[Code(Op::NAME, Op::Ge, true)] = &&Do##NAME##DGe;
-#define QUELMO_UNCHECKED_LABELS(NAME, D, DOUBLE)                             \
-    labels[Code(Op::NAME, Op::Add, DOUBLE, true)] = &&Do##NAME##D##UAdd; \
-    labels[Code(Op::NAME, Op::Sub, DOUBLE, true)] = &&Do##NAME##D##USub; \
-    labels[Code(Op::NAME, Op::Mul, DOUBLE, true)] = &&Do##NAME##D##UMul; \
-    labels[Code(Op::NAME, Op::Div, DOUBLE, true)] = &&Do##NAME##D##UDiv;
-    QUELMO_UNCHECKED_LABELS(ArgLocalConst, , false)
-    QUELMO_UNCHECKED_LABELS(ArgConstLocal, , false)
-    QUELMO_UNCHECKED_LABELS(ArgLocalConst, D, true)
-    QUELMO_UNCHECKED_LABELS(ArgConstLocal, D, true)
-#undef QUELMO_UNCHECKED_LABELS
-    QUELMO_FOR_EACH_DOUBLE_ARITHMETIC_FAMILY(QUELMO_DOUBLE_ARITHMETIC_LABELS)
-    QUELMO_FOR_EACH_DOUBLE_CONDITION_FAMILY(QUELMO_DOUBLE_COMPARISON_LABELS)
-#undef QUELMO_DOUBLE_ARITHMETIC_LABELS
-#undef QUELMO_DOUBLE_COMPARISON_LABELS
-    QUELMO_INSTRUCTIONS(QUELMO_LABEL)
-    QUELMO_FOR_EACH_ARITHMETIC_FAMILY(QUELMO_ARITHMETIC_LABELS)
-    QUELMO_FOR_EACH_CONDITION_FAMILY(QUELMO_COMPARISON_LABELS)
+#if QUELMO_DISPATCH_BY_SWITCH
+#define QUELMO_CASE(NAME) case RunCode::NAME
+#define QUELMO_DISPATCH() goto dispatch
+#else
+    // Made once, in the order of Code: the instructions, the variants, Unknown.
+    static const void* const labels[] = {
+#define QUELMO_LABEL(NAME, ...) &&Do##NAME,
+        QUELMO_INSTRUCTIONS(QUELMO_LABEL)
 #undef QUELMO_LABEL
-#undef QUELMO_ARITHMETIC_LABELS
-#undef QUELMO_COMPARISON_LABELS
+#define QUELMO_VARIANT_LABEL(SHAPE, OP, KIND) &&Do##SHAPE##OP##KIND,
+        QUELMO_VARIANTS(QUELMO_VARIANT_LABEL)
+#undef QUELMO_VARIANT_LABEL
+        &&DoUnknown,
+    };
+    static_assert(std::size(labels) == kCodeCount);
+#define QUELMO_CASE(NAME) Do##NAME
+#define QUELMO_DISPATCH() goto* labels[static_cast<std::uint8_t>(in->op)]
+#endif
 
     // The loop's instruction pointers, stack pointer and frame stay in registers; pc_ is set
     // where the loop leaves, by a step's end or by an exception (for the line of an error).
@@ -604,192 +630,165 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
             }                                                          \
         }                                                              \
         ++ip;                                                          \
-        goto* labels[static_cast<std::uint8_t>(in->op)];               \
+        QUELMO_DISPATCH();                                             \
     } while (false)
     try {
 
-    // The fused shapes' handlers: one per operator (kOp), and the general one (in->sub).
-#define QUELMO_SHAPES(NAME, X, Y, BODY)                                                             \
-    Do##NAME:                                                                                       \
-    {                                                                                               \
-        const long double v = binary(in->sub, X, Y);                                                \
-        BODY;                                                                                       \
-        QUELMO_NEXT();                                                                              \
-    }
-#define QUELMO_HANDLER(LABEL, NAME, OP, X, Y, BODY)                                                 \
-    LABEL:                                                                                          \
-    {                                                                                               \
-        const long double v = Arithmetic<Op::OP, !ConstantDivisor(Op::NAME)>(X, Y);                 \
-        BODY;                                                                                       \
-        QUELMO_NEXT();                                                                              \
-    }
-#define QUELMO_ONE(NAME, OP, X, Y, BODY) QUELMO_HANDLER(Do##NAME##OP, NAME, OP, X, Y, BODY)
-#define QUELMO_ONE_D(NAME, OP, X, Y, BODY) QUELMO_HANDLER(Do##NAME##D##OP, NAME, OP, X, Y, BODY)
-#define QUELMO_ARITHMETIC(NAME, X, Y, BODY) \
-    QUELMO_SHAPES(NAME, X, Y, BODY)         \
-    QUELMO_ONE(NAME, Add, X, Y, BODY)       \
-    QUELMO_ONE(NAME, Sub, X, Y, BODY)       \
-    QUELMO_ONE(NAME, Mul, X, Y, BODY)       \
-    QUELMO_ONE(NAME, Div, X, Y, BODY)
-#define QUELMO_ARITHMETIC_D(NAME, X, Y, BODY) \
-    QUELMO_ONE_D(NAME, Add, X, Y, BODY)      \
-    QUELMO_ONE_D(NAME, Sub, X, Y, BODY)      \
-    QUELMO_ONE_D(NAME, Mul, X, Y, BODY)      \
-    QUELMO_ONE_D(NAME, Div, X, Y, BODY)
-    // A command of a product with a constant that is a double: on SSE when it is exact.
-#define QUELMO_COMMAND_D(NAME, X, Y, COMMAND)                                                      \
-    QUELMO_ONE_D(NAME, Add, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
-    QUELMO_ONE_D(NAME, Sub, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
-    QUELMO_ONE_D(NAME, Div, X, Y, turtle_.COMMAND(Bind(v, u"" #COMMAND)))                         \
-    Do##NAME##DMul:                                                                                \
-    {                                                                                              \
-        double product;                                                                            \
-        if (ExactProduct(locals[in->a], constants[in->b].rounded, constants[in->b].productMask, product)) \
-            [[likely]] turtle_.COMMAND(product);                                                   \
-        else                                                                                       \
-            turtle_.COMMAND(Bind(Arithmetic<Op::Mul, false>(X, Y), u"" #COMMAND));                       \
-        QUELMO_NEXT();                                                                             \
-    }
-#define QUELMO_CONDITION_D(NAME, X, Y)                                           \
-    QUELMO_ONE_D(NAME, Eq, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
-    QUELMO_ONE_D(NAME, Ne, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
-    QUELMO_ONE_D(NAME, Lt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
-    QUELMO_ONE_D(NAME, Le, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
-    QUELMO_ONE_D(NAME, Gt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)             \
-    QUELMO_ONE_D(NAME, Ge, X, Y, ip = v == 0 ? code + ip->a : ip + 1)
-#define QUELMO_CONDITION(NAME, X, Y)                                            \
-    QUELMO_SHAPES(NAME, X, Y, ip = v == 0 ? code + ip->a : ip + 1)                \
-    QUELMO_ONE(NAME, Eq, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
-    QUELMO_ONE(NAME, Ne, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
-    QUELMO_ONE(NAME, Lt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
-    QUELMO_ONE(NAME, Le, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
-    QUELMO_ONE(NAME, Gt, X, Y, ip = v == 0 ? code + ip->a : ip + 1)               \
-    QUELMO_ONE(NAME, Ge, X, Y, ip = v == 0 ? code + ip->a : ip + 1)
-
     QUELMO_NEXT();
+#if QUELMO_DISPATCH_BY_SWITCH
+dispatch:
+    switch (static_cast<RunCode>(in->op)) {
+    default:
+#endif
+QUELMO_CASE(Unknown):
+    throw RunError{QStringLiteral("Interner Fehler: Anweisung %1 ist unbekannt.").arg(static_cast<int>(in->op))};
 
-    QUELMO_ARITHMETIC(LocalConst, local(in->a), constants[in->b].value, *sp++ = v)
-    QUELMO_ARITHMETIC(ConstLocal, constants[in->b].value, local(in->a), *sp++ = v)
-    QUELMO_ARITHMETIC(LocalLocal, local(in->a), local(in->b), *sp++ = v)
-    QUELMO_ARITHMETIC(MoveLocalConst, local(in->a), constants[in->b].value, turtle_.Move(Bind(v, u"Move")))
-    QUELMO_ARITHMETIC(MoveConstLocal, constants[in->b].value, local(in->a), turtle_.Move(Bind(v, u"Move")))
-    QUELMO_ARITHMETIC(MoveLocalLocal, local(in->a), local(in->b), turtle_.Move(Bind(v, u"Move")))
-    QUELMO_ARITHMETIC(TurnLocalConst, local(in->a), constants[in->b].value, turtle_.Turn(Bind(v, u"Turn")))
-    QUELMO_ARITHMETIC(TurnConstLocal, constants[in->b].value, local(in->a), turtle_.Turn(Bind(v, u"Turn")))
-    QUELMO_ARITHMETIC(TurnLocalLocal, local(in->a), local(in->b), turtle_.Turn(Bind(v, u"Turn")))
-    QUELMO_ARITHMETIC(ArgLocalConst, local(in->a), constants[in->b].value, bind(v))
-    QUELMO_ARITHMETIC(ArgConstLocal, constants[in->b].value, local(in->a), bind(v))
-    QUELMO_ARITHMETIC(ArgLocalLocal, local(in->a), local(in->b), bind(v))
-    // A condition tested in place of the JumpIfFalse that follows it.
-    QUELMO_CONDITION(LocalConstIf, local(in->a), constants[in->b].value)
-    QUELMO_CONDITION(ConstLocalIf, constants[in->b].value, local(in->a))
-    QUELMO_CONDITION(LocalLocalIf, local(in->a), local(in->b))
-    // The same with a constant that is a double.
-#define QUELMO_DOUBLE engine_math::LoadExtended(constants[in->b].rounded)
-    QUELMO_ARITHMETIC_D(LocalConst, local(in->a), QUELMO_DOUBLE, *sp++ = v)
-    QUELMO_ARITHMETIC_D(ConstLocal, QUELMO_DOUBLE, local(in->a), *sp++ = v)
-    QUELMO_COMMAND_D(MoveLocalConst, local(in->a), QUELMO_DOUBLE, Move)
-    QUELMO_COMMAND_D(MoveConstLocal, QUELMO_DOUBLE, local(in->a), Move)
-    QUELMO_COMMAND_D(TurnLocalConst, local(in->a), QUELMO_DOUBLE, Turn)
-    QUELMO_COMMAND_D(TurnConstLocal, QUELMO_DOUBLE, local(in->a), Turn)
-    QUELMO_ARITHMETIC_D(ArgLocalConst, local(in->a), QUELMO_DOUBLE, bind(v))
-    QUELMO_ARITHMETIC_D(ArgConstLocal, QUELMO_DOUBLE, local(in->a), bind(v))
-    QUELMO_CONDITION_D(LocalConstIf, local(in->a), QUELMO_DOUBLE)
-    QUELMO_CONDITION_D(ConstLocalIf, QUELMO_DOUBLE, local(in->a))
-    // Arguments bound without the test whether they fit a double.
-#define QUELMO_UNCHECKED(NAME, D, X, Y)                                                                       \
-    QUELMO_HANDLER(Do##NAME##D##UAdd, NAME, Add, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
-    QUELMO_HANDLER(Do##NAME##D##USub, NAME, Sub, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
-    QUELMO_HANDLER(Do##NAME##D##UMul, NAME, Mul, X, Y, engine_math::StoreDouble(top[in->arg], v))           \
-    QUELMO_HANDLER(Do##NAME##D##UDiv, NAME, Div, X, Y, engine_math::StoreDouble(top[in->arg], v))
-    QUELMO_UNCHECKED(ArgLocalConst, , local(in->a), constants[in->b].value)
-    QUELMO_UNCHECKED(ArgConstLocal, , constants[in->b].value, local(in->a))
-    QUELMO_UNCHECKED(ArgLocalConst, D, local(in->a), QUELMO_DOUBLE)
-    QUELMO_UNCHECKED(ArgConstLocal, D, QUELMO_DOUBLE, local(in->a))
-#undef QUELMO_UNCHECKED
-#undef QUELMO_DOUBLE
-#undef QUELMO_ARITHMETIC_D
-#undef QUELMO_COMMAND_D
-#undef QUELMO_CONDITION_D
-#undef QUELMO_SHAPES
-#undef QUELMO_HANDLER
-#undef QUELMO_ONE_D
-#undef QUELMO_ONE
-#undef QUELMO_ARITHMETIC
-#undef QUELMO_CONDITION
+    // A fused shape's operands: a local and a constant C, in the shape's order.
+#define QUELMO_OPERANDS(SHAPE, C)                                                                   \
+    const long double x = LayoutOf(Op::SHAPE) == Layout::ConstLocal ? (C) : local(in->a);           \
+    const long double y = LayoutOf(Op::SHAPE) == Layout::LocalConst   ? (C)                          \
+                          : LayoutOf(Op::SHAPE) == Layout::LocalLocal ? local(in->b)                 \
+                                                                      : local(in->a);
+    // What a fused shape does with its value v; an argument is bound CHECKED or not.
+#define QUELMO_USE(SHAPE, CHECKED)                                                                  \
+    if constexpr (UseOf(Op::SHAPE) == Use::Push)                                                    \
+        *sp++ = v;                                                                                  \
+    else if constexpr (UseOf(Op::SHAPE) == Use::Move)                                               \
+        turtle_.Move(Bind(v, u"Move"));                                                             \
+    else if constexpr (UseOf(Op::SHAPE) == Use::Turn)                                               \
+        turtle_.Turn(Bind(v, u"Turn"));                                                             \
+    else if constexpr (UseOf(Op::SHAPE) == Use::Argument) {                                        \
+        if constexpr (CHECKED)                                                                      \
+            bind(v);                                                                                \
+        else                                                                                        \
+            engine_math::StoreDouble(top[in->arg], v);                                              \
+    } else                                                                                          \
+        ip = v == 0 ? code + ip->a : ip + 1; /* the JumpIfFalse after it holds the target */
+    // A shape's general handler: any operator, the constant in extended precision.
+#define QUELMO_SHAPE(SHAPE)                                                                         \
+    QUELMO_CASE(SHAPE):                                                                             \
+    {                                                                                               \
+        QUELMO_OPERANDS(SHAPE, constants[in->b].value)                                              \
+        const long double v = binary(in->sub, x, y);                                                \
+        QUELMO_USE(SHAPE, true)                                                                     \
+        QUELMO_NEXT();                                                                              \
+    }
+    // A variant: one operator, one kind of constant. Move and Turn of a product with a double
+    // take the SSE product where it is exact (see ExactProduct).
+#define QUELMO_VARIANT(SHAPE, OP, KIND)                                                             \
+    QUELMO_CASE(SHAPE##OP##KIND):                                                                   \
+    {                                                                                               \
+        constexpr bool kDouble = ConstantKind::KIND == ConstantKind::Double;                        \
+        if constexpr (kDouble && Op::OP == Op::Mul && (UseOf(Op::SHAPE) == Use::Move || UseOf(Op::SHAPE) == Use::Turn)) { \
+            double product;                                                                         \
+            if (ExactProduct(locals[in->a], constants[in->b].rounded, constants[in->b].productMask, product)) \
+                [[likely]] {                                                                        \
+                if constexpr (UseOf(Op::SHAPE) == Use::Move)                                        \
+                    turtle_.Move(product);                                                          \
+                else                                                                                \
+                    turtle_.Turn(product);                                                          \
+                QUELMO_NEXT();                                                                      \
+            }                                                                                       \
+        }                                                                                           \
+        QUELMO_OPERANDS(SHAPE, kDouble ? engine_math::LoadExtended(constants[in->b].rounded) : constants[in->b].value) \
+        const long double v = Arithmetic<Op::OP, !ConstantDivisor(Op::SHAPE)>(x, y);                \
+        QUELMO_USE(SHAPE, false)                                                                    \
+        QUELMO_NEXT();                                                                              \
+    }
 
-DoPushConst:
+    QUELMO_SHAPE(LocalConst)
+    QUELMO_SHAPE(ConstLocal)
+    QUELMO_SHAPE(LocalLocal)
+    QUELMO_SHAPE(MoveLocalConst)
+    QUELMO_SHAPE(MoveConstLocal)
+    QUELMO_SHAPE(MoveLocalLocal)
+    QUELMO_SHAPE(TurnLocalConst)
+    QUELMO_SHAPE(TurnConstLocal)
+    QUELMO_SHAPE(TurnLocalLocal)
+    QUELMO_SHAPE(ArgLocalConst)
+    QUELMO_SHAPE(ArgConstLocal)
+    QUELMO_SHAPE(ArgLocalLocal)
+    QUELMO_SHAPE(LocalConstIf)
+    QUELMO_SHAPE(ConstLocalIf)
+    QUELMO_SHAPE(LocalLocalIf)
+    QUELMO_VARIANTS(QUELMO_VARIANT)
+#undef QUELMO_VARIANT
+#undef QUELMO_SHAPE
+#undef QUELMO_USE
+#undef QUELMO_OPERANDS
+
+QUELMO_CASE(PushConst):
     *sp++ = constants[in->a].value;
     QUELMO_NEXT();
-DoPushLocal:
+QUELMO_CASE(PushLocal):
     *sp++ = local(in->a);
     QUELMO_NEXT();
-DoAdd:
+QUELMO_CASE(Add):
     --sp;
     sp[-1] += sp[0];
     QUELMO_NEXT();
-DoSub:
+QUELMO_CASE(Sub):
     --sp;
     sp[-1] -= sp[0];
     QUELMO_NEXT();
-DoMul:
+QUELMO_CASE(Mul):
     --sp;
     sp[-1] *= sp[0];
     QUELMO_NEXT();
-DoDiv:
+QUELMO_CASE(Div):
     --sp;
     sp[-1] = Arithmetic<Op::Div>(sp[-1], sp[0]);
     QUELMO_NEXT();
-DoMod:
+QUELMO_CASE(Mod):
     --sp;
     sp[-1] = Arithmetic<Op::Mod>(sp[-1], sp[0]);
     QUELMO_NEXT();
-DoNeg:
+QUELMO_CASE(Neg):
     sp[-1] = -sp[-1];
     QUELMO_NEXT();
-DoEq:
+QUELMO_CASE(Eq):
     --sp;
     sp[-1] = sp[-1] == sp[0] ? 1 : 0;
     QUELMO_NEXT();
-DoNe:
+QUELMO_CASE(Ne):
     --sp;
     sp[-1] = sp[-1] != sp[0] ? 1 : 0;
     QUELMO_NEXT();
-DoLt:
+QUELMO_CASE(Lt):
     --sp;
     sp[-1] = sp[-1] < sp[0] ? 1 : 0;
     QUELMO_NEXT();
-DoLe:
+QUELMO_CASE(Le):
     --sp;
     sp[-1] = sp[-1] <= sp[0] ? 1 : 0;
     QUELMO_NEXT();
-DoGt:
+QUELMO_CASE(Gt):
     --sp;
     sp[-1] = sp[-1] > sp[0] ? 1 : 0;
     QUELMO_NEXT();
-DoGe:
+QUELMO_CASE(Ge):
     --sp;
     sp[-1] = sp[-1] >= sp[0] ? 1 : 0;
     QUELMO_NEXT();
-DoNot:
+QUELMO_CASE(Not):
     sp[-1] = sp[-1] == 0 ? 1 : 0;
     QUELMO_NEXT();
-DoToBool:
+QUELMO_CASE(ToBool):
     sp[-1] = sp[-1] != 0 ? 1 : 0;
     QUELMO_NEXT();
-DoJumpIfZeroKeep:
+QUELMO_CASE(JumpIfZeroKeep):
     if (sp[-1] == 0)
         ip = code + in->a;
     else
         --sp;
     QUELMO_NEXT();
-DoJumpIfNonZeroKeep:
+QUELMO_CASE(JumpIfNonZeroKeep):
     if (sp[-1] != 0)
         ip = code + in->a;
     else
         --sp;
     QUELMO_NEXT();
-DoFunction:
+QUELMO_CASE(Function):
 {
     sp -= in->b;
     const long double x = sp[0];
@@ -834,16 +833,16 @@ DoFunction:
     *sp++ = r;
     QUELMO_NEXT();
 }
-DoFunctionLocal:
+QUELMO_CASE(FunctionLocal):
     *sp++ = WholeFunction(static_cast<Word>(in->b), slot(in->a));
     QUELMO_NEXT();
-DoMoveFunctionLocal:
+QUELMO_CASE(MoveFunctionLocal):
     turtle_.Move(WholeFunction(static_cast<Word>(in->b), slot(in->a)));
     QUELMO_NEXT();
-DoTurnFunctionLocal:
+QUELMO_CASE(TurnFunctionLocal):
     turtle_.Turn(WholeFunction(static_cast<Word>(in->b), slot(in->a)));
     QUELMO_NEXT();
-DoStore:
+QUELMO_CASE(Store):
 {
     const long double v = *--sp;
     if (!FitsDouble(v)) [[unlikely]]
@@ -851,10 +850,10 @@ DoStore:
     engine_math::StoreDouble(locals[in->a], v);
     QUELMO_NEXT();
 }
-DoJump:
+QUELMO_CASE(Jump):
     ip = code + in->a;
     QUELMO_NEXT();
-DoJumpBack:
+QUELMO_CASE(JumpBack):
     if constexpr (!Stepping) {
         if (pauseRequested_) [[unlikely]] {
             leave(in);
@@ -864,11 +863,11 @@ DoJumpBack:
     turtle_.Tick();
     ip = code + in->a;
     QUELMO_NEXT();
-DoJumpIfFalse:
+QUELMO_CASE(JumpIfFalse):
     if (*--sp == 0)
         ip = code + in->a;
     QUELMO_NEXT();
-DoRepeatInit:
+QUELMO_CASE(RepeatInit):
 {
     const long double n = *--sp;
     if (!(n == std::trunc(n)))
@@ -876,13 +875,13 @@ DoRepeatInit:
     locals[in->a] = n > 0 ? static_cast<double>(n) : 0.0;
     QUELMO_NEXT();
 }
-DoRepeatTest:
+QUELMO_CASE(RepeatTest):
     if (locals[in->a] <= 0)
         ip = code + in->b;
     else
         locals[in->a] -= 1;
     QUELMO_NEXT();
-DoArgConst:
+QUELMO_CASE(ArgConst):
 {
     const double v = constants[in->a].rounded;
     if (!(v - v == 0)) [[unlikely]]
@@ -890,36 +889,27 @@ DoArgConst:
     top[in->arg] = v;
     QUELMO_NEXT();
 }
-DoArgLocal:
+QUELMO_CASE(ArgLocal):
     // A local is a double already.
     engine_math::StoreDouble(top[in->arg], local(in->a));
     QUELMO_NEXT();
-DoCall:
-{
+QUELMO_CASE(ArgPop):
+    bind(*--sp);
+    QUELMO_NEXT();
+QUELMO_CASE(LocalStack):
+    sp[-1] = binary(in->sub, local(in->a), sp[-1]);
+    QUELMO_NEXT();
+QUELMO_CASE(ConstStack):
+    sp[-1] = binary(in->sub, constants[in->a].value, sp[-1]);
+    QUELMO_NEXT();
+// The one place a frame opens (Return and ReturnValue are the places it closes).
+QUELMO_CASE(Call):
     if constexpr (!Stepping) {
         if (pauseRequested_) [[unlikely]] {
             leave(in);
             return;
         }
     }
-    // The arguments from the stack into the parameters, as the Arg instructions bind them.
-    const std::int32_t parameters = program_.procedures[static_cast<std::size_t>(in->a)].parameters;
-    sp -= parameters;
-    for (std::int32_t k = 0; k < parameters; ++k) {
-        if (!FitsDouble(sp[k])) [[unlikely]]
-            NoteUnfit(sp[k], k);
-        engine_math::StoreDouble(top[k], sp[k]);
-    }
-    goto DoCallOpen;
-}
-DoCallBound:
-    if constexpr (!Stepping) {
-        if (pauseRequested_) [[unlikely]] {
-            leave(in);
-            return;
-        }
-    }
-DoCallOpen:
 {
     turtle_.Tick();
     const Callee& p = callees_[static_cast<std::size_t>(in->a)];
@@ -952,13 +942,13 @@ DoCallOpen:
     ip = code + p.entry;
     QUELMO_NEXT();
 }
-DoReturn:
+QUELMO_CASE(Return):
     if (frame->wantsValue) [[unlikely]]
         fail(QStringLiteral("%1 endet ohne %2.")
                  .arg(Quoted(program_.procedures[static_cast<std::size_t>(frame->procedure)].name), Quoted(QStringLiteral("rückgabe"))));
     returnTo();
     QUELMO_NEXT();
-DoReturnValue:
+QUELMO_CASE(ReturnValue):
 {
     const long double v = *--sp;
     const bool wanted = frame->wantsValue;
@@ -967,50 +957,50 @@ DoReturnValue:
         *sp++ = v;
     QUELMO_NEXT();
 }
-DoHalt:
+QUELMO_CASE(Halt):
     leave(in);
     Finish(Status::Finished);
     return;
-DoMove:
+QUELMO_CASE(Move):
     turtle_.Move(Bind(*--sp, u"Move"));
     QUELMO_NEXT();
-DoTurn:
+QUELMO_CASE(Turn):
     turtle_.Turn(Bind(*--sp, u"Turn"));
     QUELMO_NEXT();
 // A lone local or constant goes to the command as the double it is, without the x87 unit.
-DoMoveLocal:
+QUELMO_CASE(MoveLocal):
     turtle_.Move(slot(in->a));
     QUELMO_NEXT();
-DoMoveConst:
+QUELMO_CASE(MoveConst):
     turtle_.Move(constant(in->a, u"Move"));
     QUELMO_NEXT();
-DoTurnLocal:
+QUELMO_CASE(TurnLocal):
     turtle_.Turn(slot(in->a));
     QUELMO_NEXT();
-DoTurnConst:
+QUELMO_CASE(TurnConst):
     turtle_.Turn(constant(in->a, u"Turn"));
     QUELMO_NEXT();
-DoTurnTo:
+QUELMO_CASE(TurnTo):
     turtle_.TurnTo(Bind(*--sp, u"TurnTo"));
     QUELMO_NEXT();
-DoMoveTo:
+QUELMO_CASE(MoveTo):
     sp -= 2;
     turtle_.MoveTo(Bind(sp[0], u"MoveTo"), Bind(sp[1], u"MoveTo"));
     QUELMO_NEXT();
-DoTowards:
+QUELMO_CASE(Towards):
     sp -= 2;
     turtle_.Towards(Bind(sp[0], u"Towards"), Bind(sp[1], u"Towards"));
     QUELMO_NEXT();
-DoPenUp:
+QUELMO_CASE(PenUp):
     turtle_.PenUp();
     QUELMO_NEXT();
-DoPenDown:
+QUELMO_CASE(PenDown):
     turtle_.PenDown();
     QUELMO_NEXT();
-DoHome:
+QUELMO_CASE(Home):
     turtle_.Home();
     QUELMO_NEXT();
-DoKreis:
+QUELMO_CASE(Kreis):
 {
     const std::int32_t r = WholeNumber(*--sp, QStringLiteral("Kreis"));
     // As the button: around the position the start-point fields show.
@@ -1019,7 +1009,7 @@ DoKreis:
     turtle_.Circle(r, fill_, x, y, in->a != 0);
     QUELMO_NEXT();
 }
-DoText:
+QUELMO_CASE(Text):
 {
     // As the button: at the start-point fields' whole numbers.
     const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
@@ -1030,7 +1020,7 @@ DoText:
                       static_cast<std::int32_t>(y));
     QUELMO_NEXT();
 }
-DoBeispiel:
+QUELMO_CASE(Beispiel):
 {
     sp -= 3;
     const double n = Bind(sp[0], u"Beispiel");
@@ -1047,8 +1037,8 @@ DoBeispiel:
     }
     QUELMO_NEXT();
 }
-DoPenColour:
-DoFillColour:
+QUELMO_CASE(PenColour):
+QUELMO_CASE(FillColour):
 {
     RgbColour colour;
     if (in->a >= 0) {
@@ -1063,7 +1053,12 @@ DoFillColour:
         fill_ = colour;
     QUELMO_NEXT();
 }
+#if QUELMO_DISPATCH_BY_SWITCH
+    }
+#endif
 #undef QUELMO_NEXT
+#undef QUELMO_DISPATCH
+#undef QUELMO_CASE
     } catch (...) {
         // Every handler moves ip only after what may throw: ip is one past the instruction under way.
         writeBack();

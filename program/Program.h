@@ -40,6 +40,8 @@ public:
 inline constexpr qsizetype kMaxProgramBytes = 1024 * 1024;
 // How deeply expressions may nest (parentheses, unary operators, calls in arguments).
 inline constexpr int kMaxExpressionNesting = 100;
+// How many parameters a procedure may have.
+inline constexpr int kMaxParameters = 255;
 // How many procedure calls may be active at once.
 inline constexpr int kMaxCallDepth = 10000;
 

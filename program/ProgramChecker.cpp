@@ -146,6 +146,24 @@ struct Block {
     bool ignored = false;  // a `lerne` in the wrong place: matched by its `ende`, compiles nothing
 };
 
+// What a compiled expression is before anything of it is emitted (as Lua's expression
+// descriptor): a constant, a local, one operation on two of those, runde/ganz/abs of a local, or
+// a value the emitted code has left on the stack. Its user emits it in the form it needs: a
+// statement or condition takes a pending value into its own instruction, anything else pushes it
+// (Discharge). Nothing emitted is rewritten afterwards.
+struct Value {
+    enum class Kind : std::uint8_t { Stack, Constant, Local, Fused, WholeOfLocal };
+    Kind kind = Kind::Stack;
+    Op shape = Op::LocalConst;  // Fused: LocalConst, ConstLocal or LocalLocal
+    Op sub = Op::Add;           // Fused: the operation
+    long double number = 0;     // Constant
+    std::int32_t a = 0;         // Local, Fused, WholeOfLocal: the slot
+    std::int32_t b = 0;         // Fused: the constant or second slot; WholeOfLocal: the Word
+
+    bool Pending() const { return kind != Kind::Stack; }
+    bool Operand() const { return kind == Kind::Constant || kind == Kind::Local; }
+};
+
 class Checker {
 public:
     explicit Checker(const FigureCatalog* catalog)
@@ -171,29 +189,46 @@ private:
     void Statement(int lineNumber, std::vector<Token>& tokens, const QString& rawLine);
     void Close(const Token& at);
     void TurtleStatement(Word word, std::vector<Token>& tokens, const QString& rawLine);
-    void Arguments(std::size_t from, const QString& who, int minValues, int maxValues, const Token& at);
-    int CountArguments(std::size_t from);
+    // Checks a command's or call's count of arguments; they are compiled onto the stack, or kept
+    // pending (`pending`) for the caller to emit.
+    enum class Keep : std::uint8_t {
+        Nothing,   // every value onto the stack
+        Operands,  // a call's: constants, locals and one operation of them wait to be bound
+        Anything,  // a command's only value waits, to go into its instruction
+    };
+    std::vector<Value> Arguments(std::size_t from, const QString& who, int minValues, int maxValues, const Token& at,
+                                 Keep keep = Keep::Nothing);
 
     // Expressions. `arguments`: a `-` with space before and none after ends the expression.
-    void Expression(bool arguments);
-    void Or(bool arguments);
-    void And(bool arguments);
-    void NotLevel(bool arguments);
-    void Comparison(bool arguments);
-    void Sum(bool arguments);
-    void Product(bool arguments);
-    void Unary(bool arguments);
-    void Primary();
-    void CallInExpression(const Token& name);
-    void Variable(const Token& name);
+    Value Expression(bool arguments);
+    Value Or(bool arguments);
+    Value And(bool arguments);
+    Value NotLevel(bool arguments);
+    Value Comparison(bool arguments);
+    Value Sum(bool arguments);
+    Value Product(bool arguments);
+    Value Unary(bool arguments);
+    Value Primary();
+    Value CallInExpression(const Token& name);
+    Value Variable(const Token& name);
     bool StartsNewArgument(bool arguments) const;
     const Token& Peek(std::size_t ahead = 0) const { return (*tokens_)[std::min(pos_ + ahead, tokens_->size() - 1)]; }
     const Token& Next() { return (*tokens_)[std::min(pos_++, tokens_->size() - 1)]; }
     bool AtSymbol(const char16_t* symbol) const { return Peek().kind == Token::Symbol && Peek().text == QStringView(symbol); }
     bool AtWord(Word word) const { return Peek().kind == Token::Name && FindWord(Peek().text) == word; }
     void ExpectEnd();
+    // A block's condition and its JumpIfFalse (returned, to be patched at `sonst` or `ende`).
+    int Condition();
 
+    // Emitting values: onto the stack; a left operand before its right one is compiled (a
+    // constant or local may wait, anything else goes onto the stack first); a binary operation.
+    void Discharge(Value& v);
+    void BeforeRightOperand(Value& left);
+    Value Binary(Op op, Value x, Value y);
+    // The arguments of a call bound into its frame, and the call.
+    void EmitCall(int procedure, std::vector<Value>& arguments, bool wantsValue);
     int Emit(Op op, std::int32_t a = 0, std::int32_t b = 0);
+    int Emit(Instruction in);  // its line is the line being read
     int Here() const { return static_cast<int>(scope_->code.size()); }
     void Patch(int at) { scope_->code[static_cast<std::size_t>(at)].a = Here(); }
     int Constant(long double value);
@@ -297,142 +332,79 @@ Op CommandOp(Word word)
     }
 }
 
-// The Arg instruction for an argument computed by `op`, if it has a stackless shape.
-std::optional<Op> ArgumentOp(Op op)
-{
-    switch (op) {
-    case Op::PushConst:
-        return Op::ArgConst;
-    case Op::PushLocal:
-        return Op::ArgLocal;
-    case Op::LocalConst:
-        return Op::ArgLocalConst;
-    case Op::ConstLocal:
-        return Op::ArgConstLocal;
-    case Op::LocalLocal:
-        return Op::ArgLocalLocal;
-    default:
-        return std::nullopt;
-    }
-}
-
 int Checker::Emit(Op op, std::int32_t a, std::int32_t b)
 {
-    // Operations on constants are done here once: `l / wurzel(2)` divides by one constant.
-    {
-        const int operands = op == Op::Neg || op == Op::Function ? (op == Op::Function ? b : 1)
-                             : (op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div) ? 2
-                                                                                                  : 0;
-        std::vector<Instruction>& code = scope_->code;
-        if (operands > 0 && operands <= 2 && code.size() >= static_cast<std::size_t>(operands)) {
-            long double args[2] = {0, 0};
-            bool constant = true;
-            for (int k = 0; k < operands; ++k) {
-                const Instruction& in = code[code.size() - static_cast<std::size_t>(operands - k)];
-                constant = constant && in.op == Op::PushConst && !in.statement;
-                if (constant)
-                    args[k] = program_.constants[static_cast<std::size_t>(in.a)];
-            }
-            if (constant) {
-                if (const std::optional<long double> value = Folded(op, a, b, args); value && !std::isnan(*value)) {
-                    code.resize(code.size() - static_cast<std::size_t>(operands));
-                    scope_->depth -= operands;
-                    op = Op::PushConst;
-                    a = Constant(*value);
-                    b = 0;
-                }
-            }
-        }
-    }
-    // A binary operation on locals and constants becomes one instruction.
-    if (op >= Op::Add && op <= Op::Ge && op != Op::Neg && op != Op::Not) {
-        std::vector<Instruction>& code = scope_->code;
-        if (code.size() >= 2) {
-            Instruction& x = code[code.size() - 2];
-            const Instruction& y = code.back();
-            const bool plain = !x.statement && !y.statement;
-            std::optional<Instruction> fused;
-            if (plain && x.op == Op::PushLocal && y.op == Op::PushConst)
-                fused = Instruction{.op = Op::LocalConst, .sub = op, .a = x.a, .b = y.a, .line = lineNumber_};
-            else if (plain && x.op == Op::PushConst && y.op == Op::PushLocal)
-                fused = Instruction{.op = Op::ConstLocal, .sub = op, .a = y.a, .b = x.a, .line = lineNumber_};
-            else if (plain && x.op == Op::PushLocal && y.op == Op::PushLocal)
-                fused = Instruction{.op = Op::LocalLocal, .sub = op, .a = x.a, .b = y.a, .line = lineNumber_};
-            if (fused) {
-                code.pop_back();
-                code.back() = *fused;
-                scope_->depth -= 1;
-                return Here() - 1;
-            }
-        }
-    }
-    // runde, ganz and abs of a local need no stack.
-    if (op == Op::Function && b == 1 && !scope_->code.empty() && scope_->code.back().op == Op::PushLocal &&
-        (a == static_cast<int>(Word::Runde) || a == static_cast<int>(Word::Ganz) || a == static_cast<int>(Word::Abs))) {
-        Instruction& x = scope_->code.back();
-        x.op = Op::FunctionLocal;
-        x.b = a;
-        return Here() - 1;
-    }
-    // Move and Turn take a lone local or constant straight from its slot.
-    if ((op == Op::Move || op == Op::Turn) && !scope_->code.empty()) {
-        Instruction& x = scope_->code.back();
-        if (x.op == Op::PushLocal || x.op == Op::PushConst) {
-            x.op = op == Op::Move ? (x.op == Op::PushLocal ? Op::MoveLocal : Op::MoveConst)
-                                  : (x.op == Op::PushLocal ? Op::TurnLocal : Op::TurnConst);
-            x.line = lineNumber_;
-            scope_->depth -= 1;
-            return Here() - 1;
-        }
-        if (x.op == Op::FunctionLocal) {
-            x.op = op == Op::Move ? Op::MoveFunctionLocal : Op::TurnFunctionLocal;
-            x.line = lineNumber_;
-            scope_->depth -= 1;
-            return Here() - 1;
-        }
-        if (x.op == Op::LocalConst || x.op == Op::ConstLocal || x.op == Op::LocalLocal) {
-            const int shape = x.op == Op::LocalConst ? 0 : x.op == Op::ConstLocal ? 1 : 2;
-            x.op = static_cast<Op>(static_cast<int>(op == Op::Move ? Op::MoveLocalConst : Op::TurnLocalConst) + shape);
-            x.line = lineNumber_;
-            scope_->depth -= 1;
-            return Here() - 1;
-        }
-    }
-    // A condition of one fused operation is tested without the value stack; the JumpIfFalse
-    // stays behind it and holds the target.
-    if (op == Op::JumpIfFalse && !scope_->code.empty()) {
-        Instruction& x = scope_->code.back();
-        if (x.op == Op::LocalConst)
-            x.op = Op::LocalConstIf;
-        else if (x.op == Op::ConstLocal)
-            x.op = Op::ConstLocalIf;
-        else if (x.op == Op::LocalLocal)
-            x.op = Op::LocalLocalIf;
-    }
-    // A call whose arguments all have a stackless shape binds them straight into its frame.
-    if (op == Op::Call) {
-        std::vector<Instruction>& code = scope_->code;
-        const int parameters = program_.procedures[static_cast<std::size_t>(a)].parameters;
-        const int from = Here() - parameters;
-        bool bound = parameters <= UINT8_MAX && from >= statementStart_;
-        for (int k = from; bound && k < Here(); ++k)
-            bound = ArgumentOp(code[static_cast<std::size_t>(k)].op).has_value();
-        if (bound) {
-            for (int k = 0; k < parameters; ++k) {
-                Instruction& in = code[static_cast<std::size_t>(from + k)];
-                in.op = *ArgumentOp(in.op);
-                in.arg = static_cast<std::uint8_t>(k);
-            }
-            scope_->depth -= parameters;
-            op = Op::CallBound;
-        }
-    }
-    const Instruction in{.op = op, .a = a, .b = b, .line = lineNumber_};
+    return Emit(Instruction{.op = op, .a = a, .b = b});
+}
+
+int Checker::Emit(Instruction in)
+{
+    in.line = lineNumber_;
     const StackEffect effect = EffectOf(in, program_);
     scope_->depth += effect.leaves - effect.takes;
     program_.maxStack = std::max(program_.maxStack, scope_->depth);
     scope_->code.push_back(in);
     return Here() - 1;
+}
+
+void Checker::Discharge(Value& v)
+{
+    switch (v.kind) {
+    case Value::Kind::Stack:
+        return;
+    case Value::Kind::Constant:
+        Emit(Op::PushConst, Constant(v.number));
+        break;
+    case Value::Kind::Local:
+        Emit(Op::PushLocal, v.a);
+        break;
+    case Value::Kind::Fused:
+        Emit(Instruction{.op = v.shape, .sub = v.sub, .a = v.a, .b = v.b});
+        break;
+    case Value::Kind::WholeOfLocal:
+        Emit(Op::FunctionLocal, v.a, v.b);
+        break;
+    }
+    v.kind = Value::Kind::Stack;
+}
+
+void Checker::BeforeRightOperand(Value& left)
+{
+    // A constant or local can still fold or fuse with the right operand; it reads the same after
+    // the right operand's code ran (an expression sets no variable of its frame).
+    if (!left.Operand())
+        Discharge(left);
+}
+
+Value Checker::Binary(Op op, Value x, Value y)
+{
+    // Operations on constants are done here once: `l / wurzel(2)` divides by one constant.
+    if (x.kind == Value::Kind::Constant && y.kind == Value::Kind::Constant) {
+        const long double args[2] = {x.number, y.number};
+        if (const std::optional<long double> value = Folded(op, 0, 0, args); value && !std::isnan(*value))
+            return Value{.kind = Value::Kind::Constant, .number = *value};
+    }
+    // Two operands that need no stack make one instruction, emitted by whoever uses the value.
+    if (x.Operand() && y.Operand() && !(x.kind == Value::Kind::Constant && y.kind == Value::Kind::Constant)) {
+        if (x.kind == Value::Kind::Local && y.kind == Value::Kind::Constant)
+            return Value{.kind = Value::Kind::Fused, .shape = Op::LocalConst, .sub = op, .a = x.a, .b = Constant(y.number)};
+        if (x.kind == Value::Kind::Constant)
+            return Value{.kind = Value::Kind::Fused, .shape = Op::ConstLocal, .sub = op, .a = y.a, .b = Constant(x.number)};
+        return Value{.kind = Value::Kind::Fused, .shape = Op::LocalLocal, .sub = op, .a = x.a, .b = y.a};
+    }
+    // A waiting left operand with a right one whose code is emitted: one instruction takes both.
+    if (x.Operand() && !(y.kind == Value::Kind::Constant)) {
+        Discharge(y);
+        if (x.kind == Value::Kind::Local)
+            Emit(Instruction{.op = Op::LocalStack, .sub = op, .a = x.a});
+        else
+            Emit(Instruction{.op = Op::ConstStack, .sub = op, .a = Constant(x.number)});
+        return Value{};
+    }
+    Discharge(x);
+    Discharge(y);
+    Emit(op);
+    return Value{};
 }
 
 int Checker::Constant(long double value)
@@ -719,8 +691,8 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
                            (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
         }
         const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
-        Arguments(1, p.name, p.parameters, p.parameters, head);
-        Emit(Op::Call, *found, 0);
+        std::vector<Value> values = Arguments(1, p.name, p.parameters, p.parameters, head, Keep::Operands);
+        EmitCall(*found, values, false);
         return;
     }
     const WordInfo& info = InfoOf(*word);
@@ -785,6 +757,9 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
                                     .arg(Quoted(parameter.text)));
             if (seen.contains(NameKey(parameter.text)))
                 Fail(parameter, QStringLiteral("Der Parameter %1 steht zweimal da.").arg(Quoted(parameter.text)));
+            // A call binds each argument by its parameter's number, which is a byte.
+            if (seen.size() >= kMaxParameters)
+                Fail(parameter, QStringLiteral("Eine Prozedur hat höchstens %1 Parameter.").arg(kMaxParameters));
             seen.insert(NameKey(parameter.text), 1);
         }
         return;
@@ -821,16 +796,13 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         Block& b = blocks_.back();
         if (*word == Word::Solange) {
             b.loopStart = Here();
-            Expression(false);
-            ExpectEnd();
-            b.jumpFrom = Emit(Op::JumpIfFalse);
+            b.jumpFrom = Condition();
         } else if (*word == Word::Wenn) {
-            Expression(false);
-            ExpectEnd();
-            b.jumpFrom = Emit(Op::JumpIfFalse);
+            b.jumpFrom = Condition();
         } else {
-            Expression(false);
+            Value count = Expression(false);
             ExpectEnd();
+            Discharge(count);
             const int counter = NewSlot(QString());
             Emit(Op::RepeatInit, counter);
             b.loopStart = Emit(Op::RepeatTest, counter);
@@ -851,21 +823,24 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         Next();
         if (Peek().kind == Token::End)
             Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(QStringLiteral("="))));
-        Expression(false);
+        Value value = Expression(false);
         ExpectEnd();
+        Discharge(value);
         const auto slot = scope_->slotByKey.constFind(NameKey(name.text));
         Emit(Op::Store, slot != scope_->slotByKey.constEnd() ? *slot : NewSlot(name.text));
         return;
     }
-    case Word::Rueckgabe:
+    case Word::Rueckgabe: {
         if (!inProcedure)
             Fail(head, QStringLiteral("%1 steht nur in einer Prozedur.").arg(Quoted(head.text)));
         if (Peek().kind == Token::End)
             Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(head.text)));
-        Expression(false);
+        Value value = Expression(false);
         ExpectEnd();
+        Discharge(value);
         Emit(Op::ReturnValue);
         return;
+    }
     case Word::Stopp:
         ExpectEnd();
         Emit(inProcedure ? Op::Return : Op::Halt);
@@ -910,28 +885,26 @@ void Checker::Close(const Token& at)
     }
 }
 
-int Checker::CountArguments(std::size_t from)
+std::vector<Value> Checker::Arguments(std::size_t from, const QString& who, int minValues, int maxValues,
+                                      const Token& at, Keep keep)
 {
-    // Checks and compiles the arguments, counting them.
     pos_ = from;
-    int count = 0;
+    std::vector<Value> values;
     while (Peek().kind != Token::End) {
         if (AtSymbol(u")") || AtSymbol(u";"))
             Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
-        Expression(true);
-        ++count;
+        Value v = Expression(true);
+        if (keep == Keep::Nothing || (keep == Keep::Operands && !v.Operand() && v.kind != Value::Kind::Fused))
+            Discharge(v);
+        values.push_back(v);
     }
-    return count;
-}
-
-void Checker::Arguments(std::size_t from, const QString& who, int minValues, int maxValues, const Token& at)
-{
-    const int count = CountArguments(from);
+    const int count = static_cast<int>(values.size());
     if (count < minValues || count > maxValues) {
         const QString expected =
             minValues == maxValues ? Values(minValues) : QStringLiteral("%1 bis %2").arg(Values(minValues), Values(maxValues));
         Fail(at, QStringLiteral("%1 erwartet %2, bekommt %3.").arg(Quoted(who), expected).arg(count));
     }
+    return values;
 }
 
 void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QString& rawLine)
@@ -1008,7 +981,15 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
             Emit(op, static_cast<std::int32_t>(*colour));
             return;
         }
-        const int count = CountArguments(1);
+        pos_ = 1;
+        int count = 0;
+        while (Peek().kind != Token::End) {
+            if (AtSymbol(u")") || AtSymbol(u";"))
+                Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+            Value v = Expression(true);
+            Discharge(v);
+            ++count;
+        }
         if (count != 3)
             Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2.").arg(Quoted(name)).arg(count));
         Emit(op, -1);
@@ -1017,8 +998,52 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
     default:
         break;
     }
-    Arguments(1, name, info.minValues, info.maxValues, head);
-    Emit(CommandOp(word));
+    if (word != Word::Move && word != Word::Turn) {
+        Arguments(1, name, info.minValues, info.maxValues, head);
+        Emit(CommandOp(word));
+        return;
+    }
+    // Move and Turn take a value that needs no stack in their own instruction.
+    const bool move = word == Word::Move;
+    const Value v = Arguments(1, name, 1, 1, head, Keep::Anything).front();
+    switch (v.kind) {
+    case Value::Kind::Stack:
+        Emit(CommandOp(word));
+        break;
+    case Value::Kind::Constant:
+        Emit(move ? Op::MoveConst : Op::TurnConst, Constant(v.number));
+        break;
+    case Value::Kind::Local:
+        Emit(move ? Op::MoveLocal : Op::TurnLocal, v.a);
+        break;
+    case Value::Kind::WholeOfLocal:
+        Emit(move ? Op::MoveFunctionLocal : Op::TurnFunctionLocal, v.a, v.b);
+        break;
+    case Value::Kind::Fused: {
+        const Op shape = v.shape == Op::LocalConst   ? (move ? Op::MoveLocalConst : Op::TurnLocalConst)
+                         : v.shape == Op::ConstLocal ? (move ? Op::MoveConstLocal : Op::TurnConstLocal)
+                                                     : (move ? Op::MoveLocalLocal : Op::TurnLocalLocal);
+        Emit(Instruction{.op = shape, .sub = v.sub, .a = v.a, .b = v.b});
+        break;
+    }
+    }
+}
+
+int Checker::Condition()
+{
+    Value v = Expression(false);
+    ExpectEnd();
+    // One operation of constants and locals is tested in place of the JumpIfFalse after it,
+    // which holds the target.
+    if (v.kind == Value::Kind::Fused) {
+        const Op shape = v.shape == Op::LocalConst ? Op::LocalConstIf : v.shape == Op::ConstLocal ? Op::ConstLocalIf : Op::LocalLocalIf;
+        Emit(Instruction{.op = shape, .sub = v.sub, .a = v.a, .b = v.b});
+        // Only the target it holds: it never runs, so it takes nothing from the stack.
+        scope_->code.push_back(Instruction{.op = Op::JumpIfFalse, .line = lineNumber_});
+        return Here() - 1;
+    }
+    Discharge(v);
+    return Emit(Op::JumpIfFalse);
 }
 
 // ---- expressions -----------------------------------------------------------------------------
@@ -1041,53 +1066,60 @@ bool Checker::StartsNewArgument(bool arguments) const
            !Peek(1).spaceBefore && Peek(1).kind != Token::End;
 }
 
-void Checker::Expression(bool arguments)
+Value Checker::Expression(bool arguments)
 {
     const NestingScope nested(nesting_, Peek());
-    Or(arguments);
+    return Or(arguments);
 }
 
-void Checker::Or(bool arguments)
+Value Checker::Or(bool arguments)
 {
-    And(arguments);
+    Value x = And(arguments);
     while (AtWord(Word::Oder)) {
         Next();
+        Discharge(x);
         Emit(Op::ToBool);
         const int jump = Emit(Op::JumpIfNonZeroKeep);
-        And(arguments);
+        Value y = And(arguments);
+        Discharge(y);
         Emit(Op::ToBool);
         Patch(jump);
     }
+    return x;
 }
 
-void Checker::And(bool arguments)
+Value Checker::And(bool arguments)
 {
-    NotLevel(arguments);
+    Value x = NotLevel(arguments);
     while (AtWord(Word::Und)) {
         Next();
+        Discharge(x);
         Emit(Op::ToBool);
         const int jump = Emit(Op::JumpIfZeroKeep);
-        NotLevel(arguments);
+        Value y = NotLevel(arguments);
+        Discharge(y);
         Emit(Op::ToBool);
         Patch(jump);
     }
+    return x;
 }
 
-void Checker::NotLevel(bool arguments)
+Value Checker::NotLevel(bool arguments)
 {
     if (AtWord(Word::Nicht)) {
         const NestingScope nested(nesting_, Peek());
         Next();
-        NotLevel(arguments);
+        Value x = NotLevel(arguments);
+        Discharge(x);
         Emit(Op::Not);
-        return;
+        return x;
     }
-    Comparison(arguments);
+    return Comparison(arguments);
 }
 
-void Checker::Comparison(bool arguments)
+Value Checker::Comparison(bool arguments)
 {
-    Sum(arguments);
+    Value x = Sum(arguments);
     while (Peek().kind == Token::Symbol) {
         const QString s = Peek().text;
         Op op;
@@ -1104,88 +1136,101 @@ void Checker::Comparison(bool arguments)
         else if (s == u">=")
             op = Op::Ge;
         else
-            return;
+            break;
         Next();
-        Sum(arguments);
-        Emit(op);
+        BeforeRightOperand(x);
+        x = Binary(op, x, Sum(arguments));
     }
+    return x;
 }
 
-void Checker::Sum(bool arguments)
+Value Checker::Sum(bool arguments)
 {
-    Product(arguments);
+    Value x = Product(arguments);
     while ((AtSymbol(u"+") || AtSymbol(u"-")) && !StartsNewArgument(arguments)) {
         const bool plus = Next().text == u"+";
-        Product(arguments);
-        Emit(plus ? Op::Add : Op::Sub);
+        BeforeRightOperand(x);
+        x = Binary(plus ? Op::Add : Op::Sub, x, Product(arguments));
     }
+    return x;
 }
 
-void Checker::Product(bool arguments)
+Value Checker::Product(bool arguments)
 {
-    Unary(arguments);
+    Value x = Unary(arguments);
     while (AtSymbol(u"*") || AtSymbol(u"/") || AtWord(Word::Mod)) {
         const Token op = Next();
-        Unary(arguments);
-        Emit(op.text == u"*" ? Op::Mul : op.text == u"/" ? Op::Div : Op::Mod);
+        BeforeRightOperand(x);
+        x = Binary(op.text == u"*" ? Op::Mul : op.text == u"/" ? Op::Div : Op::Mod, x, Unary(arguments));
     }
+    return x;
 }
 
-void Checker::Unary(bool arguments)
+Value Checker::Unary(bool arguments)
 {
     if (AtSymbol(u"-") || AtSymbol(u"+")) {
         const NestingScope nested(nesting_, Peek());
         const bool minus = Next().text == u"-";
-        Unary(arguments);
-        if (minus)
-            Emit(Op::Neg);
-        return;
+        Value x = Unary(arguments);
+        if (!minus)
+            return x;
+        if (x.kind == Value::Kind::Constant) {
+            x.number = -x.number;
+            return x;
+        }
+        Discharge(x);
+        Emit(Op::Neg);
+        return x;
     }
-    Primary();
+    return Primary();
 }
 
-void Checker::Primary()
+Value Checker::Primary()
 {
     const Token t = Next();
     switch (t.kind) {
     case Token::Number:
-        Emit(Op::PushConst, Constant(t.number));
-        return;
+        return Value{.kind = Value::Kind::Constant, .number = t.number};
     case Token::Symbol:
         if (t.text == u"(") {
             const NestingScope nested(nesting_, t);
             if (AtSymbol(u")"))
                 Fail(Peek(), QStringLiteral("Leere Klammern."));
-            Expression(false);
+            Value x = Expression(false);
             if (!AtSymbol(u")"))
                 Fail(Peek(), QStringLiteral("Hier fehlt %1.").arg(Quoted(QStringLiteral(")"))));
             Next();
-            return;
+            return x;
         }
         Fail(t, QStringLiteral("Hier fehlt ein Wert vor %1.").arg(Quoted(t.text)));
     case Token::End:
         Fail(t, QStringLiteral("Hier fehlt ein Wert."));
     case Token::Name:
-        if (AtSymbol(u"(") && !Peek().spaceBefore) {
-            CallInExpression(t);
-            return;
-        }
-        Variable(t);
-        return;
+        if (AtSymbol(u"(") && !Peek().spaceBefore)
+            return CallInExpression(t);
+        return Variable(t);
     }
+    return Value{};
 }
 
-void Checker::CallInExpression(const Token& name)
+Value Checker::CallInExpression(const Token& name)
 {
     const NestingScope nested(nesting_, name);
     Next();  // (
-    int count = 0;
+    const std::optional<Word> word = FindWord(name.text);
+    const bool function = word && InfoOf(*word).kind == WordKind::Function;
+    // A function's values go onto the stack in order (but the last, which may fold); a
+    // procedure's wait to be bound into its frame.
+    std::vector<Value> values;
     if (!AtSymbol(u")")) {
         while (true) {
-            Expression(false);
-            ++count;
+            values.push_back(Expression(false));
+            if (!function && values.back().kind == Value::Kind::WholeOfLocal)
+                Discharge(values.back());
             if (AtSymbol(u";")) {
                 Next();
+                if (function)
+                    Discharge(values.back());
                 continue;
             }
             break;
@@ -1194,15 +1239,26 @@ void Checker::CallInExpression(const Token& name)
     if (!AtSymbol(u")"))
         Fail(Peek(), QStringLiteral("Hier fehlt %1 oder %2.").arg(Quoted(QStringLiteral(")")), Quoted(QStringLiteral(";"))));
     Next();
-    const std::optional<Word> word = FindWord(name.text);
-    if (word && InfoOf(*word).kind == WordKind::Function) {
+    const int count = static_cast<int>(values.size());
+    if (function) {
         const WordInfo& info = InfoOf(*word);
         if (count < info.minValues || count > info.maxValues)
             Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.")
                            .arg(Quoted(QString::fromUtf16(info.spelling)), Values(info.minValues))
                            .arg(count));
+        Value& x = values.back();
+        if (count == 1 && x.kind == Value::Kind::Constant) {
+            const long double args[2] = {x.number, 0};
+            if (const std::optional<long double> value = Folded(Op::Function, static_cast<int>(*word), 1, args);
+                value && !std::isnan(*value))
+                return Value{.kind = Value::Kind::Constant, .number = *value};
+        }
+        // runde, ganz and abs of a local need no stack.
+        if (count == 1 && x.kind == Value::Kind::Local && (*word == Word::Runde || *word == Word::Ganz || *word == Word::Abs))
+            return Value{.kind = Value::Kind::WholeOfLocal, .a = x.a, .b = static_cast<int>(*word)};
+        Discharge(x);
         Emit(Op::Function, static_cast<int>(*word), count);
-        return;
+        return Value{};
     }
     if (word)
         Fail(name, QStringLiteral("%1 kann nicht in einem Ausdruck stehen.").arg(Quoted(name.text)));
@@ -1217,16 +1273,15 @@ void Checker::CallInExpression(const Token& name)
         Fail(name, QStringLiteral("%1 liefert keinen Wert (es fehlt %2).").arg(Quoted(p.name), Quoted(QStringLiteral("rückgabe"))));
     if (count != p.parameters)
         Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.").arg(Quoted(p.name), Values(p.parameters)).arg(count));
-    Emit(Op::Call, *found, 1);
+    EmitCall(*found, values, true);
+    return Value{};
 }
 
-void Checker::Variable(const Token& name)
+Value Checker::Variable(const Token& name)
 {
     const QString key = NameKey(name.text);
-    if (const auto slot = scope_->slotByKey.find(key); slot != scope_->slotByKey.end()) {
-        Emit(Op::PushLocal, *slot);
-        return;
-    }
+    if (const auto slot = scope_->slotByKey.find(key); slot != scope_->slotByKey.end())
+        return Value{.kind = Value::Kind::Local, .a = *slot};
     if (const std::optional<Word> word = FindWord(name.text)) {
         if (InfoOf(*word).kind == WordKind::Function)
             Fail(name, QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(name.text), Quoted(QStringLiteral("("))));
@@ -1235,14 +1290,51 @@ void Checker::Variable(const Token& name)
     if (const auto found = procedureByKey_.find(key); found != procedureByKey_.end()) {
         const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
         if (p.parameters == 0 && p.returnsValue) {
-            Emit(Op::Call, *found, 1);
-            return;
+            std::vector<Value> none;
+            EmitCall(*found, none, true);
+            return Value{};
         }
         Fail(name, QStringLiteral("%1 ist eine Prozedur; im Ausdruck so: %1(…).").arg(Quoted(p.name)));
     }
     const QString suggestion = Suggest(name.text, false);
     Fail(name, QStringLiteral("Unbekannter Name %1").arg(Quoted(name.text)) +
                    (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
+}
+
+void Checker::EmitCall(int procedure, std::vector<Value>& arguments, bool wantsValue)
+{
+    // The values computed on the stack are bound last first; then those that need no stack, read
+    // from their slots and constants only now, after any call among the arguments has returned
+    // (which binds its own arguments in the same place).
+    for (std::size_t k = arguments.size(); k-- > 0;)
+        if (!arguments[k].Pending() || arguments[k].kind == Value::Kind::WholeOfLocal)
+            Emit(Instruction{.op = Op::ArgPop, .arg = static_cast<std::uint8_t>(k)});
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const Value& v = arguments[k];
+        const auto arg = static_cast<std::uint8_t>(k);
+        switch (v.kind) {
+        case Value::Kind::Stack:
+            break;
+        case Value::Kind::Constant:
+            Emit(Instruction{.op = Op::ArgConst, .arg = arg, .a = Constant(v.number)});
+            break;
+        case Value::Kind::Local:
+            Emit(Instruction{.op = Op::ArgLocal, .arg = arg, .a = v.a});
+            break;
+        case Value::Kind::Fused:
+            Emit(Instruction{.op = v.shape == Op::LocalConst   ? Op::ArgLocalConst
+                                   : v.shape == Op::ConstLocal ? Op::ArgConstLocal
+                                                               : Op::ArgLocalLocal,
+                             .sub = v.sub,
+                             .arg = arg,
+                             .a = v.a,
+                             .b = v.b});
+            break;
+        case Value::Kind::WholeOfLocal:
+            break;  // on the stack already (see Arguments)
+        }
+    }
+    Emit(Op::Call, procedure, wantsValue ? 1 : 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-StackEffect EffectOf(const Instruction& in, const Program& program)
+StackEffect EffectOf(const Instruction& in, [[maybe_unused]] const Program& program)
 {
     const InstructionInfo* row = InstructionRow(in.op);
     StackEffect effect{row ? row->takes : 0, row ? row->leaves : 0};
@@ -15,10 +15,6 @@ StackEffect EffectOf(const Instruction& in, const Program& program)
         effect.takes = in.b;
         break;
     case Op::Call:
-        effect.takes = program.procedures[static_cast<std::size_t>(in.a)].parameters;
-        effect.leaves = in.b;
-        break;
-    case Op::CallBound:
         effect.leaves = in.b;
         break;
     case Op::PenColour:
@@ -115,7 +111,8 @@ private:
         if (const Flow last = InstructionRow(code[static_cast<std::size_t>(end) - 1].op)->flow;
             last != Flow::End && last != Flow::Jump)
             return At(end - 1, QStringLiteral("Die Prozedur endet ohne Rücksprung."));
-        // Operands, and the arguments bound before a CallBound.
+        // Operands, and the arguments bound before a Call: each of its parameters once.
+        std::vector<bool> bound;
         int boundArguments = 0;
         for (std::int32_t pc = begin; pc < end; ++pc) {
             if (!starts[static_cast<std::size_t>(pc - begin)])
@@ -129,21 +126,27 @@ private:
                 return At(pc, QStringLiteral("Operand b = %1 passt nicht.").arg(in.b));
             if (row.flow == Flow::FusedIf && !OperandFits(Operand::Target, target.a, procedure, begin, end, starts))
                 return At(pc, QStringLiteral("Sprungziel %1 passt nicht.").arg(target.a));
-            const bool shape = row.b != Operand::None && (row.a == Operand::Slot) &&
-                               (row.b == Operand::Constant || row.b == Operand::Slot) && in.op != Op::RepeatTest;
+            const bool shape = (row.b != Operand::None && (row.a == Operand::Slot) &&
+                                (row.b == Operand::Constant || row.b == Operand::Slot) && in.op != Op::RepeatTest) ||
+                               in.op == Op::LocalStack || in.op == Op::ConstStack;
             if (shape && !(in.sub >= Op::Add && in.sub <= Op::Ge && in.sub != Op::Neg))
                 return At(pc, QStringLiteral("Die Operation ist keine zweistellige."));
             const bool argument = in.op == Op::ArgConst || in.op == Op::ArgLocal || in.op == Op::ArgLocalConst ||
-                                  in.op == Op::ArgConstLocal || in.op == Op::ArgLocalLocal;
+                                  in.op == Op::ArgConstLocal || in.op == Op::ArgLocalLocal || in.op == Op::ArgPop;
             if (argument) {
-                if (in.arg != boundArguments)
-                    return At(pc, QStringLiteral("Argument %1 steht an Stelle %2.").arg(in.arg).arg(boundArguments));
+                if (in.arg >= bound.size())
+                    bound.resize(in.arg + 1u, false);
+                if (bound[in.arg])
+                    return At(pc, QStringLiteral("Argument %1 ist zweimal gebunden.").arg(in.arg));
+                bound[in.arg] = true;
                 ++boundArguments;
-            } else if (in.op == Op::CallBound) {
-                if (boundArguments != program_.procedures[static_cast<std::size_t>(in.a)].parameters)
+            } else if (in.op == Op::Call) {
+                const int parameters = program_.procedures[static_cast<std::size_t>(in.a)].parameters;
+                if (boundArguments != parameters || bound.size() > static_cast<std::size_t>(parameters))
                     return At(pc, QStringLiteral("%1 Argumente gebunden, die Prozedur hat %2 Parameter.")
                                       .arg(boundArguments)
-                                      .arg(program_.procedures[static_cast<std::size_t>(in.a)].parameters));
+                                      .arg(parameters));
+                bound.clear();
                 boundArguments = 0;
             } else if (boundArguments > 0) {
                 return At(pc, QStringLiteral("Gebundene Argumente ohne ihren Aufruf."));

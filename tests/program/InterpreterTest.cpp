@@ -161,7 +161,7 @@ TEST(Interpreter, AnOperationGivesTheSameValueWhereverItStands)
                                    "setze r4 = id(x %3 %2)\nsetze r5 = id(%2 %3 x)\n"
                                    "setze r6 = 0\nwenn x %3 %2\n  setze r6 = 1\nende\n"
                                    "setze r7 = 0\nwenn %2 %3 x\n  setze r7 = 1\nende\n"
-                                   "Move x %3 %2\nMove %2 %3 x\n")
+                                   "Move x %3 %2\nMove %2 %3 x\nTurn x %3 %2\nTurn %2 %3 x\n")
                         .arg(xs, cs, o);
                 Board board, reference;
                 const std::map<QString, double> v = VariablesAfter(source, board.t);
@@ -178,7 +178,10 @@ TEST(Interpreter, AnOperationGivesTheSameValueWhereverItStands)
                 EXPECT_EQ(v.at(QStringLiteral("r7")), backward != 0 ? 1 : 0);
                 reference.t.Move(forward);
                 reference.t.Move(backward);
+                reference.t.Turn(forward);
+                reference.t.Turn(backward);
                 EXPECT_EQ(board.t.GetX(), reference.t.GetX());
+                EXPECT_EQ(board.t.GetHeading(), reference.t.GetHeading());
             }
         }
     }
@@ -572,6 +575,9 @@ TEST(Interpreter, ArgumentsBindInTheCallsOrderNotTheirSlotsOrder)
         {"f 2 * y x - 0", 180, 10},
         {"f y 5", 90, 5},           // a variable and a constant
         {"f (y) (x) + 0 * f2(1)", 90, 10},  // through the value stack (a call among the arguments)
+        {"f f2(y) x", 90, 10},      // a call's value on the stack first, a variable after it
+        {"f y f2(x)", 90, 10},      // a variable first, a call's value after it
+        {"f f2(y) + x - 10 runde(x)", 90, 10},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.call);
@@ -700,3 +706,31 @@ TEST(Interpreter, SteppingStopsOnlyOnStatementsThatRun)
 }
 
 }  // namespace
+
+// A code that names no instruction (a program not made by the checker, or memory gone bad) ends
+// the run with an error at its line, in both ways of running, and draws nothing after it.
+TEST(Interpreter, ACodeThatNamesNoInstructionFailsTheRun)
+{
+    const CheckResult checked = CheckProgram(QStringLiteral("Move 10\nMove 20\nMove 30\n"), nullptr);
+    ASSERT_TRUE(checked.Ok());
+    for (const bool stepping : {false, true}) {
+        for (const int byte : {static_cast<int>(kInstructionCount), 255}) {
+            SCOPED_TRACE(byte);
+            Program program = checked.program;
+            for (Instruction& in : program.code)
+                if (in.line == 2)
+                    in.op = static_cast<Op>(byte);
+            Board board;
+            Interpreter run(program, board.t, nullptr);
+            Interpreter::Status status = Interpreter::Status::Paused;
+            while (status == Interpreter::Status::Paused)
+                status = stepping ? run.Step() : run.Run();
+            EXPECT_EQ(status, Interpreter::Status::Failed);
+            EXPECT_EQ(run.ErrorLine(), 2);
+            EXPECT_TRUE(run.Error().contains(QStringLiteral("unbekannt"))) << run.Error().toStdString();
+            Board reference;
+            reference.t.Move(10);
+            EXPECT_EQ(board.t.GetX(), reference.t.GetX());
+        }
+    }
+}

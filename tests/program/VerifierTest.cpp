@@ -80,9 +80,10 @@ TEST(Verifier, TheStackDepthIsCountedThroughCalls)
         int maxStack;
     } kCases[] = {
         {"Move x", 1},                                // straight from its slot (1: the procedures' rückgabe)
-        {"Move x + g()", 2},                          // x, then g's value
+        {"Move x + g()", 1},                          // g's value; x is read from its slot by the addition
         {"Move f(g(); g())", 2},                      // two arguments on the stack, then f's value
-        {"Move x + f(x + g(); g()) * g()", 3},       // x, x, g(); then x, x + g(), g(); then x, f's value, g()
+        {"Move x + f(x + g(); g()) * g()", 2},       // g(), g(); then f's value, g() (x waits in its slot)
+        {"Move (x + 1) * g()", 2},                    // x + 1, then g's value
         {"MoveTo g() g()", 2},
     };
     for (const auto& c : kCases) {
@@ -127,8 +128,9 @@ TEST(Verifier, AProgramBrokenInOnePlaceIsRefused)
              f.slotNames.resize(5);
          },
          "Argumente gebunden"},
-        {"an argument bound out of order", [&](Program& p) { p.code[find(Op::ArgLocal)].arg = 1; }, "Argument 1 steht an Stelle 0"},
-        {"a statement in the middle of an expression", [&](Program& p) { p.code[find(Op::Add)].statement = true; }, "Eine Anweisung beginnt"},
+        {"an argument bound twice", [&](Program& p) { p.code[find(Op::ArgLocal)].arg = 1; }, "Argument 1 ist zweimal gebunden"},
+        {"an argument that the call lacks", [&](Program& p) { p.code[find(Op::ArgLocal)].arg = 2; }, "Argumente gebunden"},
+        {"a statement in the middle of an expression", [&](Program& p) { p.code[find(Op::ConstStack)].statement = true; }, "Eine Anweisung beginnt"},
         {"a procedure without its return", [&](Program& p) { p.code.back().op = Op::PenUp; }, "ohne Rücksprung"},
         {"a function that is a statement", [&](Program& p) { p.code[find(Op::Function)].a = static_cast<int>(Word::Move); }, "Operand a"},
         {"a figure the catalog lacks", [&](Program& p) { p.code[find(Op::Beispiel)].a = Figures(); }, "Operand a"},

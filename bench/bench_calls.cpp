@@ -57,11 +57,14 @@ void Run(benchmark::State& state, const Case& c, bool record)
     const auto program = std::make_shared<const Program>(std::move(checked.program));
     double calls = 0;
     double bytes = 0;
+    // One record for all runs, as the editor's run session keeps it.
+    auto calls_ = record ? std::make_unique<CallRecord>(program, canvas) : nullptr;
     for (auto _ : state) {
         state.PauseTiming();
         t.Clear();
         t.Home();
-        auto calls_ = record ? std::make_unique<CallRecord>(program, canvas) : nullptr;
+        if (calls_)
+            calls_->Restart(program);
         state.ResumeTiming();
         Interpreter run(*program, t, &BuiltInFigures());
         run.SetCallObserver(calls_.get());
@@ -72,9 +75,6 @@ void Run(benchmark::State& state, const Case& c, bool record)
             calls = static_cast<double>(calls_->Size());
             bytes = static_cast<double>(calls_->Bytes());
         }
-        state.PauseTiming();
-        calls_.reset();
-        state.ResumeTiming();
     }
     if (record) {
         state.counters["calls"] = calls;

@@ -43,47 +43,68 @@ QString CallText(const QString& procedure, const std::vector<std::pair<QString, 
 }
 
 CallRecord::CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls)
-    : program_(std::move(program))
-    , canvas_(canvas)
+    : canvas_(canvas)
     , maxCalls_(std::max<std::size_t>(1, std::min<std::size_t>(maxCalls, UINT32_MAX - 1)))
+{
+    Restart(std::move(program));
+}
+
+CallRecord::~CallRecord() = default;
+
+void CallRecord::Restart(std::shared_ptr<const Program> program)
+{
+    program_ = std::move(program);
+    parameters_.clear();
+    for (const Procedure& procedure : program_->procedures)
+        parameters_.push_back(static_cast<std::uint32_t>(procedure.parameters));
+    calls_.clear();
+    values_.clear();
+    open_.clear();
+    // Depths never pass the interpreter's bound: counting needs no test of the size.
+    callsPerDepth_.assign(static_cast<std::size_t>(kMaxCallDepth) + 2, 0);
+    open_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 2);
+    unrecordedDepth_ = 0;
+    complete_ = true;
+    strokesKnown_ = true;
+    finished_ = false;
+    Open();
+}
+
+void CallRecord::Open()
 {
     // The root: the main program, open for the whole run.
     Call root;
     root.firstPoint = PointNow();
     calls_.push_back(root);
     open_.push_back(0);
-    callsPerDepth_.push_back(1);
+    callsPerDepth_[0] = 1;
 }
 
-CallRecord::~CallRecord() = default;
-
-std::uint64_t CallRecord::PointNow() const
+std::uint32_t CallRecord::PointNow() const
 {
-    return canvas_.Record().PointCount();
+    return static_cast<std::uint32_t>(canvas_.Record().PointCount());
 }
 
 void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line)
 {
-    const std::size_t depth = open_.size() + unrecordedDepth_;
-    if (callsPerDepth_.size() <= depth)
-        callsPerDepth_.resize(depth + 1);
+    Entered(procedure, parameters, line, open_.size() + unrecordedDepth_);
+}
+
+void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line, std::size_t depth)
+{
     ++callsPerDepth_[depth];
-    if (unrecordedDepth_ > 0 || calls_.size() >= maxCalls_) {
+    if (unrecordedDepth_ > 0 || calls_.size() >= maxCalls_) [[unlikely]] {
         complete_ = false;
         ++unrecordedDepth_;
         return;
     }
-    Call call;
-    call.procedure = procedure;
-    call.line = line;
-    call.parent = static_cast<std::int32_t>(open_.back());
-    call.depth = static_cast<std::int32_t>(depth);
-    call.firstValue = static_cast<std::uint32_t>(values_.size());
-    call.firstPoint = PointNow();
-    const auto count = static_cast<std::size_t>(program_->procedures[static_cast<std::size_t>(procedure)].parameters);
-    values_.insert(values_.end(), parameters, parameters + count);
-    open_.push_back(static_cast<std::uint32_t>(calls_.size()));
-    calls_.push_back(call);
+    const auto index = static_cast<std::uint32_t>(calls_.size());
+    calls_.push_back({procedure, line, static_cast<std::int32_t>(open_.back()), static_cast<std::int32_t>(depth), 0,
+                      static_cast<std::uint32_t>(values_.size()), PointNow(), 0});
+    const std::uint32_t count = parameters_[static_cast<std::size_t>(procedure)];
+    for (std::uint32_t k = 0; k < count; ++k)
+        values_.push_back(parameters[k]);
+    open_.push_back(index);
 }
 
 void CallRecord::Left()
@@ -106,13 +127,16 @@ void CallRecord::Finish()
         return;
     finished_ = true;
     unrecordedDepth_ = 0;
-    const std::uint64_t point = PointNow();
+    const std::uint32_t point = PointNow();
     for (const std::uint32_t index : open_) {
         calls_[index].end = static_cast<std::uint32_t>(calls_.size());
         calls_[index].endPoint = point;
     }
     open_.clear();
     strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording();
+    // What the run does not reach is no depth of it.
+    while (callsPerDepth_.size() > 1 && callsPerDepth_.back() == 0)
+        callsPerDepth_.pop_back();
 }
 
 const QString& CallRecord::Name(std::size_t call) const

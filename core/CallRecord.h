@@ -44,12 +44,18 @@ public:
         std::int32_t depth = 0;
         std::uint32_t end = 0;         // past the last call of its sub-tree
         std::uint32_t firstValue = 0;  // its parameters' values in Values()
-        std::uint64_t firstPoint = 0;  // drawing record points its sub-tree added: [first, end)
-        std::uint64_t endPoint = 0;
+        // Drawing record points its sub-tree added, [first, end) (the record holds at most
+        // 8 M points, see DrawingRecord::kMaxBytes).
+        std::uint32_t firstPoint = 0;
+        std::uint32_t endPoint = 0;
     };
+    static_assert(sizeof(Call) == 32);
 
     // `canvas` is the one the run draws on; it must outlive the record.
     CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls = kMaxCalls);
+    // Empties the record for a new run of `program`, keeping the memory it had (a run that
+    // fills it again writes to memory it has touched before).
+    void Restart(std::shared_ptr<const Program> program);
     ~CallRecord() override;
 
     // CallObserver.
@@ -93,15 +99,18 @@ public:
     std::size_t Bytes() const;
 
 private:
-    std::uint64_t PointNow() const;
+    std::uint32_t PointNow() const;
+    void Open();
     // A call's ends, for an open call what it has reached so far.
     std::uint32_t EndOf(std::size_t call) const
     {
         return calls_[call].end ? calls_[call].end : static_cast<std::uint32_t>(calls_.size());
     }
     std::uint64_t EndPointOf(std::size_t call) const { return calls_[call].end ? calls_[call].endPoint : PointNow(); }
+    void Entered(std::int32_t procedure, const double* parameters, int line, std::size_t depth);
 
     std::shared_ptr<const Program> program_;
+    std::vector<std::uint32_t> parameters_;  // per procedure
     const Canvas& canvas_;
     std::size_t maxCalls_;
     std::vector<Call> calls_;

@@ -162,9 +162,14 @@ void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& pr
         StartClean(turtle);
     Interpreter run(*program, turtle, &BuiltInFigures());
     interpreter_ = &run;
-    record_.reset();
-    if (recordCalls_) {
-        record_ = std::make_unique<CallRecord>(program, core_.DrawingCanvas());
+    if (!recordCalls_) {
+        record_.reset();
+    } else {
+        // The last run's record makes room for this one's, in the memory it had.
+        if (record_)
+            record_->Restart(program);
+        else
+            record_ = std::make_unique<CallRecord>(program, core_.DrawingCanvas());
         run.SetCallObserver(record_.get());
     }
     DrawingSession& session = core_.Session();

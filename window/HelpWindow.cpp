@@ -273,7 +273,9 @@ QString HelpWindow::Html()
             Row(u"Esc"_s, u"Abbrechen; was gezeichnet ist, bleibt"_s) +
             Row(u"Strg+Umschalt+P"_s, u"Als Programm öffnen: die im Hauptfenster gewählte Figur als Programm"_s) +
             Row(u"Strg+Umschalt+I"_s, u"Sitzung übernehmen: die Zeichenaktionen der Sitzung als Programmzeilen"_s) +
-            Row(u"Alt+B, Alt+L"_s, u"Beispielprogramme, zuletzt geöffnete Programme"_s);
+            Row(u"Alt+B, Alt+L"_s, u"Beispielprogramme, zuletzt geöffnete Programme"_s) +
+            Row(u"Strg+Umschalt+B"_s, u"Aufrufbaum speichern (auch im Kontextmenü des Aufrufbaums)"_s) +
+            Row(u"Strg+Klick"_s, u"auf einen Strich der Zeichnung: der Aufruf, der ihn gezeichnet hat"_s);
     html += u"</table><p><b>Tempo:</b> Sofort (ohne Anzeige, so schnell es geht), Schnell (wie ein Stift: "
             u"etwa 400 Anweisungen in der Sekunde, die laufende Zeile und die Aufrufe gehen mit), Langsam (Zeile für "
             u"Zeile zum Mitlesen), Einzelschritt (hält nach jeder Anweisung); F6 hält bei jedem Tempo an, und die "

@@ -104,7 +104,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
 
     // The calls: the active ones above, the tree of all of them below.
     callTree_ = new CallTreeView(this);
-    auto* treeLabel = new QLabel(u"Aufruf&baum"_s, this);
+    auto* treeLabel = new QLabel(u"Aufr&ufbaum"_s, this);
     treeLabel->setBuddy(callTree_);
     auto* treePane = new QWidget(this);
     auto* treeLayout = new QVBoxLayout(treePane);
@@ -293,8 +293,12 @@ void ProgramEditor::CreateActions()
                            [this] { OpenFigureAsProgram(); });
     fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                            u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
-    fileActions_ << action(run, u"Aufrufbaum speichern …"_s, QKeySequence(),
-                           u"Den Aufrufbaum des letzten Laufs als Bild (SVG) speichern"_s, [this] { SaveCallTree(); });
+    // In the tree's context menu and on a key of its own, not in the full toolbar.
+    QAction* saveTree = action(nullptr, u"Aufrufbaum speichern …"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
+                               u"Den Aufrufbaum des letzten Laufs als Bild (SVG) speichern"_s, [this] { SaveCallTree(); });
+    fileActions_ << saveTree;
+    callTree_->addAction(saveTree);
+    callTree_->setContextMenuPolicy(Qt::ActionsContextMenu);
     UpdateActions();
 }
 

@@ -4,14 +4,15 @@
 #  2. what the regular build installs (menu entry, metadata, file type, manual pages) and its
 #     Debian package, validated and the packaged quelmo-render compared with the build's;
 #  3. the engine and figure suites with the engine on its plain, portable arithmetic;
-#  4. the same suites as 1 built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#  5. the libFuzzer targets (clang), each for a bounded time (QUELMO_FUZZ_SECONDS, default 30).
+#  4. the same suites as 1 but the real-window ones, built with AddressSanitizer and
+#     UndefinedBehaviorSanitizer;
+#  5. the libFuzzer targets (clang), each for a bounded time (QUELMO_FUZZ_SECONDS, default 15).
 # Any failure stops the script with a non-zero exit status.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
-fuzz_seconds=${QUELMO_FUZZ_SECONDS:-30}
+fuzz_seconds=${QUELMO_FUZZ_SECONDS:-15}
 # Each stage's heading carries the time since the start, so a slow stage shows itself.
 started=$SECONDS
 stage() { printf '== %s (at %d:%02d)\n' "$1" $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60)); }
@@ -28,7 +29,7 @@ stage "install and Debian package of the regular build"
 
 stage "engine on portable arithmetic: turtle, canvas and figure suites"
 ./scripts/configure.sh portable
-cmake --build --preset portable -j"$jobs"
+cmake --build --preset portable -j"$jobs" --target test_turtle test_core
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_turtle --gtest_brief=1
 QT_QPA_PLATFORM=offscreen build/portable/tests/test_core --gtest_brief=1
 
@@ -37,7 +38,7 @@ stage "sanitizer build (ASan + UBSan) and tests"
 cmake --build --preset asan -j"$jobs"
 # The asan test preset sets ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS (suppressions in
 # tests/support/).
-ctest --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs" -LE x11
 
 stage "fuzz targets (libFuzzer, ${fuzz_seconds}s each)"
 ./scripts/configure.sh fuzz

@@ -123,6 +123,7 @@ QVariant CallTreeModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return (executing ? u"▶ "_s : QString()) + record_->Text(call);
+    case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return record_->Text(call) + (executing ? u", läuft gerade"_s : open && running_ ? u", offen"_s : QString());
     case Qt::FontRole:
@@ -154,6 +155,10 @@ CallTreeView::CallTreeView(QWidget* parent)
     setModel(model_);
     setHeaderHidden(true);
     setUniformRowHeights(true);
+    // Long calls scroll sideways rather than being cut off (the width comes from the shown rows).
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     setExpandsOnDoubleClick(true);
     setAccessibleName(u"Aufrufbaum"_s);

@@ -3,9 +3,11 @@
 // The gutter shows the line numbers and a red mark beside every line with an error; the line
 // of the cursor is shaded, the statement that runs is marked in yellow (with an arrow in the
 // gutter), and a block word under the cursor (lerne, wiederhole, solange, wenn, sonst, ende)
-// is shown with its partners. Enter keeps the line's indentation and indents after a block
+// is shown with its partners. Its colours come from a light or a dark set, after the palette. Enter keeps the line's indentation and indents after a block
 // word; a line that becomes `ende` or `sonst` moves back to its block's indentation.
 #pragma once
+
+#include "EditorColours.h"
 
 #include <QPlainTextEdit>
 
@@ -46,6 +48,10 @@ public:
     // block is not closed.
     std::vector<int> BlockPartners(int line) const;
 
+    // The colour set in use: the dark one under a dark palette. The view's own background and
+    // text, its marks and the program highlighter of its document follow it.
+    const EditorColours& Colours() const { return *colours_; }
+
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* event);
 
@@ -53,15 +59,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void UpdateGutterWidth();
     void UpdateGutter(const QRect& rect, int dy);
     void UpdateSelections();
+    // Chooses the colour set for the palette now in force and applies it.
+    void ApplyColours();
     // Sets the indentation of a line that is `ende` or `sonst` to its opener's.
     void DedentClosingLine();
 
     QWidget* gutter_;
     std::vector<Mark> marks_;
     int executingLine_ = 0;
+    const EditorColours* colours_ = nullptr;
 };

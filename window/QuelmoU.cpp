@@ -15,6 +15,7 @@
 #include "HelpWindow.h"
 #include "History.h"
 #include "InputDropper.h"
+#include "LightPalette.h"
 #include "PaintBox.h"
 #include "ProgramEditor.h"
 #include "ProgramRun.h"
@@ -222,7 +223,7 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     setWindowTitle(DrawingSession::kIdleTitle);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont());
-    QPalette palette = this->palette();
+    QPalette palette = LightPalette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 

@@ -49,7 +49,7 @@ constexpr AccessibleName kNames[] = {
     {"EditTiefe", u"Rektiefe"},
     {"EditLaenge", u"Länge"},
     {"EditWinkel", u"Winkel"},
-    {"SpeedButtonForm1InClipboard", u"Clienbereich ins Clipboard"},
+    {"SpeedButtonForm1InClipboard", u"Zeichnung in die Zwischenablage kopieren"},
 };
 
 }  // namespace

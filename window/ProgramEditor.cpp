@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 
+#include "AccessibleInterfaces.h"
 #include "CodeView.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
@@ -114,7 +115,9 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     setCentralWidget(main);
 
     status_ = new QLabel(this);
-    status_->setAccessibleName(u"Zustand"_s);
+    // Read by its text (a change of it is announced as a change of its name), so the end of a
+    // run, the line it stopped at and a refusal reach a screen reader.
+    status_->setAccessibleDescription(u"Zustand des Programms"_s);
     statusBar()->addWidget(status_, 1);
 
     checkTimer_ = new QTimer(this);
@@ -150,6 +153,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     });
 
     CreateActions();
+    NameUnnamedParts(*this);
     SetProgram(QString(), u"Unbenannt.qprog"_s);
     view_->setFocus(Qt::OtherFocusReason);
 }
@@ -173,8 +177,12 @@ void ProgramEditor::CreateActions()
         addAction(a);
         if (bar) {
             bar->addAction(a);
-            if (QWidget* button = bar->widgetForAction(a))
-                button->setAccessibleName(tip);
+            // Read by its caption (what voice control hears the learner say), with the longer
+            // explanation as its description.
+            if (QWidget* button = bar->widgetForAction(a)) {
+                button->setAccessibleName(QString(text).remove(u'&').remove(u'…').trimmed());
+                button->setAccessibleDescription(tip);
+            }
         }
         return a;
     };
@@ -189,7 +197,8 @@ void ProgramEditor::CreateActions()
         auto* button = new QToolButton(this);
         button->setText(text);
         button->setToolTip(tip);
-        button->setAccessibleName(tip);
+        button->setAccessibleName(QString(text).remove(u'&'));
+        button->setAccessibleDescription(tip);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         fileActions_ << files->addWidget(button);
@@ -247,7 +256,11 @@ void ProgramEditor::CreateActions()
     run->addWidget(depthBox_);
     connect(speedBox_, &QComboBox::currentIndexChanged, this,
             [this](int index) { session_.SetSpeed(static_cast<Speed>(std::clamp(index, 0, 3))); });
-    connect(depthBox_, &QSpinBox::valueChanged, this, [this](int depth) { session_.SetSlowMotionDepth(depth); });
+    connect(depthBox_, &QSpinBox::valueChanged, this, [this](int depth) {
+        session_.SetSlowMotionDepth(depth);
+        DescribeShownValue(*depthBox_);
+    });
+    DescribeShownValue(*depthBox_);
     session_.SetSpeed(Speed::Schnell);
     // A run begins on a cleared drawing with the turtle at home unless the learner wants to
     // draw on; the choice is remembered.

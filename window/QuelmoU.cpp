@@ -1,5 +1,6 @@
 #include "QuelmoU.h"
 
+#include "AccessibleInterfaces.h"
 #include "AccessibleNames.h"
 #include "ClipboardIcon.h"
 #include "CloseGuard.h"
@@ -215,7 +216,8 @@ QString MessageForBox(const QString& message)
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, double canvasScale)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget((InstallAccessibleInterfaces(), parent),
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , core_(std::make_unique<Workbench>(canvasScale > 0 ? canvasScale : devicePixelRatioF()))
     , canvasScale_(core_->CanvasScale())
 {
@@ -323,7 +325,9 @@ void TForm1::CreateControls()
 
     SpeedButtonForm1InClipboard = Named(new QToolButton(Panel1), "SpeedButtonForm1InClipboard");
     SpeedButtonForm1InClipboard->setGeometry(8, 8, 23, 23);
-    SpeedButtonForm1InClipboard->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the last field, so the copy needs no mouse; a click leaves the
+    // focus where it was.
+    SpeedButtonForm1InClipboard->setFocusPolicy(Qt::TabFocus);
     SpeedButtonForm1InClipboard->setCursor(Qt::PointingHandCursor);
     SpeedButtonForm1InClipboard->setToolTip(QStringLiteral("Clienbereich ins Clipboard"));
     SpeedButtonForm1InClipboard->setIcon(QIcon(QPixmap::fromImage(ClipboardIconImage())));
@@ -386,7 +390,8 @@ void TForm1::SetTabOrders()
         CheckBoxKreisGefuellt, ButtonTextSetzen, EditEingabeText,
         // GroupBoxBeispiele
         ComboBoxBeispiele, ButtonStart, EditTiefe, EditLaenge, EditWinkel,
-        // GroupBoxTurtleStatus holds nothing that takes focus.
+        // GroupBoxTurtleStatus holds nothing that takes focus; the clipboard button comes last.
+        SpeedButtonForm1InClipboard,
     };
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);

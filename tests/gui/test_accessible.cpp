@@ -2,8 +2,14 @@
 // name, Tab visits them in the panel's order, and the drawing area has a name and description.
 #include "FormFixture.h"
 
+#include "ProgramEditor.h"
+
 #include <QAccessible>
 #include <QComboBox>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -35,7 +41,7 @@ TEST_F(FormTest, TabVisitsEveryControlWithItsAccessibleName)
         u"EdityStart: Startpunkt y"_s,
         u"CheckBoxZeigeTurtle: Turtle zeigen"_s,
         u"EditDelay: Zeichenverzögerung in ms"_s,
-        u"ComboBoxBgFarben: weiß"_s,  // an editable list's name is its text; "Hintergrund" labels it
+        u"ComboBoxBgFarben: Hintergrund"_s,  // a list is read by its label, its entry is its value
         u"ButtonMove: Move"_s,
         u"EditMove: Move: Länge"_s,
         u"ButtonTurn: Turn"_s,
@@ -55,11 +61,12 @@ TEST_F(FormTest, TabVisitsEveryControlWithItsAccessibleName)
         u"CheckBoxKreisGefuellt: gefüllt"_s,
         u"ButtonTextSetzen: Text unter Startpunkt setzen"_s,
         u"EditEingabeText: Text"_s,
-        u"ComboBoxBeispiele: Koch-Kurve"_s,
+        u"ComboBoxBeispiele: rekursive Beispiele"_s,
         u"ButtonStart: Start"_s,
         u"EditTiefe: Rektiefe"_s,
         u"EditLaenge: Länge"_s,
         u"EditWinkel: Winkel"_s,
+        u"SpeedButtonForm1InClipboard: Zeichnung in die Zwischenablage kopieren"_s,
     };
     EXPECT_EQ(visited, expected);
 
@@ -79,4 +86,41 @@ TEST_F(FormTest, TabVisitsEveryControlWithItsAccessibleName)
     auto* area = form->findChild<QWidget*>(u"PaintBox1"_s);
     EXPECT_EQ(AccessibleText(area, QAccessible::Name), u"Zeichenfläche"_s);
     EXPECT_TRUE(AccessibleText(area, QAccessible::Description).contains(u"Startpunkt"_s));
+}
+
+// The editor's controls are read by what they show: a toolbar button by its caption (voice
+// control matches what the learner sees), a list by its label, a splitter and its panes by what
+// they hold, the Zeitlupe box by the word it shows.
+TEST_F(FormTest, EditorControlsAreReadByWhatTheyShow)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.show();
+    int buttons = 0;
+    for (QToolBar* bar : editor.findChildren<QToolBar*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (!button->isVisibleTo(&editor))
+                continue;
+            QString caption = button->text();
+            caption.remove(u'&');
+            caption.remove(u'…');
+            caption = caption.trimmed();
+            const QString name = AccessibleText(button, QAccessible::Name);
+            EXPECT_FALSE(name.isEmpty()) << bar->windowTitle().toStdString();
+            EXPECT_TRUE(name.contains(caption)) << name.toStdString() << " lacks " << caption.toStdString();
+            ++buttons;
+        }
+    EXPECT_GE(buttons, 10);
+    EXPECT_EQ(AccessibleText(editor.findChild<QComboBox*>(), QAccessible::Name), u"Tempo"_s);
+    EXPECT_EQ(AccessibleText(editor.findChild<QComboBox*>(), QAccessible::Value), u"Schnell"_s);
+    for (QSplitter* splitter : editor.findChildren<QSplitter*>()) {
+        EXPECT_FALSE(AccessibleText(splitter, QAccessible::Name).isEmpty());
+        for (int i = 0; i < splitter->count(); ++i)
+            EXPECT_FALSE(AccessibleText(splitter->widget(i), QAccessible::Name).isEmpty()) << i;
+    }
+    auto* depth = editor.findChild<QSpinBox*>();
+    ASSERT_NE(depth, nullptr);
+    depth->setValue(0);
+    EXPECT_TRUE(AccessibleText(depth, QAccessible::Description).contains(u"zeigt „alle“"_s));
+    depth->setValue(2);
+    EXPECT_FALSE(AccessibleText(depth, QAccessible::Description).contains(u"zeigt"_s));
 }

@@ -140,3 +140,22 @@ void DescribeShownValue(QSpinBox& box)
     box.setAccessibleDescription(shown == QString::number(box.value()) ? QString()
                                                                         : u"zeigt „%1“"_s.arg(shown));
 }
+
+void AnnounceNewErrors(QWidget& list, const QString& caption, const QStringList& messages)
+{
+    // The messages named last time, kept on the list itself.
+    const QStringList before = list.property("quelmoAnnounced").toStringList();
+    list.setProperty("quelmoAnnounced", messages);
+    QString newest;
+    for (const QString& message : messages)
+        if (!before.contains(message)) {
+            newest = message;
+            break;
+        }
+    if (messages.isEmpty())
+        list.setAccessibleName(caption);
+    else if (!newest.isEmpty())
+        list.setAccessibleName(u"%1: %2 – %3"_s.arg(caption, messages.size() == 1 ? u"1 Fehler"_s
+                                                                                  : u"%1 Fehler"_s.arg(messages.size()),
+                                                     newest));
+}

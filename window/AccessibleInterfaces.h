@@ -8,6 +8,8 @@
 // screen reader find it by its label.
 #pragma once
 
+#include <QStringList>
+
 class QSpinBox;
 class QWidget;
 
@@ -23,3 +25,8 @@ void NameUnnamedParts(QWidget& window);
 // description says what it shows, so a screen reader reads the word, not the 0. Call after
 // every change of its value.
 void DescribeShownValue(QSpinBox& box);
+
+// The list of a checker's messages is named `caption`, and while it holds messages its name
+// also says how many and the newest one; the name changes (and is announced) only when a
+// message appears that was not there before or the list empties, not at every check.
+void AnnounceNewErrors(QWidget& list, const QString& caption, const QStringList& messages);

@@ -161,6 +161,10 @@ void CodeView::ShowMarksTip(int line, const QPoint& global, QWidget* widget) con
 
 void CodeView::SetExecutingLine(int line)
 {
+    if (line == 0 && learnerCursor_) {
+        setTextCursor(*learnerCursor_);
+        learnerCursor_.reset();
+    }
     if (line == executingLine_)
         return;
     executingLine_ = line;
@@ -182,6 +186,18 @@ void CodeView::SetExecutingLine(int line)
     }
     UpdateSelections();
     gutter_->update();
+}
+
+void CodeView::PutCaretOnExecutingLine()
+{
+    const QTextBlock block = document()->findBlockByNumber(executingLine_ - 1);
+    if (executingLine_ <= 0 || !block.isValid())
+        return;
+    if (!learnerCursor_)
+        learnerCursor_ = textCursor();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + Indentation(block.text()).size());
+    setTextCursor(cursor);
 }
 
 void CodeView::GoTo(int line, int column)

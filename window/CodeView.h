@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
 #include <vector>
 
 class CodeView : public QPlainTextEdit {
@@ -39,6 +40,9 @@ public:
     // The line that runs next (0: none) is shaded and shown.
     void SetExecutingLine(int line);
     int ExecutingLine() const { return executingLine_; }
+    // Puts the caret on the line that runs next, where a screen reader (which follows the caret)
+    // reads it; the learner's own cursor comes back when the executing line goes (0).
+    void PutCaretOnExecutingLine();
 
     // Puts the cursor at the start of a 1-based line and column and shows it.
     void GoTo(int line, int column = 1);
@@ -73,5 +77,6 @@ private:
     QWidget* gutter_;
     std::vector<Mark> marks_;
     int executingLine_ = 0;
+    std::optional<QTextCursor> learnerCursor_;  // kept while the caret follows the run
     const EditorColours* colours_ = nullptr;
 };

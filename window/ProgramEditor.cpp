@@ -590,6 +590,7 @@ void ProgramEditor::ShowErrors(const QStringList& errors)
     }
     view_->SetMarks(std::move(marks));
     highlighter_->SetErrors(std::move(places));
+    AnnounceNewErrors(*errorList_, u"Meldungen"_s, errors_);
     UpdateActions();
 }
 
@@ -694,10 +695,11 @@ void ProgramEditor::Show(const RunSession& run)
         return;
     }
     ShowStack(run.CallStack());
-    if (run.Paused())
+    if (run.Paused()) {
+        view_->PutCaretOnExecutingLine();
         status_->setText(u"angehalten in Zeile %1 – F5 weiter, F7 Schritt, F8 über Aufruf, Umschalt+F8 zurück, Esc Stopp"_s
                              .arg(run.ExecutingLine()));
-    else if (run.ExecutingLine() == 0)
+    } else if (run.ExecutingLine() == 0)
         status_->setText(u"läuft … – F6 hält an, Esc bricht ab"_s);
     else
         status_->setText(u"läuft – F6 hält an, Esc bricht ab"_s);

@@ -718,6 +718,15 @@ void TForm1::ShowForm()
             completion->ShowQuietly(list.index, list.text);
     }
     ShowUndoActions();
+    // Told once an action is over, not at every frame of a drawing.
+    if (!core_->Session().Busy()) {
+        const TTurtle& turtle = core_->Turtle();
+        const QString description =
+            DrawingAreaDescription(turtle.GetX(), turtle.GetY(), form.Label(FormLabel::Heading),
+                                   form.Label(FormLabel::Pen), turtle.MoveCount());
+        if (PaintBox1->accessibleDescription() != description)
+            PaintBox1->setAccessibleDescription(description);
+    }
     showing_ = wasShowing;
 }
 

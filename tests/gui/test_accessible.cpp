@@ -2,11 +2,14 @@
 // name, Tab visits them in the panel's order, and the drawing area has a name and description.
 #include "FormFixture.h"
 
+#include "CodeView.h"
 #include "ProgramEditor.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QListWidget>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -123,4 +126,62 @@ TEST_F(FormTest, EditorControlsAreReadByWhatTheyShow)
     EXPECT_TRUE(AccessibleText(depth, QAccessible::Description).contains(u"zeigt „alle“"_s));
     depth->setValue(2);
     EXPECT_FALSE(AccessibleText(depth, QAccessible::Description).contains(u"zeigt"_s));
+}
+
+// What changes is told: the end of a run by the status line's name, the line a paused run stands
+// at by the caret (the learner's cursor comes back after the run), a new error once, and the
+// drawing area's description after an action.
+TEST_F(FormTest, ChangesAreToldToAssistiveTechnology)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.SetCleanStart(false);
+    editor.SetProgram(u"Move 10\nTurn 90\nMove 10\n"_s);
+    CodeView* view = editor.View();
+    QTextCursor learner(view->document());
+    learner.setPosition(3);
+    view->setTextCursor(learner);
+    std::vector<std::pair<int, int>> pauses;  // executing line, caret line
+    editor.SetPauseHook([&](bool paused) {
+        if (!paused)
+            return;
+        pauses.emplace_back(editor.ExecutingLine(), view->textCursor().blockNumber() + 1);
+        editor.Order(pauses.size() < 3 ? ProgramEditor::Command::StepInto : ProgramEditor::Command::Stop);
+    });
+    editor.Start(ProgramEditor::Command::StepInto);
+    editor.SetPauseHook(nullptr);
+    ASSERT_EQ(pauses.size(), 3u);
+    for (const auto& [executing, caret] : pauses)
+        EXPECT_EQ(caret, executing);
+    EXPECT_EQ(view->textCursor().position(), 3);
+
+    editor.SetSpeed(ProgramEditor::Speed::Sofort);
+    editor.Start(ProgramEditor::Command::Continue);
+    auto* status = editor.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(AccessibleText(status, QAccessible::Name).startsWith(u"fertig: "_s))
+        << AccessibleText(status, QAccessible::Name).toStdString();
+
+    // (An offscreen test sees no accessibility events; a name that is set again to the same text
+    // sends none, so the names are what is checked.)
+    QListWidget* errors = editor.ErrorList();
+    editor.SetProgram(u"Moev 10\n"_s);
+    const QString told = AccessibleText(errors, QAccessible::Name);
+    EXPECT_TRUE(told.contains(u"1 Fehler – Zeile 1"_s)) << told.toStdString();
+    editor.CheckNow();
+    editor.CheckNow();
+    EXPECT_EQ(AccessibleText(errors, QAccessible::Name), told);
+    // A second error is new and told; the first one is not told again.
+    editor.SetProgram(u"Moev 10\nwiederhole 3\n"_s);
+    const QString second = AccessibleText(errors, QAccessible::Name);
+    EXPECT_TRUE(second.contains(u"2 Fehler – Zeile 3"_s) || second.contains(u"2 Fehler – Zeile 2"_s)) << second.toStdString();
+    EXPECT_FALSE(second.contains(u"Zeile 1"_s)) << second.toStdString();
+    editor.SetProgram(u"Move 10\n"_s);
+    EXPECT_EQ(AccessibleText(errors, QAccessible::Name), u"Meldungen"_s);
+
+    auto* area = form->findChild<QWidget*>(u"PaintBox1"_s);
+    const QString before = AccessibleText(area, QAccessible::Description);
+    Click(form->findChild<QPushButton*>(u"ButtonMove"_s));
+    const QString after = AccessibleText(area, QAccessible::Description);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.contains(u"Bewegungen"_s) && after.contains(u"Startpunkt"_s)) << after.toStdString();
 }

@@ -365,7 +365,8 @@ void CodeView::keyPressEvent(QKeyEvent* event)
     // Ctrl+Tab and Ctrl+Shift+Tab leave the text (Tab itself indents), so a keyboard user is
     // never caught in it.
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
-        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        // The text edit's own version refuses while Tab indents; the widget's moves on.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
     if (isReadOnly()) {

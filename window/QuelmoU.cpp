@@ -16,6 +16,7 @@
 #include "HelpWindow.h"
 #include "History.h"
 #include "InputDropper.h"
+#include "KeyboardAccess.h"
 #include "LightPalette.h"
 #include "PaintBox.h"
 #include "ProgramEditor.h"
@@ -216,7 +217,7 @@ QString MessageForBox(const QString& message)
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, double canvasScale)
-    : QWidget((InstallAccessibleInterfaces(), parent),
+    : QWidget((InstallAccessibleInterfaces(), KeyboardAccess::Install(), parent),
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , core_(std::make_unique<Workbench>(canvasScale > 0 ? canvasScale : devicePixelRatioF()))
     , canvasScale_(core_->CanvasScale())

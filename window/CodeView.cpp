@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QSettings>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -105,7 +106,8 @@ CodeView::CodeView(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Liberation Mono"));
     font.setStyleHint(QFont::Monospace);
-    font.setPointSize(11);
+    font.setPointSize(std::clamp(QSettings().value(kPointSizeKey, kDefaultPointSize).toInt(), kMinPointSize,
+                                 kMaxPointSize));
     setFont(font);
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * kIndent);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
@@ -113,6 +115,24 @@ CodeView::CodeView(QWidget* parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeView::UpdateSelections);
     UpdateGutterWidth();
     ApplyColours();
+}
+
+const QString CodeView::kPointSizeKey = QStringLiteral("Programm-Editor/Schriftgröße");
+
+void CodeView::SetPointSize(int points)
+{
+    points = std::clamp(points, kMinPointSize, kMaxPointSize);
+    QSettings().setValue(kPointSizeKey, points);
+    if (points == PointSize())
+        return;
+    QFont bigger = font();
+    bigger.setPointSize(points);
+    setFont(bigger);
+    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * kIndent);
+    UpdateGutterWidth();
+    const QRect area = contentsRect();
+    gutter_->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
+    ensureCursorVisible();
 }
 
 void CodeView::ApplyColours()
@@ -362,6 +382,22 @@ void CodeView::DedentClosingLine()
 
 void CodeView::keyPressEvent(QKeyEvent* event)
 {
+    // Zoom, also while a run keeps the text read-only.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int key = event->key();
+        if (event->matches(QKeySequence::ZoomIn) || key == Qt::Key_Plus || key == Qt::Key_Equal) {
+            SetPointSize(PointSize() + 1);
+            return;
+        }
+        if (event->matches(QKeySequence::ZoomOut) || key == Qt::Key_Minus) {
+            SetPointSize(PointSize() - 1);
+            return;
+        }
+        if (key == Qt::Key_0) {
+            SetPointSize(kDefaultPointSize);
+            return;
+        }
+    }
     // Ctrl+Tab and Ctrl+Shift+Tab leave the text (Tab itself indents), so a keyboard user is
     // never caught in it.
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {

@@ -28,7 +28,17 @@ public:
         QString message;
     };
 
+    // The text's font size in points: Ctrl++ and Ctrl+− change it, Ctrl+0 puts it back; it is
+    // remembered for the next start.
+    static constexpr int kDefaultPointSize = 11;
+    static constexpr int kMinPointSize = 6;
+    static constexpr int kMaxPointSize = 48;
+    static const QString kPointSizeKey;
+
     explicit CodeView(QWidget* parent = nullptr);
+
+    int PointSize() const { return font().pointSize(); }
+    void SetPointSize(int points);
 
     // The errors to mark: a dot in the gutter, the message as the tooltip of the line.
     void SetMarks(std::vector<Mark> marks);

@@ -10,6 +10,7 @@
 #include "ProgramEditor.h"
 
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
@@ -121,6 +122,47 @@ TEST_F(FormTest, TheKeyboardFocusShowsARing)
     // A click moves the focus without a ring.
     Click(form->findChild<QPushButton*>(u"ButtonMove"_s));
     EXPECT_FALSE(ring->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodeViewZoomTest, CtrlPlusMinusAndZeroZoomTheTextAndItIsRemembered)
+{
+    QSettings().remove(CodeView::kPointSizeKey);
+    CodeView view;
+    view.setPlainText(u"Move 10\n"_s);
+    view.show();
+    ASSERT_EQ(view.PointSize(), CodeView::kDefaultPointSize);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int points;
+    } steps[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, 12},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 13},  // "+" over "=" on a German keyboard
+        {Qt::Key_Equal, Qt::ControlModifier, 14},
+        {Qt::Key_Minus, Qt::ControlModifier, 13},
+        {Qt::Key_0, Qt::ControlModifier, CodeView::kDefaultPointSize},
+        {Qt::Key_Minus, Qt::ControlModifier, 10},
+    };
+    const int gutter = view.GutterWidth();
+    for (const auto& step : steps) {
+        QTest::keyClick(&view, step.key, step.modifiers);
+        EXPECT_EQ(view.PointSize(), step.points) << step.key;
+    }
+    EXPECT_LT(view.GutterWidth(), gutter);  // the gutter follows the font
+    EXPECT_EQ(view.toPlainText(), u"Move 10\n"_s);
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(view.PointSize(), CodeView::kMinPointSize);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+
+    // A view made later starts at the size last chosen.
+    CodeView later;
+    EXPECT_EQ(later.PointSize(), CodeView::kMinPointSize + 1);
+    QSettings().remove(CodeView::kPointSizeKey);
 }
 
 }  // namespace

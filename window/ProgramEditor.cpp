@@ -12,6 +12,7 @@
 #include "ProgramLines.h"
 #include "Workbench.h"
 #include "ScriptPlayer.h"
+#include "ToolbarWrap.h"
 #include "DrawingSession.h"
 
 #include <QAction>
@@ -208,7 +209,14 @@ void ProgramEditor::CreateActions()
     connect(recentMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillRecentMenu);
     menuButton(u"&Beispiele"_s, u"Ein Beispielprogramm öffnen"_s, examplesMenu_);
     connect(examplesMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillExamplesMenu);
-    action(files, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
+    // Help and the session's commands are toolbars of their own, which move to a row of their
+    // own where a large font leaves no room beside the others.
+    auto* wrap = new ToolbarWrap(*this);
+    QToolBar* helpBar = addToolBar(u"Hilfe"_s);
+    helpBar->setObjectName(u"Hilfe"_s);
+    helpBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    helpBar->setMovable(false);
+    action(helpBar, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
            [this] { ShowLanguageHelp(); });
 
     addToolBarBreak();
@@ -278,12 +286,18 @@ void ProgramEditor::CreateActions()
     run->addAction(cleanStartAction_);
     if (QWidget* button = run->widgetForAction(cleanStartAction_))
         button->setAccessibleName(u"Leer beginnen"_s);
-    run->addSeparator();
+    QToolBar* learnMore = addToolBar(u"Übernehmen"_s);
+    learnMore->setObjectName(u"Übernehmen"_s);
+    learnMore->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    learnMore->setMovable(false);
+    run = learnMore;
     fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                            u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
                            [this] { OpenFigureAsProgram(); });
     fileActions_ << action(run, u"Sitzung übernehmen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                            u"Die Aktionen der Sitzung als Programmzeilen einfügen"_s, [this] { InsertSession(); });
+    wrap->Follow(files, helpBar);
+    wrap->Follow(learn, learnMore);
     UpdateActions();
 }
 

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTimer>
+#include <QToolBar>
+
+#include <set>
 
 namespace {
 
@@ -163,6 +166,48 @@ TEST(CodeViewZoomTest, CtrlPlusMinusAndZeroZoomTheTextAndItIsRemembered)
     CodeView later;
     EXPECT_EQ(later.PointSize(), CodeView::kMinPointSize + 1);
     QSettings().remove(CodeView::kPointSizeKey);
+}
+
+}  // namespace
+
+namespace {
+
+// At a large font every toolbar command keeps a button of its own (no overflow), and at the
+// usual font the toolbars keep their three rows.
+TEST_F(FormTest, EditorToolbarsKeepEveryCommandAtLargeFonts)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.resize(800, 660);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const auto rows = [&editor] {
+        std::set<int> tops;
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            if (bar->isVisible())
+                tops.insert(bar->geometry().top());
+        return tops.size();
+    };
+    const auto hidden = [&editor] {
+        QStringList lost;
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            for (QAction* action : bar->actions()) {
+                QWidget* button = bar->widgetForAction(action);
+                if (!action->isSeparator() && button && !button->isVisible())
+                    lost << bar->windowTitle() + u": "_s + action->text();
+            }
+        return lost;
+    };
+    EXPECT_EQ(rows(), 3u);
+    EXPECT_EQ(hidden(), QStringList());
+    QFont large = editor.font();
+    large.setPointSize(16);
+    editor.setFont(large);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden(), QStringList());
+    EXPECT_GT(rows(), 3u);
+    editor.setFont(QFont());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), 3u);
 }
 
 }  // namespace

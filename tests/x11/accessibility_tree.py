@@ -1,4 +1,5 @@
-"""Reads quelmo's accessibility tree over AT-SPI: roles, names, Tab order, and what a run says.
+"""Reads quelmo's accessibility tree over AT-SPI: roles, names, Tab order, Shift+F10, and what a
+run says.
 
 Usage: accessibility_tree.py WINDOW_ID  (the main window, for the key presses by xdotool)
 The program was started with a program file, so the editor is open beside the main window.
@@ -138,6 +139,36 @@ def check_tab_order(app, window):
     print("Tab visits every control in the panel's order, each with its name")
 
 
+def shown_windows():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "quelmo"], capture_output=True, text=True)
+    return set(out.stdout.split())
+
+
+def check_context_menu_key(app):
+    """Shift+F10 on a panel button (the focus is back on the first after the round) opens the
+    panel's menu: a popup window of the panel's menu's size appears. (Qt's AT-SPI tree does not
+    list popup menus; which menu opens is the offscreen tests' part.)"""
+    node = focused(app)
+    if node is None or node.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+        sys.exit(f"no panel button has the focus for Shift+F10: {node.name if node else None}")
+    before = shown_windows()
+    subprocess.run(["xdotool", "key", "shift+F10"], check=True)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for new in shown_windows() - before:
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", new], capture_output=True,
+                                      text=True).stdout
+            size = dict(line.split("=", 1) for line in geometry.split())
+            # The panel's menu: ten commands and a figure's values, wider and taller than a field's.
+            if int(size.get("WIDTH", 0)) > 200 and int(size.get("HEIGHT", 0)) > 150:
+                print(f"Shift+F10 on '{node.name}' opens a menu of {size['WIDTH']} x {size['HEIGHT']}")
+                subprocess.run(["xdotool", "key", "Escape"], check=True)
+                time.sleep(0.3)
+                return
+        time.sleep(0.2)
+    sys.exit("Shift+F10 on a panel button opens no menu")
+
+
 def check_run_is_told(app):
     editor = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Quelmo-Programm$"],
                             capture_output=True, text=True).stdout.split()
@@ -163,6 +194,7 @@ def main():
     check_windows(app)
     check_names(app)
     check_tab_order(app, window)
+    check_context_menu_key(app)
     check_run_is_told(app)
 
 

@@ -2,7 +2,8 @@
 # The windows as assistive technology sees them: quelmo with a program (so the editor opens
 # beside the main window) on a virtual X display with a session bus and the accessibility bus
 # (AT-SPI) of its own. Both windows are frames, the panel a panel; every control that shows has
-# a German name, no list is named by its entry; Tab visits the panel in its order; after F5 in
+# a German name, no list is named by its entry; Tab visits the panel in its order; Shift+F10 on a
+# panel button opens the panel's menu; after F5 in
 # the editor the end of the run ("fertig: …") can be read.
 # Usage: accessibility_tree.sh path/to/quelmo
 set -euo pipefail

@@ -49,7 +49,7 @@ constexpr AccessibleName kNames[] = {
     {"EditTiefe", u"Rektiefe"},
     {"EditLaenge", u"Länge"},
     {"EditWinkel", u"Winkel"},
-    {"SpeedButtonForm1InClipboard", u"Clienbereich ins Clipboard"},
+    {"SpeedButtonForm1InClipboard", u"Zeichnung in die Zwischenablage kopieren"},
 };
 
 }  // namespace
@@ -72,10 +72,18 @@ void NameControlsForAssistiveTechnology(QWidget& window)
             caption->setBuddy(window.findChild<QWidget*>(QLatin1String(field)));
     if (auto* area = window.findChild<QWidget*>(u"PaintBox1"_s)) {
         area->setAccessibleName(u"Zeichenfläche"_s);
-        area->setAccessibleDescription(
-            u"Die Zeichenfläche der Turtle, 801 × 701 Pixel. Ein Mausklick setzt den Startpunkt; Strg+C kopiert "
-            u"die Zeichnung."_s);
+        area->setAccessibleDescription(DrawingAreaDescription(400, 350, u"Turtlewinkel = 0°"_s, u"Stift ist unten"_s, 0));
     }
     if (auto* panel = window.findChild<QWidget*>(u"Panel1"_s))
         panel->setAccessibleName(u"Bedienfeld"_s);
+}
+
+QString DrawingAreaDescription(double x, double y, const QString& heading, const QString& pen, std::uint64_t moves)
+{
+    return u"Die Zeichenfläche der Turtle, 801 × 701 Pixel. Ein Mausklick setzt den Startpunkt; Strg+C kopiert "
+           u"die Zeichnung. Turtle bei x = %1, y = %2; %3; %4; %5 Bewegungen."_s
+        .arg(qRound64(x))
+        .arg(qRound64(y))
+        .arg(heading.trimmed(), pen.trimmed())
+        .arg(moves);
 }

@@ -3,7 +3,15 @@
 // before it, and the drawing area a name and a description of what it shows and does.
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
+
 class QWidget;
 
 // Names the window's controls, found by their object names.
 void NameControlsForAssistiveTechnology(QWidget& window);
+
+// What the drawing area is and what it shows now: the turtle's place (canvas pixels, the origin
+// at the top left), its heading and pen as the status group says them, and how many moves drew.
+QString DrawingAreaDescription(double x, double y, const QString& heading, const QString& pen, std::uint64_t moves);

@@ -1,9 +1,11 @@
 #include "CodeView.h"
 
+#include "ProgramHighlighter.h"
 #include "ProgramWords.h"
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QSettings>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -104,14 +106,59 @@ CodeView::CodeView(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont font(QStringLiteral("Liberation Mono"));
     font.setStyleHint(QFont::Monospace);
-    font.setPointSize(11);
+    font.setPointSize(std::clamp(QSettings().value(kPointSizeKey, kDefaultPointSize).toInt(), kMinPointSize,
+                                 kMaxPointSize));
     setFont(font);
     setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * kIndent);
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeView::UpdateGutter);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeView::UpdateSelections);
     UpdateGutterWidth();
+    ApplyColours();
+}
+
+const QString CodeView::kPointSizeKey = QStringLiteral("Programm-Editor/Schriftgröße");
+
+void CodeView::SetPointSize(int points)
+{
+    points = std::clamp(points, kMinPointSize, kMaxPointSize);
+    QSettings().setValue(kPointSizeKey, points);
+    if (points == PointSize())
+        return;
+    QFont bigger = font();
+    bigger.setPointSize(points);
+    setFont(bigger);
+    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * kIndent);
+    UpdateGutterWidth();
+    const QRect area = contentsRect();
+    gutter_->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
+    ensureCursorVisible();
+}
+
+void CodeView::ApplyColours()
+{
+    const EditorColours& colours = EditorColours::For(palette());
+    // Only the text's own roles are set here; the window colour stays inherited, so a later
+    // change of the application's palette still reaches this view and picks the set anew.
+    QPalette own = palette();
+    own.setResolveMask(0);
+    own.setColor(QPalette::Base, colours.background);
+    own.setColor(QPalette::Text, colours.text);
+    const bool changed = colours_ != &colours || palette().color(QPalette::Base) != colours.background ||
+                         palette().color(QPalette::Text) != colours.text;
+    colours_ = &colours;
+    if (changed)
+        setPalette(own);
+    if (auto* highlighter = document()->findChild<ProgramHighlighter*>())
+        highlighter->SetColours(colours);
     UpdateSelections();
+}
+
+void CodeView::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && colours_ != &EditorColours::For(palette()))
+        ApplyColours();
 }
 
 void CodeView::SetMarks(std::vector<Mark> marks)
@@ -134,6 +181,10 @@ void CodeView::ShowMarksTip(int line, const QPoint& global, QWidget* widget) con
 
 void CodeView::SetExecutingLine(int line)
 {
+    if (line == 0 && learnerCursor_) {
+        setTextCursor(*learnerCursor_);
+        learnerCursor_.reset();
+    }
     if (line == executingLine_)
         return;
     executingLine_ = line;
@@ -155,6 +206,18 @@ void CodeView::SetExecutingLine(int line)
     }
     UpdateSelections();
     gutter_->update();
+}
+
+void CodeView::PutCaretOnExecutingLine()
+{
+    const QTextBlock block = document()->findBlockByNumber(executingLine_ - 1);
+    if (executingLine_ <= 0 || !block.isValid())
+        return;
+    if (!learnerCursor_)
+        learnerCursor_ = textCursor();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + Indentation(block.text()).size());
+    setTextCursor(cursor);
 }
 
 void CodeView::GoTo(int line, int column)
@@ -234,7 +297,7 @@ void CodeView::PaintGutter(QPaintEvent* event)
 {
     QPainter painter(gutter_);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.fillRect(event->rect(), colours_->gutter);
     const int dot = fontMetrics().height();
     QTextBlock block = firstVisibleBlock();
     int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
@@ -245,21 +308,20 @@ void CodeView::PaintGutter(QPaintEvent* event)
             const bool marked = std::any_of(marks_.begin(), marks_.end(), [line](const Mark& m) { return m.line == line; });
             if (marked) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0xc0, 0x1c, 0x28));
+                painter.setBrush(colours_->errorDot);
                 const qreal r = dot * 0.28;
                 painter.drawEllipse(QPointF(dot / 2.0 + 2, top + dot / 2.0), r, r);
             }
             if (line == executingLine_) {
                 // An arrow pointing at the line that runs next.
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0xe5, 0xa5, 0x0a));
+                painter.setBrush(colours_->executingArrow);
                 const qreal y = top + dot / 2.0;
                 const qreal x = gutter_->width() - 3;
                 const QPointF arrow[3] = {{x - dot * 0.45, y - dot * 0.35}, {x, y}, {x - dot * 0.45, y + dot * 0.35}};
                 painter.drawPolygon(arrow, 3);
             }
-            painter.setPen(line == textCursor().blockNumber() + 1 ? palette().color(QPalette::WindowText)
-                                                                   : palette().color(QPalette::PlaceholderText));
+            painter.setPen(line == textCursor().blockNumber() + 1 ? colours_->gutterCurrent : colours_->gutterText);
             painter.drawText(QRect(dot, top, gutter_->width() - dot - dot * 3 / 4, fontMetrics().height()),
                              Qt::AlignRight, QString::number(line));
         }
@@ -281,16 +343,16 @@ void CodeView::UpdateSelections()
     };
     const int cursorLine = textCursor().blockNumber() + 1;
     if (cursorLine != executingLine_)
-        selections << wholeLine(cursorLine, QColor(0xee, 0xf1, 0xf8));
+        selections << wholeLine(cursorLine, colours_->caretLine);
     if (executingLine_ > 0)
-        selections << wholeLine(executingLine_, QColor(0xff, 0xee, 0x99));
+        selections << wholeLine(executingLine_, colours_->executingLine);
     // The block words that belong together with the one on the cursor's line.
     for (const int line : BlockPartners(cursorLine)) {
         const QTextBlock block = document()->findBlockByNumber(line - 1);
         const QString text = block.text();
         const QString indent = Indentation(text);
         QTextEdit::ExtraSelection selection;
-        selection.format.setBackground(QColor(0xc8, 0xe6, 0xc9));
+        selection.format.setBackground(colours_->partner);
         selection.cursor = QTextCursor(block);
         selection.cursor.setPosition(block.position() + indent.size());
         selection.cursor.setPosition(block.position() + indent.size() + FirstWord(text).size(), QTextCursor::KeepAnchor);
@@ -320,6 +382,29 @@ void CodeView::DedentClosingLine()
 
 void CodeView::keyPressEvent(QKeyEvent* event)
 {
+    // Zoom, also while a run keeps the text read-only.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int key = event->key();
+        if (event->matches(QKeySequence::ZoomIn) || key == Qt::Key_Plus || key == Qt::Key_Equal) {
+            SetPointSize(PointSize() + 1);
+            return;
+        }
+        if (event->matches(QKeySequence::ZoomOut) || key == Qt::Key_Minus) {
+            SetPointSize(PointSize() - 1);
+            return;
+        }
+        if (key == Qt::Key_0) {
+            SetPointSize(kDefaultPointSize);
+            return;
+        }
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the text (Tab itself indents), so a keyboard user is
+    // never caught in it.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+        // The text edit's own version refuses while Tab indents; the widget's moves on.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
     if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -359,6 +444,9 @@ void CodeView::keyPressEvent(QKeyEvent* event)
 
 bool CodeView::event(QEvent* event)
 {
+    // The highlighter of the document exists by the time the view is first polished.
+    if (event->type() == QEvent::Polish)
+        ApplyColours();
     // An error's message as the tooltip of its line in the text.
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

@@ -210,6 +210,15 @@ QString HelpWindow::Html()
     html += Row(Keys(QKeySequence::Find), u"In der Hilfe suchen (Eingabetaste: nächste Stelle)"_s);
     html += Row(u"Esc"_s, u"Bricht eine laufende Zeichnung oder ein laufendes Skript ab"_s);
     html += Row(u"Eingabetaste"_s, u"Führt in einem Eingabefeld den zugehörigen Befehl aus"_s);
+    html += Row(u"Tab, Umschalt+Tab"_s,
+                u"Gehen im Bedienfeld von oben nach unten durch Knöpfe, Felder und Listen (und zurück); "
+                u"zuletzt kommt der Knopf, der die Zeichnung in die Zwischenablage kopiert"_s);
+    html += Row(u"Leertaste"_s, u"Drückt den Knopf oder schaltet das Kästchen mit dem Fokus"_s);
+    html += Row(u"Alt+↓"_s, u"Öffnet die Liste mit dem Fokus"_s);
+    html += Row(u"Umschalt+F10, Menütaste"_s, u"Öffnen das Kontextmenü (auf einem Knopf des Bedienfelds: "
+                                             u"das Menü des Bedienfelds)"_s);
+    html += Row(u"Strg+Tab, Strg+Umschalt+Tab"_s, u"Verlassen im Programm-Editor den Programmtext"_s);
+    html += Row(u"Strg++, Strg+−, Strg+0"_s, u"Vergrößern, verkleinern und setzen die Schrift des Programmtexts zurück"_s);
     html += u"</table><p>Dieselben Befehle bietet das Kontextmenü des Bedienfelds (rechte Maustaste auf eine "
             u"freie Stelle links).</p>"_s;
 

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 
+#include "AccessibleInterfaces.h"
 #include "CallTree.h"
 #include "CallTreeView.h"
 #include "CodeView.h"
@@ -13,6 +14,7 @@
 #include "ProgramLines.h"
 #include "Workbench.h"
 #include "ScriptPlayer.h"
+#include "ToolbarWrap.h"
 #include "DrawingSession.h"
 
 #include <QAction>
@@ -133,7 +135,9 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     setCentralWidget(main);
 
     status_ = new QLabel(this);
-    status_->setAccessibleName(u"Zustand"_s);
+    // Read by its text (a change of it is announced as a change of its name), so the end of a
+    // run, the line it stopped at and a refusal reach a screen reader.
+    status_->setAccessibleDescription(u"Zustand des Programms"_s);
     statusBar()->addWidget(status_, 1);
 
     checkTimer_ = new QTimer(this);
@@ -172,6 +176,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     });
 
     CreateActions();
+    NameUnnamedParts(*this);
     SetProgram(QString(), u"Unbenannt.qprog"_s);
     view_->setFocus(Qt::OtherFocusReason);
 }
@@ -195,8 +200,12 @@ void ProgramEditor::CreateActions()
         addAction(a);
         if (bar) {
             bar->addAction(a);
-            if (QWidget* button = bar->widgetForAction(a))
-                button->setAccessibleName(tip);
+            // Read by its caption (what voice control hears the learner say), with the longer
+            // explanation as its description.
+            if (QWidget* button = bar->widgetForAction(a)) {
+                button->setAccessibleName(QString(text).remove(u'&').remove(u'…').trimmed());
+                button->setAccessibleDescription(tip);
+            }
         }
         return a;
     };
@@ -211,7 +220,8 @@ void ProgramEditor::CreateActions()
         auto* button = new QToolButton(this);
         button->setText(text);
         button->setToolTip(tip);
-        button->setAccessibleName(tip);
+        button->setAccessibleName(QString(text).remove(u'&'));
+        button->setAccessibleDescription(tip);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         fileActions_ << files->addWidget(button);
@@ -221,7 +231,14 @@ void ProgramEditor::CreateActions()
     connect(recentMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillRecentMenu);
     menuButton(u"&Beispiele"_s, u"Ein Beispielprogramm öffnen"_s, examplesMenu_);
     connect(examplesMenu_, &QMenu::aboutToShow, this, &ProgramEditor::FillExamplesMenu);
-    action(files, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
+    // Help and the session's commands are toolbars of their own, which move to a row of their
+    // own where a large font leaves no room beside the others.
+    auto* wrap = new ToolbarWrap(*this);
+    QToolBar* helpBar = addToolBar(u"Hilfe"_s);
+    helpBar->setObjectName(u"Hilfe"_s);
+    helpBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    helpBar->setMovable(false);
+    action(helpBar, u"Hilfe"_s, QKeySequence::HelpContents, u"Hilfe zur Programmsprache"_s,
            [this] { ShowLanguageHelp(); });
 
     addToolBarBreak();
@@ -269,7 +286,11 @@ void ProgramEditor::CreateActions()
     run->addWidget(depthBox_);
     connect(speedBox_, &QComboBox::currentIndexChanged, this,
             [this](int index) { session_.SetSpeed(static_cast<Speed>(std::clamp(index, 0, 3))); });
-    connect(depthBox_, &QSpinBox::valueChanged, this, [this](int depth) { session_.SetSlowMotionDepth(depth); });
+    connect(depthBox_, &QSpinBox::valueChanged, this, [this](int depth) {
+        session_.SetSlowMotionDepth(depth);
+        DescribeShownValue(*depthBox_);
+    });
+    DescribeShownValue(*depthBox_);
     session_.SetSpeed(Speed::Schnell);
     // A run begins on a cleared drawing with the turtle at home unless the learner wants to
     // draw on; the choice is remembered.
@@ -287,7 +308,11 @@ void ProgramEditor::CreateActions()
     run->addAction(cleanStartAction_);
     if (QWidget* button = run->widgetForAction(cleanStartAction_))
         button->setAccessibleName(u"Leer beginnen"_s);
-    run->addSeparator();
+    QToolBar* learnMore = addToolBar(u"Übernehmen"_s);
+    learnMore->setObjectName(u"Übernehmen"_s);
+    learnMore->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    learnMore->setMovable(false);
+    run = learnMore;
     fileActions_ << action(run, u"Als Programm öffnen"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                            u"Die im Hauptfenster gewählte Figur als Programm öffnen"_s,
                            [this] { OpenFigureAsProgram(); });
@@ -299,6 +324,8 @@ void ProgramEditor::CreateActions()
     fileActions_ << saveTree;
     callTree_->addAction(saveTree);
     callTree_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    wrap->Follow(files, helpBar);
+    wrap->Follow(learn, learnMore);
     UpdateActions();
 }
 
@@ -605,6 +632,7 @@ void ProgramEditor::ShowErrors(const QStringList& errors)
     }
     view_->SetMarks(std::move(marks));
     highlighter_->SetErrors(std::move(places));
+    AnnounceNewErrors(*errorList_, u"Meldungen"_s, errors_);
     UpdateActions();
 }
 
@@ -713,10 +741,11 @@ void ProgramEditor::Show(const RunSession& run)
         return;
     }
     ShowStack(run.CallStack());
-    if (run.Paused())
+    if (run.Paused()) {
+        view_->PutCaretOnExecutingLine();
         status_->setText(u"angehalten in Zeile %1 – F5 weiter, F7 Schritt, F8 über Aufruf, Umschalt+F8 zurück, Esc Stopp"_s
                              .arg(run.ExecutingLine()));
-    else if (run.ExecutingLine() == 0)
+    } else if (run.ExecutingLine() == 0)
         status_->setText(u"läuft … – F6 hält an, Esc bricht ab"_s);
     else
         status_->setText(u"läuft – F6 hält an, Esc bricht ab"_s);

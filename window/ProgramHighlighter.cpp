@@ -94,39 +94,47 @@ std::vector<ProgramHighlighter::Role> ProgramHighlighter::Roles(const QString& l
     return roles;
 }
 
-QTextCharFormat ProgramHighlighter::FormatOf(Role role)
+QTextCharFormat ProgramHighlighter::FormatOf(Role role, const EditorColours& colours)
 {
     QTextCharFormat format;
     switch (role) {
     case Role::Plain:
         break;
     case Role::Keyword:
-        format.setForeground(QColor(0x1a, 0x3f, 0x9e));
+        format.setForeground(colours.keyword);
         format.setFontWeight(QFont::Bold);
         break;
     case Role::Statement:
-        format.setForeground(QColor(0x1b, 0x6e, 0x20));
+        format.setForeground(colours.statement);
         format.setFontWeight(QFont::Bold);
         break;
     case Role::Function:
-        format.setForeground(QColor(0x7b, 0x1f, 0xa2));
+        format.setForeground(colours.function);
         break;
     case Role::Number:
-        format.setForeground(QColor(0xa8, 0x4b, 0x00));
+        format.setForeground(colours.number);
         break;
     case Role::Comment:
-        format.setForeground(QColor(0x6a, 0x6a, 0x6a));
+        format.setForeground(colours.comment);
         format.setFontItalic(true);
         break;
     case Role::Text:
-        format.setForeground(QColor(0x8b, 0x1a, 0x1a));
+        format.setForeground(colours.quoted);
         break;
     case Role::Procedure:
-        format.setForeground(QColor(0x00, 0x6d, 0x77));
+        format.setForeground(colours.procedure);
         format.setFontWeight(QFont::Bold);
         break;
     }
     return format;
+}
+
+void ProgramHighlighter::SetColours(const EditorColours& colours)
+{
+    if (colours_ == &colours)
+        return;
+    colours_ = &colours;
+    rehighlight();
 }
 
 void ProgramHighlighter::highlightBlock(const QString& text)
@@ -138,7 +146,7 @@ void ProgramHighlighter::highlightBlock(const QString& text)
         while (end < text.size() && roles[end] == roles[start])
             ++end;
         if (roles[start] != Role::Plain)
-            setFormat(static_cast<int>(start), static_cast<int>(end - start), FormatOf(roles[start]));
+            setFormat(static_cast<int>(start), static_cast<int>(end - start), FormatOf(roles[start], *colours_));
         start = end;
     }
     const int line = currentBlock().blockNumber() + 1;
@@ -159,7 +167,7 @@ void ProgramHighlighter::highlightBlock(const QString& text)
         for (qsizetype k = from; k < to; ++k) {
             QTextCharFormat format = this->format(static_cast<int>(k));
             format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-            format.setUnderlineColor(QColor(0xd0, 0x10, 0x10));
+            format.setUnderlineColor(colours_->errorUnderline);
             setFormat(static_cast<int>(k), 1, format);
         }
     }

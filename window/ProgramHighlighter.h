@@ -4,6 +4,8 @@
 // its column to the end of the word there.
 #pragma once
 
+#include "EditorColours.h"
+
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
@@ -24,11 +26,14 @@ public:
 
     // What a line's characters are, one role per character (the same rules the colours use).
     static std::vector<Role> Roles(const QString& line);
-    static QTextCharFormat FormatOf(Role role);
+    static QTextCharFormat FormatOf(Role role, const EditorColours& colours = EditorColours::Light());
+    // The colour set of the text (light or dark); the text is coloured again when it changes.
+    void SetColours(const EditorColours& colours);
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
     std::vector<Place> errors_;
+    const EditorColours* colours_ = &EditorColours::Light();
 };

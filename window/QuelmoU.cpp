@@ -1,5 +1,6 @@
 #include "QuelmoU.h"
 
+#include "AccessibleInterfaces.h"
 #include "AccessibleNames.h"
 #include "ClipboardIcon.h"
 #include "CloseGuard.h"
@@ -15,6 +16,8 @@
 #include "HelpWindow.h"
 #include "History.h"
 #include "InputDropper.h"
+#include "KeyboardAccess.h"
+#include "LightPalette.h"
 #include "PaintBox.h"
 #include "ProgramEditor.h"
 #include "ProgramRun.h"
@@ -214,7 +217,8 @@ QString MessageForBox(const QString& message)
 }  // namespace
 
 TForm1::TForm1(QWidget* parent, double canvasScale)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget((InstallAccessibleInterfaces(), KeyboardAccess::Install(), parent),
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , core_(std::make_unique<Workbench>(canvasScale > 0 ? canvasScale : devicePixelRatioF()))
     , canvasScale_(core_->CanvasScale())
 {
@@ -222,7 +226,7 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     setWindowTitle(DrawingSession::kIdleTitle);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont());
-    QPalette palette = this->palette();
+    QPalette palette = LightPalette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
@@ -322,7 +326,9 @@ void TForm1::CreateControls()
 
     SpeedButtonForm1InClipboard = Named(new QToolButton(Panel1), "SpeedButtonForm1InClipboard");
     SpeedButtonForm1InClipboard->setGeometry(8, 8, 23, 23);
-    SpeedButtonForm1InClipboard->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the last field, so the copy needs no mouse; a click leaves the
+    // focus where it was.
+    SpeedButtonForm1InClipboard->setFocusPolicy(Qt::TabFocus);
     SpeedButtonForm1InClipboard->setCursor(Qt::PointingHandCursor);
     SpeedButtonForm1InClipboard->setToolTip(QStringLiteral("Clienbereich ins Clipboard"));
     SpeedButtonForm1InClipboard->setIcon(QIcon(QPixmap::fromImage(ClipboardIconImage())));
@@ -385,7 +391,8 @@ void TForm1::SetTabOrders()
         CheckBoxKreisGefuellt, ButtonTextSetzen, EditEingabeText,
         // GroupBoxBeispiele
         ComboBoxBeispiele, ButtonStart, EditTiefe, EditLaenge, EditWinkel,
-        // GroupBoxTurtleStatus holds nothing that takes focus.
+        // GroupBoxTurtleStatus holds nothing that takes focus; the clipboard button comes last.
+        SpeedButtonForm1InClipboard,
     };
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -715,6 +722,15 @@ void TForm1::ShowForm()
             completion->ShowQuietly(list.index, list.text);
     }
     ShowUndoActions();
+    // Told once an action is over, not at every frame of a drawing.
+    if (!core_->Session().Busy()) {
+        const TTurtle& turtle = core_->Turtle();
+        const QString description =
+            DrawingAreaDescription(turtle.GetX(), turtle.GetY(), form.Label(FormLabel::Heading),
+                                   form.Label(FormLabel::Pen), turtle.MoveCount());
+        if (PaintBox1->accessibleDescription() != description)
+            PaintBox1->setAccessibleDescription(description);
+    }
     showing_ = wasShowing;
 }
 

@@ -179,7 +179,8 @@ TEST_F(FormTest, FontsColoursAndHintsAsDesigned)
     EXPECT_EQ(text(Control<QLineEdit>(*form, "EditDelay"), QPalette::Text), QColor(0, 0, 255));
 
     EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->toolTip(), u"Clienbereich ins Clipboard"_s);
-    EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus where it was.
+    EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->focusPolicy(), Qt::TabFocus);
     EXPECT_EQ(Control<QToolButton>(*form, "SpeedButtonForm1InClipboard")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(Control<QLineEdit>(*form, "EditDelay")->toolTip(), u"Zeichenverzögerung"_s);
     EXPECT_EQ(Control<QPushButton>(*form, "ButtonKreis")->toolTip(), u"Mittelpunkt = Startpunkt"_s);
@@ -196,7 +197,8 @@ TEST_F(FormTest, TabVisitsTheControlsInDesignedOrder)
         Control<QLineEdit>(*form, "EditMoveToX"), Control<QLineEdit>(*form, "EditMoveToY"), Control<QPushButton>(*form, "ButtonPenUp"), Control<QPushButton>(*form, "ButtonPenDown"), Control<QPushButton>(*form, "ButtonHome"),
         Control<QPushButton>(*form, "ButtonKreis"), Control<QLineEdit>(*form, "EditRadius"), Control<QCheckBox>(*form, "CheckBoxKreisGefuellt"), Control<QPushButton>(*form, "ButtonTextSetzen"),
         Control<QLineEdit>(*form, "EditEingabeText"), Control<QComboBox>(*form, "ComboBoxBeispiele"), Control<QPushButton>(*form, "ButtonStart"), Control<QLineEdit>(*form, "EditTiefe"), Control<QLineEdit>(*form, "EditLaenge"),
-        Control<QLineEdit>(*form, "EditWinkel"), Control<QPushButton>(*form, "ButtonClear"),
+        Control<QLineEdit>(*form, "EditWinkel"), Control<QToolButton>(*form, "SpeedButtonForm1InClipboard"),
+        Control<QPushButton>(*form, "ButtonClear"),
     };
     EXPECT_EQ(QApplication::focusWidget(), order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The window as assistive technology sees it: quelmo on a virtual X display with a session bus
-# and the accessibility bus (AT-SPI) of its own. Walks the accessibility tree and the focus as
-# Tab moves it: every control that takes focus has a German name, Tab visits them in the panel's
-# order, the drawing area has a name and a description.
+# The windows as assistive technology sees them: quelmo with a program (so the editor opens
+# beside the main window) on a virtual X display with a session bus and the accessibility bus
+# (AT-SPI) of its own. Both windows are frames, the panel a panel; every control that shows has
+# a German name, no list is named by its entry; Tab visits the panel in its order; Shift+F10 on a
+# panel button opens the panel's menu; after F5 in
+# the editor the end of the run ("fertig: …") can be read.
 # Usage: accessibility_tree.sh path/to/quelmo
 set -euo pipefail
 
 app=$1
 here=$(dirname "$0")
 # shellcheck source=xvfb.sh
-. "$here/xvfb.sh" 1280x1024
+# Wide enough for the editor beside the main window.
+. "$here/xvfb.sh" 2700x1100
+
+printf 'wiederhole 4\n  Move 100\n  Turn 90\nende\n' >"$work/quadrat.qprog"
 
 # A session bus for this test alone (CI runs as root without one), and on it the launcher of
 # the accessibility bus; both end with the test. (xvfb.sh gave the test its home and runtime
@@ -28,7 +33,7 @@ done
 launcher_pid=$!
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-start_app "$app" 1042 701
+start_app "$app" 1042 701 "$work/quadrat.qprog"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" || true
 
 timeout 120 /usr/bin/python3 "$here/accessibility_tree.py" "$window"

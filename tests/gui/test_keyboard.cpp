@@ -1,0 +1,213 @@
+// The keyboard alone: Shift+F10 opens the context menu the Menu key opens (the Menu key itself
+// is the platform's: X11 turns it into the context menu event, which an offscreen test lacks),
+// Ctrl+Tab leaves the program text, the focus comes back where it was when help closes, and a
+// control reached by the keyboard shows a ring of 2 pixels round it.
+#include "FormFixture.h"
+
+#include "CodeView.h"
+#include "HelpWindow.h"
+#include "KeyboardAccess.h"
+#include "ProgramEditor.h"
+
+#include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+
+#include <set>
+
+namespace {
+
+// The actions of the popup menu that `press` opens (closed again at once); empty when none opens.
+QStringList MenuOpenedBy(const std::function<void()>& press)
+{
+    QStringList texts;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            for (const QAction* action : menu->actions())
+                texts << action->text();
+            menu->close();
+        }
+    });
+    press();
+    QCoreApplication::processEvents();
+    return opened ? texts : QStringList();
+}
+
+TEST_F(FormTest, ShiftF10AndTheMenuKeyOpenTheContextMenu)
+{
+    const struct {
+        const char* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool panelMenu;  // the panel's menu (else the control's own)
+    } cases[] = {
+        {"ButtonMove", Qt::Key_F10, Qt::ShiftModifier, true},
+        {"CheckBoxZeigeTurtle", Qt::Key_F10, Qt::ShiftModifier, true},
+        {"EditMove", Qt::Key_F10, Qt::ShiftModifier, false},
+    };
+    for (const auto& c : cases) {
+        auto* control = form->findChild<QWidget*>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        control->setFocus(Qt::TabFocusReason);
+        const QStringList menu = MenuOpenedBy([&] { QTest::keyClick(control, c.key, c.modifiers); });
+        ASSERT_FALSE(menu.isEmpty()) << c.control << " key " << c.key;
+        const bool panel = std::any_of(menu.begin(), menu.end(), [](const QString& t) { return t.startsWith(u"Passende Werte"_s); });
+        EXPECT_EQ(panel, c.panelMenu) << c.control << " key " << c.key << ": " << menu.join(u" | "_s).toStdString();
+    }
+    // F10 alone opens nothing.
+    auto* button = form->findChild<QWidget*>(u"ButtonMove"_s);
+    EXPECT_TRUE(MenuOpenedBy([&] { QTest::keyClick(button, Qt::Key_F10); }).isEmpty());
+}
+
+TEST_F(FormTest, CtrlTabLeavesTheProgramText)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.SetProgram(u"Move 10\n"_s);
+    CodeView* view = editor.View();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        view->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(view->hasFocus());
+        QTest::keyClick(view, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        EXPECT_FALSE(view->hasFocus()) << int(modifiers);
+        EXPECT_EQ(editor.Text(), u"Move 10\n"_s);
+    }
+    // Tab alone still indents.
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_NE(editor.Text(), u"Move 10\n"_s);
+}
+
+TEST_F(FormTest, ClosingHelpGivesTheFocusBack)
+{
+    auto* field = form->findChild<QLineEdit*>(u"EditTurn"_s);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_F1);
+    auto* help = form->findChild<HelpWindow*>();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    help->close();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST_F(FormTest, TheKeyboardFocusShowsARing)
+{
+    auto* first = form->findChild<QWidget*>(u"ButtonClear"_s);
+    first->setFocus(Qt::OtherFocusReason);
+    auto* ring = form->findChild<QWidget*>(u"FocusRing"_s);
+    EXPECT_TRUE(!ring || !ring->isVisible()) << "no ring for a focus that did not come by the keyboard";
+    Tab();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused->objectName(), u"EditxStart"_s);
+    ring = form->findChild<QWidget*>(u"FocusRing"_s);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    const QRect around(focused->mapTo(form.get(), QPoint(0, 0)), focused->size());
+    const int w = KeyboardAccess::kRingWidth;
+    EXPECT_EQ(ring->geometry(), around.adjusted(-w, -w, w, w));
+    // Its 2 pixels are drawn on the window, in every side.
+    const QImage shot = form->grab().toImage();
+    for (const QPoint p : {around.topLeft() + QPoint(5, -1), around.topLeft() + QPoint(5, -2),
+                           around.bottomLeft() + QPoint(5, 2), around.topLeft() + QPoint(-2, 5),
+                           around.topRight() + QPoint(1, 5)})
+        EXPECT_EQ(shot.pixelColor(p), KeyboardAccess::RingColour()) << p.x() << "," << p.y();
+    // The control itself is not covered.
+    EXPECT_NE(shot.pixelColor(around.center()), KeyboardAccess::RingColour());
+    // A click moves the focus without a ring.
+    Click(form->findChild<QPushButton*>(u"ButtonMove"_s));
+    EXPECT_FALSE(ring->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodeViewZoomTest, CtrlPlusMinusAndZeroZoomTheTextAndItIsRemembered)
+{
+    QSettings().remove(CodeView::kPointSizeKey);
+    CodeView view;
+    view.setPlainText(u"Move 10\n"_s);
+    view.show();
+    ASSERT_EQ(view.PointSize(), CodeView::kDefaultPointSize);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int points;
+    } steps[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, 12},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 13},  // "+" over "=" on a German keyboard
+        {Qt::Key_Equal, Qt::ControlModifier, 14},
+        {Qt::Key_Minus, Qt::ControlModifier, 13},
+        {Qt::Key_0, Qt::ControlModifier, CodeView::kDefaultPointSize},
+        {Qt::Key_Minus, Qt::ControlModifier, 10},
+    };
+    const int gutter = view.GutterWidth();
+    for (const auto& step : steps) {
+        QTest::keyClick(&view, step.key, step.modifiers);
+        EXPECT_EQ(view.PointSize(), step.points) << step.key;
+    }
+    EXPECT_LT(view.GutterWidth(), gutter);  // the gutter follows the font
+    EXPECT_EQ(view.toPlainText(), u"Move 10\n"_s);
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(view.PointSize(), CodeView::kMinPointSize);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+
+    // A view made later starts at the size last chosen.
+    CodeView later;
+    EXPECT_EQ(later.PointSize(), CodeView::kMinPointSize + 1);
+    QSettings().remove(CodeView::kPointSizeKey);
+}
+
+}  // namespace
+
+namespace {
+
+// At a large font every toolbar command keeps a button of its own (no overflow), and at the
+// usual font the toolbars keep their three rows.
+TEST_F(FormTest, EditorToolbarsKeepEveryCommandAtLargeFonts)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.resize(800, 660);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const auto rows = [&editor] {
+        std::set<int> tops;
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            if (bar->isVisible())
+                tops.insert(bar->geometry().top());
+        return tops.size();
+    };
+    const auto hidden = [&editor] {
+        QStringList lost;
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            for (QAction* action : bar->actions()) {
+                QWidget* button = bar->widgetForAction(action);
+                if (!action->isSeparator() && button && !button->isVisible())
+                    lost << bar->windowTitle() + u": "_s + action->text();
+            }
+        return lost;
+    };
+    EXPECT_EQ(rows(), 3u);
+    EXPECT_EQ(hidden(), QStringList());
+    QFont large = editor.font();
+    large.setPointSize(16);
+    editor.setFont(large);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden(), QStringList());
+    EXPECT_GT(rows(), 3u);
+    editor.setFont(QFont());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), 3u);
+}
+
+}  // namespace

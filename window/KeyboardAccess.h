@@ -1,0 +1,42 @@
+// KeyboardAccess: what the keyboard needs beyond Qt's defaults, for every window of the program.
+//
+// - Shift+F10 opens the context menu of the focused control as the Menu key does (a button of
+//   the panel passes it on to the panel, whose menu then opens).
+// - A window of its own (help, a dialog) gives the focus back on closing to the control that had
+//   it before it opened, also when the window manager would activate another window.
+// - The control with the keyboard's focus gets a ring of 2 pixels around it while the focus
+//   came by the keyboard (Tab, a shortcut), so one sees where the next key goes; a click shows
+//   none, and the window's look stays as it is otherwise.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class KeyboardAccess : public QObject {
+    Q_OBJECT
+
+public:
+    // Installs the one filter on the application; later calls do nothing.
+    static void Install();
+
+    static constexpr int kRingWidth = 2;
+    // The ring's colour: dark blue, at least 3 : 1 against the light window and panel colours.
+    static QColor RingColour();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit KeyboardAccess(QObject* parent);
+    void FocusChanged(QWidget* from, QWidget* to);
+    void PlaceRing();
+    static bool OpensContextMenu(const QKeyEvent& key);
+
+    QPointer<QWidget> ring_;
+    QPointer<QWidget> ringTarget_;
+    Qt::FocusReason lastReason_ = Qt::OtherFocusReason;
+    // Per window shown: the control that had the focus before it came.
+    QHash<QWidget*, QPointer<QWidget>> focusBefore_;
+};

@@ -174,7 +174,8 @@ TEST_F(EditorPlacementWindowTest, TheFirstOpeningArrangesTheWindowsAndAPlaceTheU
     // Moved by the user: the place is remembered when it closes and comes back at the next
     // opening, and at the next start with the main window beside it as it was.
     form->ShowEditor();
-    const QRect moved(QPoint(120, 40), QSize(500, 400));
+    // A size the editor can take (its panes and toolbar rows set a least height).
+    const QRect moved(QPoint(120, 40), QSize(500, 400).expandedTo(editor->minimumSizeHint()));
     editor->setGeometry(moved);
     const QPoint mainThen = form->geometry().topLeft();
     editor->close();

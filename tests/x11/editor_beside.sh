@@ -17,36 +17,22 @@ screen_height=1080
 
 start_wm || exit 1
 
-cat >"$work/koch.qprog" <<'PROGRAM'
-# Koch-Kurve
-lerne koch n l
-  wenn n <= 0
-    Move l
-  sonst
-    koch n-1 l/3
-    Turn 60
-    koch n-1 l/3
-    Turn -120
-    koch n-1 l/3
-    Turn 60
-    koch n-1 l/3
-  ende
-ende
-Stiftfarbe blau
-koch 3 300
-Turn -120
-koch 2 200
-PROGRAM
+cp "$(dirname "$0")/koch.qprog" "$work/koch.qprog"
+# find_editor TRIES: the editor's window id in $editor, waiting up to TRIES times 0.1 s; empty
+# when it did not show.
+find_editor() {
+    editor=
+    for _ in $(seq "$1"); do
+        editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
+        [ -n "$editor" ] && return 0
+        sleep 0.1
+    done
+}
 
 start_app "$app" 1042 701 "$work/koch.qprog"
 main=$window
 
-editor=
-for _ in $(seq 100); do
-    editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
-    [ -n "$editor" ] && break
-    sleep 0.1
-done
+find_editor 100
 [ -n "$editor" ] || { echo "the editor did not open with koch.qprog" >&2; cat "$work/app.log" >&2; exit 1; }
 
 # client_area WINDOW: "x y width height" of the client area on the screen. (xdotool's geometry
@@ -161,12 +147,7 @@ done
 xdotool windowactivate --sync "$main"
 xdotool key ctrl+e
 # (Closing gave up the editor's X window; it has a new one now.)
-editor=
-for _ in $(seq 50); do
-    editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
-    [ -n "$editor" ] && break
-    sleep 0.1
-done
+find_editor 50
 [ -n "$editor" ] || { echo "Ctrl+E did not open the editor again" >&2; exit 1; }
 expect_on_top editor "Ctrl+E after closing the editor"
 for _ in $(seq 50); do
@@ -199,12 +180,7 @@ grep -q 'Platz=' "$XDG_CONFIG_HOME/Quelmo/quelmo.conf" ||
 
 start_app "$app" 1042 701 "$work/koch.qprog"
 main=$window
-editor=
-for _ in $(seq 100); do
-    editor=$(xdotool search --onlyvisible --name '^koch\.qprog – Quelmo-Programm$' 2>/dev/null | head -n 1 || true)
-    [ -n "$editor" ] && break
-    sleep 0.1
-done
+find_editor 100
 [ -n "$editor" ] || { echo "the editor did not open again" >&2; cat "$work/app.log" >&2; exit 1; }
 for _ in $(seq 50); do
     [ "$(client_area "$editor")" = "$moved_editor" ] && [ "$(client_area "$main")" = "$main_before" ] && break

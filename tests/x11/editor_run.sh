@@ -12,26 +12,7 @@ render=$2
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh" 2700x1100
 
-cat >"$work/koch.qprog" <<'PROGRAM'
-# Koch-Kurve
-lerne koch n l
-  wenn n <= 0
-    Move l
-  sonst
-    koch n-1 l/3
-    Turn 60
-    koch n-1 l/3
-    Turn -120
-    koch n-1 l/3
-    Turn 60
-    koch n-1 l/3
-  ende
-ende
-Stiftfarbe blau
-koch 3 300
-Turn -120
-koch 2 200
-PROGRAM
+cp "$(dirname "$0")/koch.qprog" "$work/koch.qprog"
 QT_QPA_PLATFORM=offscreen "$render" --png "$work/want.png" "$work/koch.qprog"
 
 start_app "$app" 1042 701 "$work/koch.qprog"

@@ -77,8 +77,9 @@ void Run(benchmark::State& state, const Case& c, bool record)
         }
     }
     if (record) {
-        state.counters["calls"] = calls;
-        state.counters["bytes/call"] = calls > 0 ? bytes / calls : 0;
+        // A label, not counters: the CSV report takes only the counters its first benchmark had.
+        state.SetLabel(std::to_string(static_cast<long long>(calls)) + " calls, " +
+                       std::to_string(static_cast<long long>(calls > 0 ? bytes / calls : 0)) + " bytes/call");
     }
 }
 
@@ -111,7 +112,7 @@ void TreeFrame(benchmark::State& state)
         QPainter painter(&frame);
         view.render(&painter);
     }
-    state.counters["calls"] = static_cast<double>(record.Size());
+    state.SetLabel(std::to_string(record.Size()) + " calls");
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ void CheckRefused(benchmark::State& state, std::size_t which)
     qsizetype errors = 0;
     for (auto _ : state)
         errors = CheckProgram(source, &BuiltInFigures()).errors.size();
-    state.counters["errors"] = static_cast<double>(errors);
-    state.counters["KiB"] = static_cast<double>(source.toUtf8().size()) / 1024;
+    // A label, not counters: the CSV report takes only the counters its first benchmark had.
+    state.SetLabel(std::to_string(errors) + " errors, " + std::to_string(source.toUtf8().size() / 1024) + " KiB");
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { NewForm(); }
+
+    // A fresh, shown and active window in `form`, as every test begins with.
+    void NewForm()
     {
         form = std::make_unique<TForm1>();
         form->SetDecimalSeparator(u',');

@@ -268,13 +268,9 @@ TEST_F(FormTest, LeavingAFieldThatChangesNothingIsNoAction)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form = std::make_unique<TForm1>();
-        form->SetDecimalSeparator(u',');
-        form->SetReporter([this](const QString& message) { messages.append(message); });
-        form->Closing().SetQuestion([] { return CloseGuard::Answer::Discard; });
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        NewForm();
+        if (HasFatalFailure())
+            return;
         for (const QString& line : c.before)
             RunLine(*form, line);
         QLineEdit* field = Control<QLineEdit>(*form, c.field);

@@ -587,15 +587,17 @@ void ProgramEditor::CheckInBackground()
     // One check at a time on a worker thread, so a large text never freezes the window; a
     // check that a newer edit made stale runs out and its result is dropped, and the newest
     // text is checked once the worker is free.
-    if (checkWatcher_->isRunning()) {
+    if (checking_) {
         recheck_ = true;
         return;
     }
+    checking_ = true;
     recheck_ = false;
     const QString text = Text();
     const std::uint64_t generation = ++checkGeneration_;
     checkWatcher_->disconnect(this);
     connect(checkWatcher_, &QFutureWatcher<QStringList>::finished, this, [this, text, generation] {
+        checking_ = false;
         if (generation == checkGeneration_ && text == Text()) {
             checkedText_ = text;
             ShowErrors(checkWatcher_->result());
@@ -608,7 +610,7 @@ void ProgramEditor::CheckInBackground()
 
 bool ProgramEditor::CheckRunning() const
 {
-    return checkWatcher_->isRunning();
+    return checking_;
 }
 
 void ProgramEditor::ShowErrors(const QStringList& errors)

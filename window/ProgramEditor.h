@@ -190,6 +190,7 @@ private:
     QFutureWatcher<QStringList>* checkWatcher_ = nullptr;
     std::uint64_t checkGeneration_ = 0;  // of the newest check started
     bool recheck_ = false;  // an edit came while a check ran
+    bool checking_ = false;  // from a check's start until its result is handled (the worker ends first)
     QString summary_;
     std::function<void(bool)> pauseHook_;
     std::function<void(const QString&)> messenger_;

@@ -16,13 +16,23 @@ void StartClean(TTurtle& turtle)
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
                               std::unique_ptr<CallRecord>* record)
 {
+    ProgramContext context;
+    return RunProgramText(source, turtle, cleanStart, record, context);
+}
+
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
+                              std::unique_ptr<CallRecord>* record, ProgramContext& context)
+{
     CheckResult checked = CheckProgram(source, &BuiltInFigures());
     if (!checked.Ok())
         return {ProgramOutcome::Kind::CheckFailed, checked.errors};
     if (cleanStart)
         StartClean(turtle);
     const auto program = std::make_shared<const Program>(std::move(checked.program));
+    context.usesRandom = program->usesRandom;
     Interpreter run(*program, turtle, &BuiltInFigures());
+    run.SetRandomSeed(context.seed);
+    run.SetOutput(context.output);
     if (record) {
         *record = std::make_unique<CallRecord>(program, turtle.GetCanvas());
         run.SetCallObserver(record->get());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class CallRecord;
@@ -29,6 +31,17 @@ struct ProgramOutcome {
 // `cleanStart` is set; one with errors changes nothing.
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart = false,
                               std::unique_ptr<CallRecord>* record = nullptr);
+
+// What a program run gets from the action it belongs to, and tells back.
+struct ProgramContext {
+    std::int64_t seed = 0;                        // where zufall's numbers start
+    std::function<void(const QString&)> output;   // where schreibe writes (may be empty)
+    bool usesRandom = false;                      // set by the run: the program holds a zufall
+};
+
+// The same with the action's context.
+ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
+                              std::unique_ptr<CallRecord>* record, ProgramContext& context);
 
 // The clean start of a program run: the drawing cleared in the background colour, the turtle
 // at the centre with heading 0 and its pen down, nothing drawn on the way.

@@ -122,8 +122,11 @@ RunSession::StartResult RunSession::Start(const QString& source, Command first)
     frames_.clear();
     summary_ = {};
     steps_ = 0;
+    output_.clear();
+    outputDropped_ = 0;
     const auto program = std::make_shared<const Program>(std::move(checked.program));
-    core_.RunProgramAction(source, cleanStart_, [&](TTurtle& turtle) { Drive(turtle, program); });
+    core_.RunProgramAction(source, cleanStart_,
+                           [&](TTurtle& turtle, ProgramContext& context) { Drive(turtle, program, context); });
     running_ = false;
     paused_ = false;
     inRun_ = false;
@@ -156,11 +159,32 @@ void RunSession::ShowPaused(const Interpreter& run)
         host_->Show(*this);
 }
 
-void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& program)
+void RunSession::Write(const QString& line)
+{
+    if (output_.size() < kMaxOutputLines) {
+        output_ << line;
+        return;
+    }
+    ++outputDropped_;
+    const QString more = QStringLiteral("… und %1 weitere Zeilen").arg(outputDropped_);
+    if (output_.size() == kMaxOutputLines)
+        output_ << more;
+    else
+        output_.back() = more;
+}
+
+void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& program, ProgramContext& context)
 {
     if (cleanStart_)
         StartClean(turtle);
+    context.usesRandom = program->usesRandom;
     Interpreter run(*program, turtle, &BuiltInFigures());
+    run.SetRandomSeed(context.seed);
+    run.SetOutput([this, &context](const QString& line) {
+        Write(line);
+        if (context.output)
+            context.output(line);
+    });
     interpreter_ = &run;
     if (!recordCalls_) {
         record_.reset();

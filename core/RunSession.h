@@ -24,6 +24,7 @@
 
 #include "CallRecord.h"
 #include "Interpreter.h"
+#include "ProgramRun.h"
 
 #include <QString>
 
@@ -124,12 +125,17 @@ public:
     // first run, or where recording is off).
     const CallRecord* Calls() const { return record_.get(); }
     void SetRecordCalls(bool record) { recordCalls_ = record; }
+    // The lines the run under way or the last one wrote with `schreibe`: the first
+    // kMaxOutputLines of them, then one line saying how many more there were.
+    static constexpr qsizetype kMaxOutputLines = 10000;
+    const QStringList& Output() const { return output_; }
     // Statements (steps) run since the run began, for tests of the pace.
     std::uint64_t Steps() const { return steps_; }
 
 private:
     struct Run;
-    void Drive(TTurtle& turtle, const std::shared_ptr<const Program>& program);
+    void Drive(TTurtle& turtle, const std::shared_ptr<const Program>& program, ProgramContext& context);
+    void Write(const QString& line);
     void Capture(const Interpreter& run);
     void ShowPaused(const Interpreter& run);
     std::chrono::nanoseconds Now() const;
@@ -154,6 +160,8 @@ private:
     Summary summary_;
     QStringList errors_;
     std::uint64_t steps_ = 0;
+    QStringList output_;
+    std::uint64_t outputDropped_ = 0;
     bool recordCalls_ = true;
     std::unique_ptr<CallRecord> record_;
 };

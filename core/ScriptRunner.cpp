@@ -94,6 +94,10 @@ void Perform(Workbench& core, const ScriptAction& action)
     case CommandEffect::RunProgramClean:
         core.RunProgram(action.args.value(0), true);
         break;
+    case CommandEffect::SeedNext:
+        if (const std::optional<std::uint64_t> seed = ReadCount(action.args.value(0)))
+            core.SetNextRandomSeed(static_cast<std::int64_t>(*seed));
+        break;
     case CommandEffect::None:
         break;
     }

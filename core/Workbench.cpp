@@ -9,6 +9,8 @@
 #include "WholeCoordinate.h"
 #include "WorkbenchView.h"
 
+#include <QRandomGenerator>
+
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -258,22 +260,39 @@ ScriptAction Workbench::ActionOf(ScriptCommand command) const
 ProgramOutcome Workbench::RunProgram(const QString& source, bool cleanStart, std::unique_ptr<CallRecord>* record)
 {
     ProgramOutcome outcome;
-    RunProgramAction(source, cleanStart,
-                     [&](TTurtle& turtle) { outcome = RunProgramText(source, turtle, cleanStart, record); });
+    RunProgramAction(source, cleanStart, [&](TTurtle& turtle, ProgramContext& context) {
+        outcome = RunProgramText(source, turtle, cleanStart, record, context);
+    });
     if (const QString report = outcome.Report(); !report.isEmpty() && reporter_)
         reporter_(report);
     return outcome;
 }
 
-void Workbench::RunProgramAction(const QString& source, bool cleanStart, const std::function<void(TTurtle&)>& drive)
+void Workbench::RunProgramAction(const QString& source, bool cleanStart,
+                                 const std::function<void(TTurtle&, ProgramContext&)>& drive)
 {
     ScriptAction line;
     line.command = cleanStart ? ScriptCommand::ProgrammNeu : ScriptCommand::Programm;
     line.args << source;
+    ProgramContext context;
+    // A start value a pupil can type: `zufallsstart 4711` in the program draws the same.
+    context.seed = nextSeed_.value_or(QRandomGenerator::global()->bounded(1, 1000000));
+    nextSeed_.reset();
+    context.output = programOutput_;
     RunAction(
         [&] {
             session_->Describe(QStringLiteral("Programm"));
-            Draw([&] { drive(*turtle_); });
+            // Recorded before the run draws, so that a stopped or failed run keeps it as well.
+            const struct NoteSeed {
+                ProgramContext& context;
+                SessionRecorder& recorder;
+                ~NoteSeed()
+                {
+                    if (context.usesRandom)
+                        recorder.NoteSeed(context.seed);
+                }
+            } noteSeed{context, *recorder_};
+            Draw([&] { drive(*turtle_, context); });
             SetzteStartpunktNeu();
             TurtleStatus();
         },

@@ -150,7 +150,17 @@ public:
     // the status labels are refreshed after it. `drive` runs the program `source` (the editor
     // steps through it; a clean start is its to make, with StartClean) and ends when the
     // program has ended or was stopped.
-    void RunProgramAction(const QString& source, bool cleanStart, const std::function<void(TTurtle&)>& drive);
+    // `drive` gets the run's context: the start value of its random numbers (the one a replayed
+    // `Zufallsstart` line set, else a fresh one) and where its `schreibe` lines go; where it says
+    // the program used random numbers, the session records the start value before the run.
+    void RunProgramAction(const QString& source, bool cleanStart,
+                          const std::function<void(TTurtle&, ProgramContext&)>& drive);
+    // The next program run's random numbers start from `seed` (a `Zufallsstart` line).
+    void SetNextRandomSeed(std::int64_t seed) { nextSeed_ = seed; }
+    // Where programs run by this workbench write their `schreibe` lines (a run of the editor
+    // adds its own).
+    void SetProgramOutput(std::function<void(const QString&)> output) { programOutput_ = std::move(output); }
+    const std::function<void(const QString&)>& ProgramOutput() const { return programOutput_; }
 
     // ---- The session as a script (SessionRecorder): a German comment header saying what it
     // is, when it began and how to replay it, then one line per action (every button but the
@@ -192,6 +202,8 @@ private:
     // next action goes back to. Typing into a field is no action.
     std::unique_ptr<WindowSide> shown_;
     std::function<void(const QString&)> reporter_;
+    std::function<void(const QString&)> programOutput_;
+    std::optional<std::int64_t> nextSeed_;
     WorkbenchView* view_ = nullptr;
     QChar decimalSeparator_;
 };

@@ -27,6 +27,8 @@ enum class Operand : std::uint8_t {
     Figure,     // a figure of the catalog the program was checked with
     Colour,     // a colour, or -1 for three values on the stack
     Flag,       // 0 or 1
+    LoopSlots,  // the first of three slots of the frame (a für loop's count, step and next value)
+    Line,       // an index into Program::lines
 };
 
 // Where the run goes on after an instruction.
@@ -53,6 +55,7 @@ inline constexpr int kVaries = -1;
     X(Mul, None, None, 2, 1, Next)                                                              \
     X(Div, None, None, 2, 1, Next)                                                              \
     X(Mod, None, None, 2, 1, Next)                                                              \
+    X(Pow, None, None, 2, 1, Next)                                                              \
     X(Neg, None, None, 1, 1, Next)                                                              \
     X(Eq, None, None, 2, 1, Next)                                                               \
     X(Ne, None, None, 2, 1, Next)                                                               \
@@ -74,6 +77,14 @@ inline constexpr int kVaries = -1;
     X(Return, None, None, 0, 0, End) /* stopp, or the end of a procedure */                     \
     X(ReturnValue, None, None, 1, 0, End) /* rückgabe */                                        \
     X(Halt, None, None, 0, 0, End) /* the end of the main program */                            \
+    /* für: takes the first and last value and the step; sets the count of rounds, the step */  \
+    /* and the first value into slots a … a+2. ForNext leaves a round's value and counts on. */  \
+    X(ForInit, LoopSlots, None, 3, 0, Next)                                                     \
+    X(ForNext, LoopSlots, None, 0, 1, Next)                                                     \
+    X(RandomStart, None, None, 1, 0, Next) /* zufallsstart */                                   \
+    /* schreibe and Text with values: a line of texts and the values it takes (Program::lines) */ \
+    X(Write, Line, None, kVaries, 0, Next)                                                      \
+    X(TextValues, Line, None, kVaries, 0, Next)                                                 \
     X(Move, None, None, 1, 0, Next)                                                             \
     X(Turn, None, None, 1, 0, Next)                                                             \
     X(TurnTo, None, None, 1, 0, Next)                                                           \

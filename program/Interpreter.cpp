@@ -458,6 +458,40 @@ void Interpreter::GrowLocals(std::size_t need, Frame* innermost, double*& locals
     top = locals_.data() + topAt;
 }
 
+std::uint64_t Interpreter::NextRandom()
+{
+    // splitmix64: small, fast, and the same numbers on every platform.
+    std::uint64_t z = (random_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+long double Interpreter::RandomWhole(long double a, long double b)
+{
+    for (const long double v : {a, b})
+        if (!(v == std::trunc(v)) || std::fabs(v) > 0x1p53L)
+            throw RunError{QStringLiteral("%1 braucht ganze Zahlen, nicht %2.").arg(Quoted(QStringLiteral("zufall")), FormatNumber(v))};
+    if (a > b)
+        std::swap(a, b);
+    const auto low = static_cast<std::int64_t>(a);
+    const std::uint64_t count = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - low) + 1;
+    // Without the bias of a plain remainder: numbers below 2^64 mod count are drawn again.
+    const std::uint64_t threshold = (0 - count) % count;
+    std::uint64_t r = NextRandom();
+    while (r < threshold)
+        r = NextRandom();
+    return static_cast<long double>(low + static_cast<std::int64_t>(r % count));
+}
+
+QString Interpreter::OutputText(const std::vector<OutputPart>& line, const long double* values)
+{
+    QStringList parts;
+    for (const OutputPart& part : line)
+        parts << (part.value ? FormatNumber(*values++) : part.text);
+    return parts.join(u' ');
+}
+
 template <Op kOp, bool kCheckDivisor>
 long double Interpreter::Arithmetic(long double x, long double y)
 {
@@ -479,6 +513,11 @@ long double Interpreter::Arithmetic(long double x, long double y)
         long double r = std::fmod(x, y);
         if (r != 0 && ((r < 0) != (y < 0)))
             r += y;
+        return r;
+    } else if constexpr (kOp == Op::Pow) {
+        const long double r = std::pow(x, y);
+        if (std::isnan(r) && !std::isnan(x) && !std::isnan(y)) [[unlikely]]
+            throw RunError{QStringLiteral("%1 ^ %2 hat keinen Wert.").arg(FormatNumber(x), FormatNumber(y))};
         return r;
     } else if constexpr (kOp == Op::Eq)
         return x == y ? 1 : 0;
@@ -564,6 +603,8 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
             return Arithmetic<Op::Div>(x, y);
         case Op::Mod:
             return Arithmetic<Op::Mod>(x, y);
+        case Op::Pow:
+            return Arithmetic<Op::Pow>(x, y);
         case Op::Eq:
             return Arithmetic<Op::Eq>(x, y);
         case Op::Ne:
@@ -743,6 +784,10 @@ QUELMO_CASE(Mod):
     --sp;
     sp[-1] = Arithmetic<Op::Mod>(sp[-1], sp[0]);
     QUELMO_NEXT();
+QUELMO_CASE(Pow):
+    --sp;
+    sp[-1] = Arithmetic<Op::Pow>(sp[-1], sp[0]);
+    QUELMO_NEXT();
 QUELMO_CASE(Neg):
     sp[-1] = -sp[-1];
     QUELMO_NEXT();
@@ -825,6 +870,12 @@ QUELMO_CASE(Function):
     case Word::Max:
         r = std::fmax(x, sp[1]);
         break;
+    case Word::Arctan:
+        r = std::atan(x) / kDegree;
+        break;
+    case Word::Zufall:
+        r = RandomWhole(x, sp[1]);
+        break;
     default:
         break;
     }
@@ -881,6 +932,60 @@ QUELMO_CASE(RepeatTest):
     else
         locals[in->a] -= 1;
     QUELMO_NEXT();
+QUELMO_CASE(ForInit):
+{
+    sp -= 3;
+    const long double from = sp[0];
+    const long double last = sp[1];
+    const long double step = sp[2];
+    if (step == 0)
+        fail(QStringLiteral("Der Schritt ist 0: die Schleife käme nie an ihr Ende."));
+    // The count is fixed here, the last value included; a quotient a hair below a whole number
+    // (0,3 / 0,1) still counts that round.
+    const long double rounds = std::floor((last - from) / step + 1e-9L) + 1;
+    if (std::isnan(rounds))
+        fail(QStringLiteral("Die Schleife von %1 bis %2 mit dem Schritt %3 hat keine Anzahl von Runden.")
+                 .arg(FormatNumber(from), FormatNumber(last), FormatNumber(step)));
+    locals[in->a] = rounds > 0 ? static_cast<double>(std::fmin(rounds, 0x1p62L)) : 0.0;
+    locals[in->a + 1] = Bind(step, u"schritt");
+    locals[in->a + 2] = Bind(from, u"von");
+    QUELMO_NEXT();
+}
+QUELMO_CASE(ForNext):
+    *sp++ = locals[in->a + 2];
+    locals[in->a + 2] += locals[in->a + 1];
+    QUELMO_NEXT();
+QUELMO_CASE(RandomStart):
+{
+    const long double seed = *--sp;
+    if (!(seed == std::trunc(seed)) || std::fabs(seed) >= 0x1p63L)
+        fail(QStringLiteral("%1 braucht eine ganze Zahl, nicht %2.").arg(Quoted(QStringLiteral("zufallsstart")), FormatNumber(seed)));
+    random_ = static_cast<std::uint64_t>(static_cast<std::int64_t>(seed));
+    QUELMO_NEXT();
+}
+QUELMO_CASE(Write):
+{
+    {
+        const std::vector<OutputPart>& line = program_.lines[static_cast<std::size_t>(in->a)];
+        sp -= ValuesOf(line);
+        if (output_)
+            output_(OutputText(line, sp));
+    }
+    QUELMO_NEXT();
+}
+QUELMO_CASE(TextValues):
+{
+    const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
+    const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
+    if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
+        fail(QStringLiteral("Die Turtle steht zu weit draußen für einen Text."));
+    {
+        const std::vector<OutputPart>& line = program_.lines[static_cast<std::size_t>(in->a)];
+        sp -= ValuesOf(line);
+        turtle_.WriteText(OutputText(line, sp), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+    }
+    QUELMO_NEXT();
+}
 QUELMO_CASE(ArgConst):
 {
     const double v = constants[in->a].rounded;

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     void RequestPause() { pauseRequested_ = true; }
     // Where the run reports its calls (null: nowhere, at no cost but a test per call).
     void SetCallObserver(CallObserver* observer) { callObserver_ = observer; }
+    // Where `schreibe` writes its lines (null: nowhere).
+    void SetOutput(std::function<void(const QString&)> output) { output_ = std::move(output); }
+    // The start value of `zufall`'s numbers, as `zufallsstart seed` sets it (0 until set): the
+    // same start value gives the same numbers on every machine.
+    void SetRandomSeed(std::int64_t seed) { random_ = static_cast<std::uint64_t>(seed); }
 
     Status State() const { return status_; }
     // "Zeile K: …" for a failed run.
@@ -131,6 +137,11 @@ private:
     [[gnu::cold]] void GrowLocals(std::size_t need, Frame* innermost, double*& locals, double*& top);
     std::int32_t WholeNumber(long double value, const QString& what) const;
     RgbColour Colour(long double r, long double g, long double b) const;
+    // zufall(a; b): a whole number from a to b, both included (in either order).
+    long double RandomWhole(long double a, long double b);
+    std::uint64_t NextRandom();
+    // A line of texts and values as `schreibe` writes it.
+    static QString OutputText(const std::vector<OutputPart>& line, const long double* values);
 
     const Program& program_;
     TTurtle& turtle_;
@@ -179,6 +190,8 @@ private:
     std::uint64_t calls_ = 0;
     bool pauseRequested_ = false;
     CallObserver* callObserver_ = nullptr;
+    std::function<void(const QString&)> output_;
+    std::uint64_t random_ = 0;  // the state of zufall's generator (splitmix64)
     const Frame* deepestFrame_ = nullptr;  // the deepest frame opened
     const Frame* lastFrame_ = nullptr;     // the deepest frame allowed
 };

@@ -65,13 +65,25 @@ struct Procedure {
     bool returnsValue = false;   // holds a `rückgabe`
 };
 
+// A line `schreibe` writes or `Text` draws: texts as written and the places of values, which
+// the instruction takes from the stack in order; the parts are joined by one space.
+struct OutputPart {
+    bool value = false;
+    QString text;  // a text's letters (empty for a value)
+};
+
 struct Program {
     std::vector<Instruction> code;
     std::vector<long double> constants;
     std::vector<QString> texts;
+    std::vector<std::vector<OutputPart>> lines;
     std::vector<Procedure> procedures;  // [0] is the main program
     std::int32_t maxStack = 0;          // the most values one frame's expressions hold at once
+    bool usesRandom = false;            // holds a `zufall`: a run's start value decides what it draws
 };
+
+// How many values a line takes from the stack.
+int ValuesOf(const std::vector<OutputPart>& line);
 
 struct CheckResult {
     Program program;

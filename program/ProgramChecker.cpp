@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -18,12 +19,14 @@
 namespace {
 
 struct Token {
-    enum Kind : std::uint8_t { Number, Name, Symbol, End } kind = End;
-    QString text;
+    enum Kind : std::uint8_t { Number, Name, Symbol, Quoted, End } kind = End;
+    QString text;  // Quoted: the letters between the quotes
     long double number = 0;
     int column = 0;            // 1-based
     bool spaceBefore = false;  // white space (or the line's start) right before it
 };
+
+constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
 struct LineError {
     int column;
@@ -45,11 +48,17 @@ bool NamePart(QChar c)
     return c.isLetterOrNumber() || c.isMark() || c == u'_';
 }
 
-// The line without its comment and its line end.
+// The line without its comment and its line end; a `#` between quotes is a letter of the text.
 QString Code(const QString& line)
 {
-    const qsizetype hash = line.indexOf(u'#');
-    return hash < 0 ? line : line.left(hash);
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'"')
+            quoted = !quoted;
+        else if (line[i] == u'#' && !quoted)
+            return line.left(i);
+    }
+    return line;
 }
 
 // A long number as a message quotes it: its first digits and how many there are in all.
@@ -98,6 +107,14 @@ std::vector<Token> Tokenize(const QString& text, int firstColumn)
             if (ec != std::errc() || end != digits.data() + digits.size())
                 throw LineError{t.column, QStringLiteral("Die Zahl %1 ist zu groß.").arg(Quoted(Shortened(t.text)))};
             i = j;
+        } else if (c == u'"') {
+            const qsizetype close = text.indexOf(u'"', i + 1);
+            if (close < 0)
+                throw LineError{t.column, QStringLiteral("Der Text ab hier endet nicht: es fehlt das zweite %1.")
+                                              .arg(Quoted(QStringLiteral("\"")))};
+            t.kind = Token::Quoted;
+            t.text = text.mid(i + 1, close - i - 1);
+            i = close + 1;
         } else if (NameStart(c)) {
             qsizetype j = i + 1;
             while (j < n && NamePart(text[j]))
@@ -112,7 +129,7 @@ std::vector<Token> Tokenize(const QString& text, int firstColumn)
             for (const QString& two : kTwo)
                 if (text.mid(i, 2) == two)
                     t.text = two;
-            if (!QStringLiteral("+-*/();=<>").contains(c))
+            if (!QStringLiteral("+-*/^();=<>").contains(c))
                 throw LineError{t.column, QStringLiteral("Unerwartetes Zeichen %1.").arg(Quoted(QString(c)))};
             i += t.text.size();
         }
@@ -133,7 +150,14 @@ struct Scope {
     int depth = 0;  // values on the stack at this point of the code
 };
 
-enum class BlockKind : std::uint8_t { Lerne, Wenn, Wiederhole, Solange };
+enum class BlockKind : std::uint8_t { Lerne, Wenn, Wiederhole, Solange, Fuer };
+
+// Whether a line's first word opens a block that its `ende` closes.
+bool OpensBlock(Word word)
+{
+    return word == Word::Wenn || word == Word::Wiederhole || word == Word::Solange || word == Word::Fuer ||
+           word == Word::Lerne;
+}
 
 struct Block {
     BlockKind kind;
@@ -142,6 +166,7 @@ struct Block {
     int jumpFrom = -1;  // the conditional jump (or the repeat test) to patch at `sonst`/`ende`
     int loopStart = -1;
     int elseJump = -1;
+    std::vector<int> endJumps{};  // the jumps to the block's end after each `sonst wenn` branch
     bool hasElse = false;
     bool ignored = false;  // a `lerne` in the wrong place: matched by its `ende`, compiles nothing
 };
@@ -189,6 +214,15 @@ private:
     void Statement(int lineNumber, std::vector<Token>& tokens, const QString& rawLine);
     void Close(const Token& at);
     void TurtleStatement(Word word, std::vector<Token>& tokens, const QString& rawLine);
+    // The texts and values of `schreibe` and of a `Text` with values from pos_ to the line's end,
+    // their values onto the stack: the index of the line in Program::lines.
+    int OutputLine();
+    // `Text "…" WERT …`: a rest that begins with a quote and reads whole as texts and values draws
+    // them joined; any other rest is drawn as it stands, as a Text line always was.
+    bool TextWithValues(const Token& word, const QString& rest);
+    void ForLoop(const Token& head);
+    // `sonst wenn`: the branch before ends, the next condition is tested.
+    void ElseIf(const Token& head);
     // Checks a command's or call's count of arguments; they are compiled onto the stack, or kept
     // pending (`pending`) for the caller to emit.
     enum class Keep : std::uint8_t {
@@ -208,6 +242,7 @@ private:
     Value Sum(bool arguments);
     Value Product(bool arguments);
     Value Unary(bool arguments);
+    Value Power(bool arguments);
     Value Primary();
     Value CallInExpression(const Token& name);
     Value Variable(const Token& name);
@@ -293,6 +328,8 @@ std::optional<long double> Folded(Op op, std::int32_t a, std::int32_t b, const l
         if (args[1] == 0)
             return std::nullopt;
         return x / args[1];
+    case Op::Pow:
+        return std::pow(x, args[1]);
     case Op::Function:
         if (b != 1)
             return std::nullopt;
@@ -491,6 +528,10 @@ void Checker::FindProcedures(const QStringList& lines)
             ++depth;
         } else if (word == Word::Wenn || word == Word::Wiederhole || word == Word::Solange) {
             ++depth;
+        } else if (word == Word::Fuer) {
+            ++depth;
+            if (tokens.size() >= 2 && tokens[1].kind == Token::Name)
+                scope.variables.push_back(tokens[1].text);
         } else if (word == Word::Ende) {
             if (depth > 0 && --depth == 0)
                 current = -1;
@@ -543,9 +584,10 @@ CheckResult Checker::Check(const QString& source)
         CheckLine(static_cast<int>(i) + 1, lines[i]);
     lineNumber_ = static_cast<int>(lines.size());
     for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b) {
-        const QString word = QString::fromUtf16(InfoOf(b->kind == BlockKind::Lerne  ? Word::Lerne
-                                                       : b->kind == BlockKind::Wenn ? Word::Wenn
+        const QString word = QString::fromUtf16(InfoOf(b->kind == BlockKind::Lerne     ? Word::Lerne
+                                                       : b->kind == BlockKind::Wenn    ? Word::Wenn
                                                        : b->kind == BlockKind::Solange ? Word::Solange
+                                                       : b->kind == BlockKind::Fuer    ? Word::Fuer
                                                                                        : Word::Wiederhole)
                                                     .spelling);
         Error(b->line, b->column, QStringLiteral("%1 ohne %2.").arg(Quoted(word), Quoted(QStringLiteral("ende"))));
@@ -591,9 +633,9 @@ void Checker::CheckLine(int lineNumber, const QString& line)
     if (skipping_ > 0) {
         const QString first = Code(line).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
         if (const std::optional<Word> w = FindWord(first)) {
-            if (*w == Word::Wenn || *w == Word::Wiederhole || *w == Word::Solange || *w == Word::Lerne) {
+            if (OpensBlock(*w)) {
                 ++skipping_;
-                blocks_.push_back({BlockKind::Wenn, lineNumber, 1, -1, -1, -1, false, true});
+                blocks_.push_back({BlockKind::Wenn, lineNumber, 1, -1, -1, -1, {}, false, true});
             } else if (*w == Word::Ende) {
                 --skipping_;
                 blocks_.pop_back();
@@ -616,9 +658,14 @@ void Checker::CheckLine(int lineNumber, const QString& line)
             word.text = line.mid(start, end - start);
             word.column = static_cast<int>(start) + 1;
             tokens.push_back(word);
-            tokens.push_back(Token{});
             const int first = Here();
-            TurtleStatement(Word::Text, tokens, end < line.size() ? line.mid(end + 1) : QString());
+            const QString rest = end < line.size() ? line.mid(end + 1) : QString();
+            if (TextWithValues(word, rest)) {
+                scope_->code[static_cast<std::size_t>(first)].statement = true;
+                return;
+            }
+            tokens.push_back(Token{});
+            TurtleStatement(Word::Text, tokens, rest);
             if (Here() > first)
                 scope_->code[static_cast<std::size_t>(first)].statement = true;
             return;
@@ -632,8 +679,8 @@ void Checker::CheckLine(int lineNumber, const QString& line)
         const QString code = Code(line).trimmed();
         const QString first = code.section(u' ', 0, 0);
         if (const std::optional<Word> w = FindWord(first)) {
-            if (*w == Word::Wenn || *w == Word::Wiederhole || *w == Word::Solange || *w == Word::Lerne)
-                blocks_.push_back({*w == Word::Lerne ? BlockKind::Lerne : BlockKind::Wenn, lineNumber, 1, -1, -1, -1, false, true});
+            if (OpensBlock(*w))
+                blocks_.push_back({*w == Word::Lerne ? BlockKind::Lerne : BlockKind::Wenn, lineNumber, 1, -1, -1, -1, {}, false, true});
             else if (*w == Word::Ende && !blocks_.empty())
                 Close(Token{});
         }
@@ -769,6 +816,10 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         Close(head);
         return;
     case Word::Sonst: {
+        if (AtWord(Word::Wenn)) {
+            ElseIf(head);
+            return;
+        }
         ExpectEnd();
         if (blocks_.empty() || blocks_.back().kind != BlockKind::Wenn || blocks_.back().hasElse)
             Fail(head, QStringLiteral("%1 ohne passendes %2.").arg(Quoted(head.text), Quoted(QStringLiteral("wenn"))));
@@ -777,6 +828,7 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         if (b.ignored)
             return;
         b.elseJump = Emit(Op::Jump);
+        b.endJumps.push_back(b.elseJump);
         lineStops_ = false;
         if (b.jumpFrom >= 0)
             Patch(b.jumpFrom);
@@ -845,6 +897,21 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         ExpectEnd();
         Emit(inProcedure ? Op::Return : Op::Halt);
         return;
+    case Word::Schreibe:
+        Emit(Op::Write, OutputLine());
+        return;
+    case Word::Fuer:
+        ForLoop(head);
+        return;
+    case Word::Zufallsstart: {
+        if (Peek().kind == Token::End)
+            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Startwert.").arg(Quoted(head.text)));
+        Value value = Expression(false);
+        ExpectEnd();
+        Discharge(value);
+        Emit(Op::RandomStart);
+        return;
+    }
     default:
         Fail(head, QStringLiteral("Eine Zeile kann nicht mit %1 beginnen.").arg(Quoted(head.text)));
     }
@@ -867,22 +934,138 @@ void Checker::Close(const Token& at)
         return;
     }
     case BlockKind::Wenn:
-        if (b.hasElse) {
-            if (b.elseJump >= 0)
-                Patch(b.elseJump);
-        } else if (b.jumpFrom >= 0) {
+        for (const int jump : b.endJumps)
+            Patch(jump);
+        if (!b.hasElse && b.jumpFrom >= 0)
             Patch(b.jumpFrom);
-        }
         return;
     case BlockKind::Solange:
         Emit(Op::JumpBack, b.loopStart);
         Patch(b.jumpFrom);
         return;
     case BlockKind::Wiederhole:
+    case BlockKind::Fuer:
         Emit(Op::JumpBack, b.loopStart);
         scope_->code[static_cast<std::size_t>(b.loopStart)].b = Here();
         return;
     }
+}
+
+void Checker::ElseIf(const Token& head)
+{
+    Next();  // wenn
+    const QString words = QStringLiteral("sonst wenn");
+    if (blocks_.empty() || blocks_.back().kind != BlockKind::Wenn || blocks_.back().hasElse)
+        Fail(head, QStringLiteral("%1 ohne passendes %2.").arg(Quoted(words), Quoted(QStringLiteral("wenn"))));
+    if (Peek().kind == Token::End)
+        Fail(Peek(), QStringLiteral("Nach %1 fehlt die Bedingung.").arg(Quoted(words)));
+    if (blocks_.back().ignored)
+        return;
+    // The branch before jumps to the block's end; the test before goes on with this one.
+    blocks_.back().endJumps.push_back(Emit(Op::Jump));
+    if (blocks_.back().jumpFrom >= 0)
+        Patch(blocks_.back().jumpFrom);
+    blocks_.back().jumpFrom = -1;
+    // Stepping stops at the test, not at the jump: after the branch before, the run goes on
+    // after the block's `ende` without a stop here.
+    const int test = Here();
+    blocks_.back().jumpFrom = Condition();
+    scope_->code[static_cast<std::size_t>(test)].statement = true;
+}
+
+void Checker::ForLoop(const Token& head)
+{
+    Block block{BlockKind::Fuer, lineNumber_, head.column};
+    block.ignored = true;
+    blocks_.push_back(block);
+    const QString example = QStringLiteral("für i von 1 bis 10");
+    if (Peek().kind != Token::Name || FindWord(Peek().text))
+        Fail(Peek(), QStringLiteral("Nach %1 fehlt der Name der Variablen, etwa %2.").arg(Quoted(head.text), Quoted(example)));
+    const Token name = Next();
+    if (procedureByKey_.contains(NameKey(name.text)))
+        Fail(name, QStringLiteral("%1 ist eine Prozedur und kann nicht mitzählen.").arg(Quoted(name.text)));
+    if (!AtWord(Word::Von))
+        Fail(Peek(), QStringLiteral("Hier fehlt %1 und der erste Wert, etwa %2.").arg(Quoted(QStringLiteral("von")), Quoted(example)));
+    Next();
+    if (Peek().kind == Token::End || AtWord(Word::Bis))
+        Fail(Peek(), QStringLiteral("Nach %1 fehlt der erste Wert.").arg(Quoted(QStringLiteral("von"))));
+    Value first = Expression(false);
+    Discharge(first);
+    if (!AtWord(Word::Bis))
+        Fail(Peek(), QStringLiteral("Hier fehlt %1 und der letzte Wert, etwa %2.").arg(Quoted(QStringLiteral("bis")), Quoted(example)));
+    Next();
+    if (Peek().kind == Token::End || AtWord(Word::Schritt))
+        Fail(Peek(), QStringLiteral("Nach %1 fehlt der letzte Wert.").arg(Quoted(QStringLiteral("bis"))));
+    Value last = Expression(false);
+    Discharge(last);
+    Value step{.kind = Value::Kind::Constant, .number = 1};
+    if (AtWord(Word::Schritt)) {
+        Next();
+        const Token at = Peek();
+        if (at.kind == Token::End)
+            Fail(at, QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(QStringLiteral("schritt"))));
+        step = Expression(false);
+        if (step.kind == Value::Kind::Constant && step.number == 0)
+            Fail(at, QStringLiteral("Mit dem Schritt 0 käme die Schleife nie an ihr Ende."));
+    }
+    ExpectEnd();
+    Discharge(step);
+    // The count of rounds, the step and the next value in three slots of their own.
+    const int base = NewSlot(QString());
+    NewSlot(QString());
+    NewSlot(QString());
+    Emit(Op::ForInit, base);
+    Block& b = blocks_.back();
+    b.loopStart = Emit(Op::RepeatTest, base);
+    b.jumpFrom = b.loopStart;
+    scope_->code[static_cast<std::size_t>(b.loopStart)].statement = true;
+    Emit(Op::ForNext, base);
+    const auto slot = scope_->slotByKey.constFind(NameKey(name.text));
+    Emit(Op::Store, slot != scope_->slotByKey.constEnd() ? *slot : NewSlot(name.text));
+    b.ignored = false;
+}
+
+bool Checker::TextWithValues(const Token& word, const QString& rest)
+{
+    if (!rest.trimmed().startsWith(u'"'))
+        return false;
+    const int first = Here();
+    const std::size_t lines = program_.lines.size();
+    const bool usesRandom = program_.usesRandom;
+    try {
+        std::vector<Token> tokens = Tokenize(Code(rest), word.column + static_cast<int>(word.text.size()) + 1);
+        tokens.insert(tokens.begin(), word);
+        tokens_ = &tokens;
+        pos_ = 1;
+        nesting_ = 0;
+        scope_->depth = 0;
+        Emit(Op::TextValues, OutputLine());
+        return true;
+    } catch (const LineError&) {
+        scope_->code.resize(static_cast<std::size_t>(first));
+        program_.lines.resize(lines);
+        program_.usesRandom = usesRandom;
+        scope_->depth = 0;
+        return false;
+    }
+}
+
+int Checker::OutputLine()
+{
+    std::vector<OutputPart> parts;
+    while (Peek().kind != Token::End) {
+        if (Peek().kind == Token::Quoted) {
+            parts.push_back({false, Next().text});
+            continue;
+        }
+        if (AtSymbol(u")") || AtSymbol(u";"))
+            Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+        Value v = Expression(true);
+        Discharge(v);
+        parts.push_back({true, QString()});
+    }
+    program_.lines.push_back(std::move(parts));
+    return static_cast<int>(program_.lines.size()) - 1;
 }
 
 std::vector<Value> Checker::Arguments(std::size_t from, const QString& who, int minValues, int maxValues,
@@ -1182,7 +1365,20 @@ Value Checker::Unary(bool arguments)
         Emit(Op::Neg);
         return x;
     }
-    return Primary();
+    return Power(arguments);
+}
+
+Value Checker::Power(bool arguments)
+{
+    // Above the unary minus on its left (-2^2 is -4) and right-associative (2^3^2 is 2^9): the
+    // exponent is a unary expression, which may be a power again.
+    Value x = Primary();
+    if (!AtSymbol(u"^"))
+        return x;
+    const NestingScope nested(nesting_, Peek());
+    Next();
+    BeforeRightOperand(x);
+    return Binary(Op::Pow, x, Unary(arguments));
 }
 
 Value Checker::Primary()
@@ -1205,6 +1401,9 @@ Value Checker::Primary()
         Fail(t, QStringLiteral("Hier fehlt ein Wert vor %1.").arg(Quoted(t.text)));
     case Token::End:
         Fail(t, QStringLiteral("Hier fehlt ein Wert."));
+    case Token::Quoted:
+        Fail(t, QStringLiteral("Ein Text in Anführungszeichen steht nur nach %1 und %2.")
+                    .arg(Quoted(QStringLiteral("schreibe")), Quoted(QStringLiteral("Text"))));
     case Token::Name:
         if (AtSymbol(u"(") && !Peek().spaceBefore)
             return CallInExpression(t);
@@ -1246,6 +1445,10 @@ Value Checker::CallInExpression(const Token& name)
             Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.")
                            .arg(Quoted(QString::fromUtf16(info.spelling)), Values(info.minValues))
                            .arg(count));
+        if (*word == Word::Pi)
+            return Value{.kind = Value::Kind::Constant, .number = kPi};
+        if (*word == Word::Zufall)
+            program_.usesRandom = true;
         Value& x = values.back();
         if (count == 1 && x.kind == Value::Kind::Constant) {
             const long double args[2] = {x.number, 0};
@@ -1283,6 +1486,8 @@ Value Checker::Variable(const Token& name)
     if (const auto slot = scope_->slotByKey.find(key); slot != scope_->slotByKey.end())
         return Value{.kind = Value::Kind::Local, .a = *slot};
     if (const std::optional<Word> word = FindWord(name.text)) {
+        if (*word == Word::Pi)
+            return Value{.kind = Value::Kind::Constant, .number = kPi};
         if (InfoOf(*word).kind == WordKind::Function)
             Fail(name, QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(name.text), Quoted(QStringLiteral("("))));
         Fail(name, QStringLiteral("%1 kann hier nicht stehen.").arg(Quoted(name.text)));
@@ -1353,8 +1558,15 @@ CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
     return result;
 }
 
+int ValuesOf(const std::vector<OutputPart>& line)
+{
+    return static_cast<int>(std::count_if(line.begin(), line.end(), [](const OutputPart& p) { return p.value; }));
+}
+
 QString FormatNumber(long double value)
 {
+    if (value == 0)
+        value = 0;  // no "-0"
     QString text = QString::number(static_cast<double>(value), 'g', 15);
     text.replace(u'.', u',');
     return text;

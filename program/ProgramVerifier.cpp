@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-StackEffect EffectOf(const Instruction& in, [[maybe_unused]] const Program& program)
+StackEffect EffectOf(const Instruction& in, const Program& program)
 {
     const InstructionInfo* row = InstructionRow(in.op);
     StackEffect effect{row ? row->takes : 0, row ? row->leaves : 0};
@@ -20,6 +20,12 @@ StackEffect EffectOf(const Instruction& in, [[maybe_unused]] const Program& prog
     case Op::PenColour:
     case Op::FillColour:
         effect.takes = in.a < 0 ? 3 : 0;
+        break;
+    case Op::Write:
+    case Op::TextValues:
+        effect.takes = in.a >= 0 && static_cast<std::size_t>(in.a) < program.lines.size()
+                           ? ValuesOf(program.lines[static_cast<std::size_t>(in.a)])
+                           : 0;
         break;
     default:
         break;
@@ -84,6 +90,11 @@ private:
             return value >= -1 && value <= 0xFFFFFF;
         case Operand::Flag:
             return value == 0 || value == 1;
+        case Operand::LoopSlots:
+            return value >= 0 && static_cast<std::size_t>(value) + 2 <
+                                     program_.procedures[static_cast<std::size_t>(procedure)].slotNames.size();
+        case Operand::Line:
+            return within(program_.lines.size());
         }
         return false;
     }

@@ -34,7 +34,8 @@ enum class WordKind : std::uint8_t {
     X(Wiederhole, Keyword, u"wiederhole", 1, 1, u"wiederhole 4", u"Wiederholt den Block so oft wie angegeben.")        \
     X(Solange, Keyword, u"solange", 1, 1, u"solange l > 1", u"Wiederholt den Block, solange die Bedingung gilt.")      \
     X(Wenn, Keyword, u"wenn", 1, 1, u"wenn n <= 0", u"Führt den Block nur aus, wenn die Bedingung gilt.")              \
-    X(Sonst, Keyword, u"sonst", 0, 0, u"sonst", u"Beginnt den Block, der gilt, wenn die Bedingung nicht gilt.")        \
+    X(Sonst, Keyword, u"sonst", 0, 0, u"sonst wenn n = 1",                                                             \
+      u"Beginnt den Block, der gilt, wenn die Bedingung nicht gilt; »sonst wenn« prüft dann eine weitere.")            \
     X(Setze, Keyword, u"setze", 1, 1, u"setze a = l / 2", u"Gibt einer Variablen der Prozedur einen Wert.")            \
     X(Rueckgabe, Keyword, u"rückgabe", 1, 1, u"rückgabe n * 2", u"Beendet die Prozedur und liefert einen Wert.")       \
     X(Stopp, Keyword, u"stopp", 0, 0, u"stopp", u"Beendet die Prozedur sofort.")                                       \
@@ -43,6 +44,16 @@ enum class WordKind : std::uint8_t {
     X(Nicht, Keyword, u"nicht", 0, 0, u"wenn nicht n = 0", u"Die Bedingung gilt nicht.")                               \
     X(Mod, Keyword, u"mod", 0, 0, u"wenn n mod 2 = 1", u"Rest der Division.")                                          \
     X(Gefuellt, Keyword, u"gefüllt", 0, 0, u"Kreis 20 gefüllt", u"Füllt den Kreis mit der Füllfarbe.")                 \
+    X(Schreibe, Keyword, u"schreibe", 0, 0, u"schreibe \"5! =\" fak(5)",                                                \
+      u"Schreibt Texte in Anführungszeichen und Werte als eine Zeile in die Ausgabe.")                                 \
+    X(Fuer, Keyword, u"für", 0, 0, u"für i von 1 bis 4",                                                               \
+      u"Zählt die Variable von einem Wert bis zu einem anderen (einschließlich) und wiederholt den Block für jeden.")   \
+    X(Von, Keyword, u"von", 0, 0, u"für i von 1 bis 4", u"Der erste Wert einer für-Schleife.")                         \
+    X(Bis, Keyword, u"bis", 0, 0, u"für i von 1 bis 4", u"Der letzte Wert einer für-Schleife; er zählt mit.")          \
+    X(Schritt, Keyword, u"schritt", 0, 0, u"für w von 0 bis 90 schritt 15",                                           \
+      u"Um wie viel eine für-Schleife weiterzählt (nicht 0, ohne Angabe 1).")                                          \
+    X(Zufallsstart, Keyword, u"zufallsstart", 1, 1, u"zufallsstart 7",                                                 \
+      u"Legt die Zufallszahlen fest, die folgen: derselbe Startwert zeichnet dasselbe.")                               \
     /* Turtle statements. */                                                                                          \
     X(Move, Statement, u"Move", 1, 1, u"Move 100", u"Bewegt die Turtle vorwärts (negativ: rückwärts).")                \
     X(Turn, Statement, u"Turn", 1, 1, u"Turn 90", u"Dreht die Turtle um den Winkel nach links.")                       \
@@ -68,7 +79,10 @@ enum class WordKind : std::uint8_t {
     X(Runde, Function, u"runde", 1, 1, u"Move runde(l)", u"Rundet zur nächsten ganzen Zahl, bei ,5 zur geraden.")      \
     X(Ganz, Function, u"ganz", 1, 1, u"wiederhole ganz(360 / w)", u"Ganzzahliger Teil (Nachkommastellen fallen weg).") \
     X(Min, Function, u"min", 2, 2, u"Move min(l; 100)", u"Der kleinere von zwei Werten.")                              \
-    X(Max, Function, u"max", 2, 2, u"Move max(l; 1)", u"Der größere von zwei Werten.")
+    X(Max, Function, u"max", 2, 2, u"Move max(l; 1)", u"Der größere von zwei Werten.")                                \
+    X(Arctan, Function, u"arctan", 1, 1, u"Turn arctan(3 / 4)", u"Der Winkel in Grad, dessen Tangens der Wert ist.")  \
+    X(Zufall, Function, u"zufall", 2, 2, u"Move zufall(10; 50)", u"Eine zufällige ganze Zahl von A bis B.")            \
+    X(Pi, Function, u"pi", 0, 0, u"Move 2 * pi * 50 / 4", u"Die Kreiszahl π = 3,14159…")
 
 enum class Word : std::uint8_t {
 #define QUELMO_WORD_NAME(NAME, ...) NAME,

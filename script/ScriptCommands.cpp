@@ -42,7 +42,7 @@ constexpr ArgumentShape FieldNamed()
     return {ArgumentKind::Field, C::None, nullptr};
 }
 
-constexpr std::array<CommandShape, 26> kCommands{{
+constexpr std::array<CommandShape, 27> kCommands{{
     {ScriptCommand::Move, u"Move", u"Move T", 1, 1, {Word(C::MoveField)}, E::Click, C::MoveButton},
     {ScriptCommand::Turn, u"Turn", u"Turn T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnButton},
     {ScriptCommand::TurnTo, u"TurnTo", u"TurnTo T", 1, 1, {Word(C::TurnField)}, E::Click, C::TurnToButton},
@@ -84,6 +84,9 @@ constexpr std::array<CommandShape, 26> kCommands{{
     // The same on a cleared drawing, the turtle at home (the editor's clean start), in one action.
     {ScriptCommand::ProgrammNeu, u"ProgrammNeu", u"ProgrammNeu: \"QUELLTEXT\"", 1, 1, {Rest(C::None)},
      E::RunProgramClean, C::None},
+    // The start value of the random numbers of the program run right after it (one that used
+    // `zufall` without `zufallsstart` is recorded with the value it drew).
+    {ScriptCommand::Zufallsstart, u"Zufallsstart", u"Zufallsstart N", 1, 1, {Count()}, E::SeedNext, C::None},
 }};
 
 constexpr bool InCommandOrder()
@@ -94,7 +97,7 @@ constexpr bool InCommandOrder()
     return true;
 }
 static_assert(InCommandOrder(), "ShapeOf indexes the table by command");
-static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::ProgrammNeu) + 1);
+static_assert(kCommands.size() == static_cast<std::size_t>(ScriptCommand::Zufallsstart) + 1);
 
 struct NamedField {
     ScriptControl field;

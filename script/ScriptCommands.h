@@ -41,6 +41,7 @@ enum class ScriptCommand : std::uint8_t {
     Abbruch,
     Programm,
     ProgrammNeu,
+    Zufallsstart,
 };
 
 // The window's controls a script acts on, by role.
@@ -114,6 +115,7 @@ enum class CommandEffect : std::uint8_t {
                  // number of turtle commands
     RunProgram,  // the text argument runs as a program of the turtle language, as one action
     RunProgramClean,  // the same, first clearing the drawing and putting the turtle home
+    SeedNext,    // the next program run draws its random numbers from the Count argument on
     None,        // nothing more: a list choice runs the list's own handler, a typed text stays
 };
 

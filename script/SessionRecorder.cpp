@@ -97,6 +97,16 @@ void SessionRecorder::EndAction(std::optional<std::uint64_t> stoppedAfter)
     before_.reset();
 }
 
+void SessionRecorder::NoteSeed(std::int64_t seed)
+{
+    if (!inAction_ || !actionAt_ || !complete_)
+        return;
+    const QByteArray line = "Zufallsstart " + QByteArray::number(qlonglong(seed)) + '\n';
+    text_.insert(*actionAt_, line);
+    *actionAt_ += line.size();  // an `Abbruch` line comes after it, right before the action
+    ++lines_;
+}
+
 void SessionRecorder::DropAction()
 {
     inAction_ = false;

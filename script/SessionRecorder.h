@@ -52,6 +52,10 @@ public:
     // it had not begun (its line goes, and the `Feld` lines written before it are owed again).
     void DropAction();
 
+    // The running action is a program run that drew random numbers from `seed`: a
+    // `Zufallsstart` line before its line makes the replay draw the same.
+    void NoteSeed(std::int64_t seed);
+
     // A text field's text changed, by the running action or else by typing or a script.
     void FieldChanged(ScriptControl field);
     // The pointer moved to this canvas pixel of the drawing area.

@@ -75,6 +75,8 @@ QString Meaning(ScriptCommand command)
     case ScriptCommand::Programm: return u"Ein Programm (siehe unten) als eine Aktion ausführen"_s;
     case ScriptCommand::ProgrammNeu:
         return u"Ein Programm auf gelöschter Zeichnung ausführen, die Turtle zuvor in der Mitte (Richtung 0)"_s;
+    case ScriptCommand::Zufallsstart:
+        return u"Der nächste Programmlauf zieht seine Zufallszahlen ab dem Startwert N (wie »zufallsstart N«)"_s;
     }
     return {};
 }

@@ -227,6 +227,7 @@ TEST_F(ScriptRunnerTest, EveryCommandSetsItsControlsThenActsOnItsTarget)
                 break;
             case CommandEffect::Undo:
             case CommandEffect::Redo:
+            case CommandEffect::SeedNext:  // waits for a program run (see the session tests)
             case CommandEffect::None:
                 break;
             }

@@ -12,7 +12,7 @@ namespace {
 
 TEST(ScriptCommands, EveryCommandIsFoundByItsWord)
 {
-    ASSERT_EQ(ScriptCommands().size(), std::size_t(ScriptCommand::ProgrammNeu) + 1);
+    ASSERT_EQ(ScriptCommands().size(), std::size_t(ScriptCommand::Zufallsstart) + 1);
     for (const CommandShape& shape : ScriptCommands()) {
         const QString word = CommandWord(shape.command);
         SCOPED_TRACE(word.toStdString());

@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     turtle.SetHost(&budget);
     turtle.SetDelayEnabled(false);
     Interpreter run(checked.program, turtle, &BuiltInFigures());
+    run.SetRandomSeed(static_cast<std::int64_t>(size));
+    // What schreibe writes is one line of what the program holds, never more.
+    run.SetOutput([size](const QString& line) { Check(!line.contains(u'\n') && line.size() <= 64 * (qsizetype(size) + 1)); });
     for (int i = 0; i < 8 && run.State() == Interpreter::Status::Paused; ++i) {
         (i % 3 == 0 ? run.Step() : i % 3 == 1 ? run.StepOver() : run.StepOut());
         for (const Interpreter::FrameView& frame : run.CallStack())

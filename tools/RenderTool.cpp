@@ -202,6 +202,11 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     Workbench core(scale);
     if (separator)
         core.SetDecimalSeparator(*separator);
+    // What programs write with `schreibe` goes to standard output, a line at a time.
+    core.SetProgramOutput([&out](const QString& line) {
+        out << line << u'\n';
+        out.flush();
+    });
     // The drawing record costs 16 bytes a segment; only the SVG and the question which call
     // drew a pixel need it.
     core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption) || who);

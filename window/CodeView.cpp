@@ -37,6 +37,7 @@ BlockRole RoleOf(const QString& text)
     case Word::Wiederhole:
     case Word::Solange:
     case Word::Wenn:
+    case Word::Fuer:
         return BlockRole::Opens;
     case Word::Sonst:
         return BlockRole::Middle;

@@ -265,8 +265,21 @@ QString HelpWindow::Html()
         html += Row(u"<tt>"_s + Escaped(QString::fromUtf16(word.spelling)) + u"</tt>"_s,
                     Escaped(QString::fromUtf16(word.meaning)) + u" <i>Beispiel:</i> <tt>"_s +
                         Escaped(QString::fromUtf16(word.example)) + u"</tt>"_s);
-    html += u"</table><p>Operatoren: <tt>+ - * / mod</tt>, Vergleiche <tt>= &lt;&gt; &lt; &lt;= &gt; &gt;=</tt>; "
-            u"Funktionen mit mehreren Werten trennen sie durch <tt>;</tt>, etwa <tt>min(a; b)</tt>. Farben: "_s;
+    html += u"</table><p>Operatoren: <tt>+ - * / mod</tt> und <tt>^</tt> (Potenz: <tt>2 ^ 3</tt> ist 8, vor "
+            u"<tt>*</tt> und von rechts: <tt>2 ^ 3 ^ 2</tt> ist 2 ^ 9), Vergleiche <tt>= &lt;&gt; &lt; &lt;= &gt; "
+            u"&gt;=</tt>; Funktionen mit mehreren Werten trennen sie durch <tt>;</tt>, etwa <tt>min(a; b)</tt>.</p>"
+            u"<p><b>Werte zeigen:</b> <tt>schreibe \"5! =\" fak(5)</tt> schreibt <tt>5! = 120</tt> in die Ausgabe "
+            u"des Editors (bei <tt>quelmo-render</tt> auf die Standardausgabe): Texte in Anführungszeichen und Werte, "
+            u"durch ein Leerzeichen getrennt. <tt>Text \"n =\" n</tt> schreibt dasselbe an die Turtle; eine "
+            u"Text-Zeile ohne Anführungszeichen am Anfang schreibt den Rest der Zeile, wie er dasteht.</p>"
+            u"<p><b>Zählen:</b> <tt>für i von 1 bis 10 schritt 2</tt> … <tt>ende</tt> wiederholt den Block für "
+            u"i = 1, 3, 5, 7, 9; der letzte Wert zählt mit, <tt>schritt</tt> darf fehlen (dann 1) oder negativ "
+            u"sein, die Anzahl der Runden steht beim Beginn der Schleife fest. <b>Mehrere Fälle:</b> <tt>wenn</tt> "
+            u"… <tt>sonst wenn</tt> … <tt>sonst</tt> … <tt>ende</tt>.</p>"
+            u"<p><b>Zufall:</b> <tt>zufall(1; 6)</tt> würfelt eine ganze Zahl von 1 bis 6. Jeder Lauf beginnt mit "
+            u"einem neuen Startwert; die Sitzung merkt ihn sich (Zeile <tt>Zufallsstart N</tt>), so zeichnet ihre "
+            u"Wiedergabe dasselbe. <tt>zufallsstart 7</tt> im Programm legt den Startwert selbst fest: derselbe "
+            u"Startwert zeichnet immer dasselbe.</p><p>Farben: "_s;
     QStringList colours;
     for (const NamedColour& colour : ProgramColours())
         colours << Escaped(QString::fromUtf16(colour.name));

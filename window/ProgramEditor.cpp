@@ -31,6 +31,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -127,9 +128,28 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     top->setStretchFactor(0, 3);
     top->setStretchFactor(1, 2);
     top->setSizes({480, 320});
+    // What the program writes with `schreibe`, beside its messages.
+    output_ = new QPlainTextEdit(this);
+    output_->setReadOnly(true);
+    output_->setObjectName(u"Ausgabe"_s);
+    output_->setAccessibleName(u"Ausgabe"_s);
+    output_->setAccessibleDescription(u"Was das Programm mit »schreibe« ausgibt, eine Zeile je Anweisung."_s);
+    output_->setMaximumBlockCount(static_cast<int>(RunSession::kMaxOutputLines) + 1);
+    auto* outputLabel = new QLabel(u"Aus&gabe"_s, this);
+    outputLabel->setBuddy(output_);
+    auto* outputPane = new QWidget(this);
+    auto* outputLayout = new QVBoxLayout(outputPane);
+    outputLayout->setContentsMargins(0, 0, 0, 0);
+    outputLayout->addWidget(outputLabel);
+    outputLayout->addWidget(output_);
+    auto* bottom = new QSplitter(Qt::Horizontal, this);
+    bottom->addWidget(errorPane);
+    bottom->addWidget(outputPane);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 2);
     auto* main = new QSplitter(Qt::Vertical, this);
     main->addWidget(top);
-    main->addWidget(errorPane);
+    main->addWidget(bottom);
     main->setStretchFactor(0, 4);
     main->setStretchFactor(1, 1);
     setCentralWidget(main);
@@ -710,6 +730,8 @@ void ProgramEditor::Start(Command first)
     view_->setReadOnly(true);
     summary_.clear();
     stackList_->clear();
+    output_->clear();
+    shownOutput_ = 0;
     // The last run's record goes with the run that starts.
     callTree_->ShowRecord(nullptr, false, 0, false);
     HighlightCall(std::nullopt);
@@ -737,6 +759,20 @@ void ProgramEditor::Start(Command first)
 void ProgramEditor::Show(const RunSession& run)
 {
     view_->SetExecutingLine(run.ExecutingLine());
+    // The lines written since the last frame; the last one may have become the count of those
+    // left out.
+    const QStringList& lines = run.Output();
+    if (lines.size() < shownOutput_) {
+        output_->clear();
+        shownOutput_ = 0;
+    }
+    if (shownOutput_ > RunSession::kMaxOutputLines && output_->document()->lastBlock().text() != lines.back()) {
+        QTextCursor last(output_->document()->lastBlock());
+        last.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        last.insertText(lines.back());
+    }
+    for (; shownOutput_ < lines.size(); ++shownOutput_)
+        output_->appendPlainText(lines[shownOutput_]);
     callTree_->ShowRecord(run.Calls(), run.Running(), run.SlowMotionDepth(), run.Paused());
     if (!run.Running()) {
         UpdateActions();

@@ -31,6 +31,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
 class QMenu;
 class QSpinBox;
 class QTimer;
@@ -135,6 +136,8 @@ public:
     CodeView* View() const { return view_; }
     QListWidget* ErrorList() const { return errorList_; }
     QListWidget* StackList() const { return stackList_; }
+    // The lines the last run wrote with `schreibe`.
+    QPlainTextEdit* OutputPane() const { return output_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -168,6 +171,8 @@ private:
     ProgramHighlighter* highlighter_ = nullptr;
     QListWidget* errorList_ = nullptr;
     QListWidget* stackList_ = nullptr;
+    QPlainTextEdit* output_ = nullptr;
+    qsizetype shownOutput_ = 0;  // lines of the run's output in the pane so far
     QLabel* status_ = nullptr;
     QComboBox* speedBox_ = nullptr;
     QSpinBox* depthBox_ = nullptr;

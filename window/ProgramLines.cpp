@@ -106,6 +106,7 @@ QString SessionAsProgram(const QString& sessionScript)
     QString turnField = u"0"_s;
     bool drawing = false;
     QSet<QString> procedures;  // defined by the runs taken over, case-folded
+    QString seed;  // the random start value of the next run, from a `Zufallsstart` line
     const QString moveName = FieldName(ScriptControl::MoveField);
     const QString turnName = FieldName(ScriptControl::TurnField);
     for (const ScriptAction& action : script.actions) {
@@ -187,9 +188,16 @@ QString SessionAsProgram(const QString& sessionScript)
             lines = action.command == ScriptCommand::ProgrammNeu
                         ? u"# Programmlauf auf gelöschter Zeichnung (die Turtle zuerst in die Mitte)\nPenUp\nHome\nPenDown\n"_s
                         : u"# Programmlauf\n"_s;
+            // The run's random numbers as they were drawn.
+            if (!seed.isEmpty())
+                lines += u"zufallsstart "_s + seed + u'\n';
+            seed.clear();
             lines += source;
             break;
         }
+        case ScriptCommand::Zufallsstart:
+            seed = a;
+            continue;
         case ScriptCommand::Feld:
             if (a == moveName)
                 moveField = b;

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QStandardPaths>
@@ -546,6 +547,23 @@ TEST_F(EditorTest, RunAtFullSpeedDrawsWhatTheProgramDrawsElsewhere)
     builtIn.SetDecimalSeparator(u',');
     RunScript(builtIn.Core(), ReadScript("Beispiel Koch-Kurve 3 300 45\n").actions, [](const QString&) {});
     EXPECT_TRUE(Picture(builtIn) == Picture(*form));
+}
+
+// The output pane shows what the run wrote, a line per `schreibe`, up to its bound and then how
+// many more there were; the next run begins it anew.
+TEST_F(EditorTest, OutputPaneShowsWhatTheRunWrote)
+{
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetProgram(u"für i von 1 bis 3\n  schreibe \"Runde\" i\nende\n"_s);
+    editor->Start(Command::Continue);
+    EXPECT_EQ(editor->OutputPane()->toPlainText(), u"Runde 1\nRunde 2\nRunde 3"_s);
+    editor->SetProgram(u"für i von 1 bis %1\n  schreibe i\nende\n"_s.arg(RunSession::kMaxOutputLines + 5));
+    editor->Start(Command::Continue);
+    const QStringList shown = editor->OutputPane()->toPlainText().split(u'\n');
+    ASSERT_EQ(shown.size(), RunSession::kMaxOutputLines + 1);
+    EXPECT_EQ(shown.front(), u"1"_s);
+    EXPECT_EQ(shown[RunSession::kMaxOutputLines - 1], QString::number(RunSession::kMaxOutputLines));
+    EXPECT_EQ(shown.back(), u"… und 5 weitere Zeilen"_s);
 }
 
 TEST_F(EditorTest, RunTimeErrorIsShownAtItsLineAndKeepsTheDrawing)

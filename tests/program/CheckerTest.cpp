@@ -54,6 +54,18 @@ TEST(Checker, ReportsEachFaultWithLineColumnAndGermanMessage)
         {"Beispiel Koch-Kurve 3 300\n", "Zeile 8, Spalte 1: »Beispiel« erwartet 3 Werte, bekommt 2."},
         {"Move 1e5\n", "Zeile 8, Spalte 7: Unbekannter Name »e5«."},
         {"Move 5 und\n", "Zeile 8, Spalte 11: Hier fehlt ein Wert."},
+        {"für i 1 bis 3\nende\n", "Zeile 8, Spalte 7: Hier fehlt »von« und der erste Wert, etwa »für i von 1 bis 10«."},
+        {"für i von 1\nende\n", "Zeile 8, Spalte 12: Hier fehlt »bis« und der letzte Wert, etwa »für i von 1 bis 10«."},
+        {"für von 1 bis 3\nende\n", "Zeile 8, Spalte 5: Nach »für« fehlt der Name der Variablen, etwa »für i von 1 bis 10«."},
+        {"für i von 1 bis 3 schritt 0\nende\n", "Zeile 8, Spalte 27: Mit dem Schritt 0 käme die Schleife nie an ihr Ende."},
+        {"für i von 1 bis 3\n", "Zeile 8, Spalte 1: »für« ohne »ende«."},
+        {"wenn 1\nsonst\nsonst wenn 2\nende\n", "Zeile 10, Spalte 1: »sonst wenn« ohne passendes »wenn«."},
+        {"wiederhole 2\nsonst wenn 1\nende\n", "Zeile 9, Spalte 1: »sonst wenn« ohne passendes »wenn«."},
+        {"wenn 1\nsonst wenn\nende\n", "Zeile 9, Spalte 11: Nach »sonst wenn« fehlt die Bedingung."},
+        {"Move \"zehn\"\n", "Zeile 8, Spalte 6: Ein Text in Anführungszeichen steht nur nach »schreibe« und »Text«."},
+        {"schreibe \"offen\n", "Zeile 8, Spalte 10: Der Text ab hier endet nicht: es fehlt das zweite »\"«."},
+        {"Move 2 ^\n", "Zeile 8, Spalte 9: Hier fehlt ein Wert."},
+        {"zufallsstart\n", "Zeile 8, Spalte 13: Nach »zufallsstart« fehlt der Startwert."},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.source);

@@ -3,6 +3,8 @@
 // colours, and stepping through a recursive program.
 #include "ProgramSupport.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -80,6 +82,19 @@ TEST(Interpreter, EvaluatesOperatorsFunctionsAndPrecedence)
         {"min(3; 4)", 3},
         {"max(3; -4)", 3},
         {"max(min(1;2); wurzel(abs(-9)))", 3},
+        // Powers bind above * and the unary minus on their left, and group to the right.
+        {"2 ^ 10", 1024},
+        {"2 * 3 ^ 2", 18},
+        {"-2 ^ 2", -4},
+        {"2 ^ -1", 0.5},
+        {"2 ^ 3 ^ 2", 512},
+        {"x ^ 2", 36},
+        {"(x - 4) ^ x", 64},
+        {"tan(45)", 1},
+        {"arctan(1)", 45},
+        {"arctan(-1) * 4 / pi", -180 / 3.14159265358979323846},
+        {"pi", 3.14159265358979323846},
+        {"2 * pi()", 2 * 3.14159265358979323846},
         // Extended precision inside an expression, one rounding at the binding.
         {"9007199254740992 + 1 - 9007199254740992", 1},
         {"1 / 3", 1.0 / 3},
@@ -298,6 +313,10 @@ TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
         {"setze n = 0\nsolange n mod n\n  Move 5\nende", "Zeile 3: Division durch null (mod 0)."},
         {"setze n = 1\nwenn n / 0\n  Move 5\nende", "Zeile 3: Division durch null."},
         {"Beispiel Koch-Kurve 2,5 300 45", "Zeile 2: Die Tiefe von »Beispiel« muss eine ganze Zahl sein, nicht 2,5."},
+        {"setze s = 0\nfür i von 1 bis 3 schritt s\nende", "Zeile 3: Der Schritt ist 0: die Schleife käme nie an ihr Ende."},
+        {"Move (-8) ^ 0,5", "Zeile 2: -8 ^ 0,5 hat keinen Wert."},
+        {"Move zufall(1,5; 3)", "Zeile 2: »zufall« braucht ganze Zahlen, nicht 1,5."},
+        {"zufallsstart 0,5", "Zeile 2: »zufallsstart« braucht eine ganze Zahl, nicht 0,5."},
         {"Beispiel Koch-Kurve 10001 300 45", "Zeile 2: Rekursionstiefe 10001 ist zu groß (höchstens 10000)."},
         {"Move 1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -690,6 +709,15 @@ TEST(Interpreter, SteppingStopsOnlyOnStatementsThatRun)
         {QStringLiteral("setze i = 0\nsolange i < 2\n  setze i = i + 1\nende\nTurn 90\n"), {1, 2, 3, 4, 2, 3, 4, 2, 5}},
         {QStringLiteral("wiederhole 2\n  wenn 1 = 1\n    Move 1\n  sonst\n    Move 2\n  ende\nende\nTurn 90\n"),
          {1, 2, 3, 7, 1, 2, 3, 7, 1, 8}},
+        // A für loop stops at its head each round; a `sonst wenn` at its test only when the
+        // branches before did not run.
+        {QStringLiteral("für i von 1 bis 2\n  Move i\nende\nTurn 90\n"), {1, 2, 3, 1, 2, 3, 1, 4}},
+        {QStringLiteral("setze n = %1\nwenn n = 1\n  Move 1\nsonst wenn n = 2\n  Move 2\nsonst\n  Move 3\nende\nTurn 9\n").arg(1),
+         {1, 2, 3, 9}},
+        {QStringLiteral("setze n = %1\nwenn n = 1\n  Move 1\nsonst wenn n = 2\n  Move 2\nsonst\n  Move 3\nende\nTurn 9\n").arg(2),
+         {1, 2, 4, 5, 9}},
+        {QStringLiteral("setze n = %1\nwenn n = 1\n  Move 1\nsonst wenn n = 2\n  Move 2\nsonst\n  Move 3\nende\nTurn 9\n").arg(3),
+         {1, 2, 4, 7, 9}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.source.toStdString());
@@ -703,6 +731,75 @@ TEST(Interpreter, SteppingStopsOnlyOnStatementsThatRun)
         EXPECT_EQ(run.State(), Interpreter::Status::Finished);
         EXPECT_EQ(seen, c.lines);
     }
+}
+
+// The lines `source` writes with `schreibe`, run from the start value `seed`.
+QStringList WrittenLines(const QString& source, std::int64_t seed = 0)
+{
+    Board board;
+    const CheckResult checked = CheckProgram(source, nullptr);
+    EXPECT_TRUE(checked.Ok()) << checked.errors.join(u'\n').toStdString();
+    Interpreter run(checked.program, board.t, nullptr);
+    run.SetRandomSeed(seed);
+    QStringList lines;
+    run.SetOutput([&lines](const QString& line) { lines << line; });
+    EXPECT_EQ(run.Run(), Interpreter::Status::Finished) << run.Error().toStdString();
+    return lines;
+}
+
+TEST(Interpreter, LessonWordsWriteCountAndChoose)
+{
+    const struct {
+        const char* source;
+        QStringList lines;
+    } kCases[] = {
+        // Texts and values joined by one space, numbers written with a decimal comma.
+        {"lerne fak n\n  wenn n <= 1\n    rückgabe 1\n  ende\n  rückgabe n * fak(n - 1)\nende\n"
+         "schreibe \"5! =\" fak(5)",
+         {"5! = 120"}},
+        {"schreibe 1 / 4 -0 \"# kein Kommentar\" 2 -1  # ein Kommentar", {"0,25 0 # kein Kommentar 2 -1"}},
+        {"schreibe", {""}},
+        // The end is included; the count is fixed when the loop starts.
+        {"für i von 1 bis 3\n  schreibe i\nende", {"1", "2", "3"}},
+        {"für i von 3 bis 1\n  schreibe i\nende\nschreibe \"danach\"", {"danach"}},
+        {"für i von 1 bis 0 schritt -0,5\n  schreibe i\nende", {"1", "0,5", "0"}},
+        {"für i von 0 bis 0,3 schritt 0,1\n  schreibe i\nende", {"0", "0,1", "0,2", "0,3"}},
+        {"setze b = 2\nfür i von 1 bis b\n  setze b = 10\n  schreibe i b\nende", {"1 10", "2 10"}},
+        {"für i von 1 bis 2\n  für j von i bis 2\n    schreibe i j\n  ende\nende", {"1 1", "1 2", "2 2"}},
+        {"lerne f n\n  für k von 1 bis n\n    schreibe k\n  ende\nende\nf 2", {"1", "2"}},
+        // Each `sonst wenn` is tested only where the tests before it failed.
+        {"für n von 1 bis 4\n  wenn n = 1\n    schreibe \"eins\"\n  sonst wenn n = 2\n    schreibe \"zwei\"\n"
+         "  sonst wenn n < 4\n    schreibe \"drei\"\n  sonst\n    schreibe \"mehr\"\n  ende\nende",
+         {"eins", "zwei", "drei", "mehr"}},
+        {"wenn 0\n  schreibe 1\nsonst wenn 0\n  schreibe 2\nende\nschreibe 3", {"3"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(WrittenLines(QString::fromUtf8(c.source)), c.lines);
+    }
+}
+
+// zufall draws whole numbers from A to B (in either order), the same ones from the same start
+// value whether the host sets it or the program does, other ones from another.
+TEST(Interpreter, RandomNumbersStayInTheirRangeAndFollowTheirStartValue)
+{
+    const QString draw = QStringLiteral("wiederhole 200\n  schreibe zufall(-2; 3) zufall(5; 5) zufall(9; 7)\nende\n");
+    const QStringList lines = WrittenLines(draw, 7);
+    QSet<QString> seen;
+    for (const QString& line : lines) {
+        const QStringList values = line.split(u' ');
+        ASSERT_EQ(values.size(), 3);
+        EXPECT_TRUE(values[0].toInt() >= -2 && values[0].toInt() <= 3) << line.toStdString();
+        EXPECT_EQ(values[1], QStringLiteral("5"));
+        EXPECT_TRUE(values[2].toInt() >= 7 && values[2].toInt() <= 9) << line.toStdString();
+        seen.insert(values[0]);
+    }
+    EXPECT_EQ(seen.size(), 6);  // every number of the range comes up
+    EXPECT_EQ(WrittenLines(QStringLiteral("zufallsstart 7\n") + draw, 12345), lines);
+    EXPECT_NE(WrittenLines(draw, 8), lines);
+    // The numbers are the same on every machine and build: the generator is our own.
+    EXPECT_EQ(WrittenLines(QStringLiteral("zufallsstart 1\nschreibe zufall(1; 1000000) zufall(1; 1000000)\n")),
+              WrittenLines(QStringLiteral("schreibe zufall(1; 1000000) zufall(1; 1000000)\n"), 1));
 }
 
 }  // namespace

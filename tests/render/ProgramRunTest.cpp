@@ -118,6 +118,27 @@ TEST_F(ProgramWindowTest, AStoppedProgramReplaysToTheSamePoint)
     ExpectReplayIsTheSame();
 }
 
+// A run that draws random numbers without `zufallsstart` is recorded with the start value it
+// drew, before its line (and before the `Abbruch` of a stopped run): the replay draws the same.
+TEST_F(ProgramWindowTest, RandomRunsReplayWithTheirStartValues)
+{
+    const QString wander = u"wiederhole 40\n  Move zufall(5; 40)\n  Turn zufall(-120; 120)\nende\n"_s;
+    form->RunProgram(wander);
+    const QImage first = form->DrawingCanvas().Image();
+    form->RunProgram(wander);
+    EXPECT_NE(form->DrawingCanvas().Image(), first);  // a fresh start value each run
+    PressEscapeSoon();
+    EXPECT_EQ(form->RunProgram(u"wiederhole 100000000\n  Move zufall(1; 3)\n  Turn 91\nende\n"_s).kind,
+              ProgramOutcome::Kind::Stopped);
+    form->RunProgram(u"zufallsstart 3\nMove zufall(1; 9)\n"_s);  // recorded too: its own comes after
+    form->RunProgram(u"Move 5\n"_s);                               // draws no random numbers
+    const QString script = form->SessionScript();
+    EXPECT_EQ(script.count(u"\nZufallsstart "_s), 4) << script.toStdString();
+    const QRegularExpression stopped(u"\nZufallsstart \\d+\nAbbruch \\d+\nProgramm: \"wiederhole 100000000"_s);
+    EXPECT_TRUE(stopped.match(script).hasMatch()) << script.toStdString();
+    ExpectReplayIsTheSame();
+}
+
 // A program file opened in the window (Ctrl+O, a drop, the command line) runs as a program.
 TEST_F(ProgramWindowTest, AnOpenedProgramFileRuns)
 {
@@ -155,6 +176,40 @@ TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)
                                    u"skript.quelmo"_s);
     EXPECT_EQ(script.status, kExitOk) << script.err.toStdString();
     EXPECT_TRUE(script.state.contains(u"LabelTurtleWinkel=Turtlewinkel = 5 °\n"_s)) << script.state.toStdString();
+}
+
+// What the lesson words show outside: schreibe on standard output, a für loop drawing what its
+// unrolled lines draw, the same picture from the same zufallsstart and another from another.
+TEST(ProgramRender, LessonWordsShowTheirEffectOutside)
+{
+    const Rendered fak = RenderFile(u"lerne fak n\n  wenn n <= 1\n    rückgabe 1\n  ende\n  rückgabe n * fak(n - 1)\nende\n"
+                                    u"schreibe \"5! =\" fak(5)\n"_s,
+                                    u"fakultaet.qprog"_s);
+    EXPECT_EQ(fak.status, kExitOk) << fak.err.toStdString();
+    EXPECT_TRUE(fak.state.startsWith(u"5! = 120\n"_s)) << fak.state.toStdString();
+
+    const Rendered loop = RenderFile(u"für i von 1 bis 4\n  Move i*20\n  Turn 90\nende\n"_s, u"schleife.qprog"_s);
+    const Rendered unrolled =
+        RenderFile(u"Move 20\nTurn 90\nMove 40\nTurn 90\nMove 60\nTurn 90\nMove 80\nTurn 90\n"_s, u"zeilen.qprog"_s);
+    EXPECT_EQ(loop.status, kExitOk) << loop.err.toStdString();
+    EXPECT_TRUE(loop.image == unrolled.image);
+    EXPECT_EQ(loop.state, unrolled.state);
+
+    const QString chance = u"wiederhole 30\n  Move zufall(10; 60)\n  Turn zufall(60; 170)\nende\n"_s;
+    const Rendered seven = RenderFile(u"zufallsstart 7\n"_s + chance, u"zufall.qprog"_s);
+    const Rendered sevenAgain = RenderFile(u"zufallsstart 7\n"_s + chance, u"zufall.qprog"_s);
+    const Rendered eight = RenderFile(u"zufallsstart 8\n"_s + chance, u"zufall.qprog"_s);
+    EXPECT_TRUE(seven.image == sevenAgain.image);
+    EXPECT_FALSE(seven.image == eight.image);
+
+    // A Text line of quoted texts and values draws them joined; one written as before draws its
+    // rest as it stands.
+    const Rendered joined = RenderFile(u"setze n = 4\nText \"n =\" n + 1\n"_s, u"text.qprog"_s);
+    const Rendered plain = RenderFile(u"Text n = 5\n"_s, u"text.qprog"_s);
+    EXPECT_TRUE(joined.image == plain.image);
+    const Rendered literal = RenderFile(u"Text \"n =\" nn\n"_s, u"text.qprog"_s);
+    EXPECT_EQ(literal.status, kExitOk);
+    EXPECT_FALSE(literal.image == plain.image);
 }
 
 // Arguments bound in the call's order from variables in another order, and `mod` with a zero

@@ -51,6 +51,15 @@ std::vector<ProgramHighlighter::Role> ProgramHighlighter::Roles(const QString& l
             paint(i, line.size(), Role::Comment);
             break;
         }
+        if (c == u'"') {
+            // A quoted text, up to its closing quote (or the line's end while it has none).
+            const qsizetype close = line.indexOf(u'"', i + 1);
+            const qsizetype end = close < 0 ? line.size() : close + 1;
+            paint(i, end, Role::Text);
+            first = false;
+            i = end;
+            continue;
+        }
         if (c.isDigit() || ((c == u'.' || c == u',') && i + 1 < line.size() && line[i + 1].isDigit() &&
                             (i == 0 || !NameChar(line[i - 1])))) {
             qsizetype end = i;
@@ -78,8 +87,9 @@ std::vector<ProgramHighlighter::Role> ProgramHighlighter::Roles(const QString& l
                                                                    : Role::Function;
             paint(i, end, role);
             afterLerne = first && word == Word::Lerne;
-            if (first && word == Word::Text) {
-                // The rest of the line is the text to write.
+            if (first && word == Word::Text && !line.mid(end).trimmed().startsWith(u'"')) {
+                // The rest of the line is the text to write (one that begins with a quote holds
+                // quoted texts and values).
                 paint(end, line.size(), Role::Text);
                 break;
             }

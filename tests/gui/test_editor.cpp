@@ -139,6 +139,12 @@ TEST(ProgramHighlighterTest, ColoursWordsByTheLanguagesTable)
         {u"rückgabe runde(x)"_s, u"rückgabe"_s, Role::Keyword},
         {u"rückgabe runde(x)"_s, u"runde"_s, Role::Function},
         {u"koch2 n-1 l"_s, u"koch2"_s, Role::Plain},
+        {u"schreibe \"a # b\" n"_s, u"\"a # b\""_s, Role::Text},
+        {u"schreibe \"a # b\" n"_s, u" n"_s, Role::Plain},
+        {u"Text \"n =\" n"_s, u"\"n =\""_s, Role::Text},
+        {u"Text \"n =\" n"_s, u"\" n"_s.mid(1), Role::Plain},
+        {u"für i von 1 bis 4 schritt 1"_s, u"schritt"_s, Role::Keyword},
+        {u"Move zufall(1; 6)"_s, u"zufall"_s, Role::Function},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString() + " / " + c.part.toStdString());

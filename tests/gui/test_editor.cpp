@@ -804,7 +804,7 @@ TEST_F(EditorTest, SessionAsProgramCarriesProgramRunsOver)
     const QString squares = u"lerne quadrat s\n  wiederhole 4\n    Move s\n    Turn 90\n  ende\nende\nquadrat 40\n"_s;
     editor->SetProgram(squares);
     editor->Start();
-    editor->SetProgram(u"Turn 45\nMove 20\n"_s);
+    editor->SetProgram(u"Turn zufall(10; 80)\nMove 20\n"_s);  // taken over with its start value
     editor->Start();
     const QImage drawn = Picture(*form);
     editor->SetProgram(squares);  // quadrat again: not taken over
@@ -814,7 +814,8 @@ TEST_F(EditorTest, SessionAsProgramCarriesProgramRunsOver)
     editor->InsertSession();
     const QString text = editor->Text();
     EXPECT_TRUE(text.startsWith(u"Move 30\n# Programmlauf\nlerne quadrat s\n"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"# Programmlauf\nTurn 45\nMove 20\n"_s)) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"# Programmlauf\nzufallsstart \\d+\nTurn zufall\\(10; 80\\)\nMove 20\n"_s).match(text).hasMatch())
+        << text.toStdString();
     EXPECT_TRUE(text.contains(u"nicht übernommen, weil er »quadrat« noch einmal festlegt:\n# lerne quadrat s\n"_s))
         << text.toStdString();
     EXPECT_TRUE(editor->Errors().isEmpty()) << editor->Errors().join(u'\n').toStdString();

@@ -14,15 +14,17 @@ void StartClean(TTurtle& turtle)
 }
 
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
-                              std::unique_ptr<CallRecord>* record)
+                              std::unique_ptr<CallRecord>* record, ProgramWindow* window)
 {
-    CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    CheckResult checked =
+        window ? CheckProgram(source, &BuiltInFigures(), window->BackgroundList()) : CheckProgram(source, &BuiltInFigures());
     if (!checked.Ok())
         return {ProgramOutcome::Kind::CheckFailed, checked.errors};
     if (cleanStart)
         StartClean(turtle);
     const auto program = std::make_shared<const Program>(std::move(checked.program));
     Interpreter run(*program, turtle, &BuiltInFigures());
+    run.SetWindow(window);
     if (record) {
         *record = std::make_unique<CallRecord>(program, turtle.GetCanvas());
         run.SetCallObserver(record->get());

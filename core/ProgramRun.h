@@ -8,6 +8,7 @@
 #include <memory>
 
 class CallRecord;
+class ProgramWindow;
 class TTurtle;
 
 struct ProgramOutcome {
@@ -26,9 +27,11 @@ struct ProgramOutcome {
 };
 
 // A program without errors begins on a cleared drawing with the turtle at home where
-// `cleanStart` is set; one with errors changes nothing.
+// `cleanStart` is set; one with errors changes nothing. With a `window` (the workbench), the
+// program is checked against its background list and its `Löschen`, `Hintergrund`, `Zeigen`
+// and `Verbergen` act on it; without one, see Interpreter::SetWindow.
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart = false,
-                              std::unique_ptr<CallRecord>* record = nullptr);
+                              std::unique_ptr<CallRecord>* record = nullptr, ProgramWindow* window = nullptr);
 
 // The clean start of a program run: the drawing cleared in the background colour, the turtle
 // at the centre with heading 0 and its pen down, nothing drawn on the way.

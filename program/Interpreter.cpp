@@ -1094,7 +1094,7 @@ QUELMO_CASE(Background):
         fail(QStringLiteral("»Hintergrund« wählt aus der Hintergrundliste des Fensters; hier gibt es keine."));
     {
         // Gone before the jump on (see Beispiel).
-        const QStringList names = window_->Backgrounds();
+        const QStringList names = window_->BackgroundList();
         const QString key = NameKey(program_.texts[static_cast<std::size_t>(in->a)]);
         qsizetype index = 0;
         while (index < names.size() && NameKey(names[index]) != key)

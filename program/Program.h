@@ -47,10 +47,10 @@ public:
     // The background list's entries as a user writes them (compared case-insensitively), in
     // list order. Called from any thread (the editor checks in the background): the host
     // answers from constant data.
-    virtual QStringList Backgrounds() const = 0;
+    virtual QStringList BackgroundList() const = 0;
     // As the clear button: the drawing cleared in the background colour.
     virtual void Clear() = 0;
-    // As choosing entry `index` of Backgrounds() in the list: the drawing cleared in its colour.
+    // As choosing entry `index` of BackgroundList() in the list: the drawing cleared in its colour.
     virtual void ChooseBackground(int index) = 0;
     // As checking (true) or unchecking the turtle box.
     virtual void ShowTurtle(bool shown) = 0;
@@ -101,9 +101,10 @@ struct CheckResult {
 
 // Checks a whole program. `figures` names the figures `Beispiel` may draw (none if null).
 CheckResult CheckProgram(const QString& source, const FigureCatalog* figures);
-// The same where the program will run in a window: `Hintergrund` with a colour the window's
-// list does not offer is an error already here (without a window it is one when it runs).
-CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, const ProgramWindow* window);
+// The same for a program that will run in a window whose background list holds `backgrounds`
+// (ProgramWindow::BackgroundList): `Hintergrund` with a colour the list does not offer is an
+// error already here (without a window it is one when it runs).
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, const QStringList& backgrounds);
 
 // The choices of `Hintergrund` as a message lists them: "weiß, aqua, gelb, lindgrün".
 QString BackgroundChoices(const QStringList& names);

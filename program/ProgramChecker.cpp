@@ -1386,18 +1386,12 @@ void Checker::EmitCall(int procedure, std::vector<Value>& arguments, bool wantsV
     Emit(Op::Call, procedure, wantsValue ? 1 : 0);
 }
 
-}  // namespace
-
-CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
-{
-    return CheckProgram(source, figures, nullptr);
-}
-
-CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, const ProgramWindow* window)
+// Both public ways in: without and with the window's background list.
+CheckResult CheckWith(const QString& source, const FigureCatalog* figures, const QStringList* backgrounds)
 {
     Checker checker(figures);
-    if (window)
-        checker.KnowBackgrounds(window->Backgrounds());
+    if (backgrounds)
+        checker.KnowBackgrounds(*backgrounds);
     CheckResult result = checker.Check(source);
     if constexpr (kVerifyPrograms) {
         if (result.Ok()) {
@@ -1407,6 +1401,18 @@ CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, co
         }
     }
     return result;
+}
+
+}  // namespace
+
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
+{
+    return CheckWith(source, figures, nullptr);
+}
+
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, const QStringList& backgrounds)
+{
+    return CheckWith(source, figures, &backgrounds);
 }
 
 QString BackgroundChoices(const QStringList& names)

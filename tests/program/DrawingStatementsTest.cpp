@@ -3,6 +3,7 @@
 // Stiftbreite, Textgröße and Textfarbe on the turtle with their bounds (checked where the value
 // is a constant, else when the statement runs), and the defaults every run begins and ends with.
 #include "ProgramSupport.h"
+#include "ProgramWords.h"
 
 #include <QImage>
 
@@ -295,9 +296,22 @@ TEST(DrawingStatements, TheStyleGoesBackWhenTheRunEnds)
     }
 }
 
-// The new words are rows of the one table, so the help and the highlighter list them.
-TEST(DrawingStatements, TheWordsAreInTheTable)
+// The new words are rows of the one table, so the help and the highlighter list them; the fuzz
+// target's dictionary holds every word of the table (a word missing there is one the fuzzer
+// must find by chance).
+TEST(DrawingStatements, TheWordsAreInTheTableAndTheFuzzDictionary)
 {
+    QFile file(QStringLiteral(QUELMO_SOURCE_DIR "/fuzz/fuzz_program.dict"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray dictionary = file.readAll();
+    for (const WordInfo& info : ProgramWords()) {
+        QByteArray quoted = "\"";
+        for (const char byte : QString::fromUtf16(info.spelling).toUtf8())
+            quoted += static_cast<unsigned char>(byte) < 0x80 ? QByteArray(1, byte)
+                                                              : "\\x" + QByteArray::number(static_cast<unsigned char>(byte), 16).toUpper();
+        quoted += "\"\n";
+        EXPECT_TRUE(dictionary.contains(quoted)) << quoted.toStdString();
+    }
     for (const char* word : {"Löschen", "Hintergrund", "Zeigen", "Verbergen", "Stiftbreite", "Textgröße", "Textfarbe"}) {
         SCOPED_TRACE(word);
         const std::optional<Word> found = FindWord(QString::fromUtf8(word).toLower());

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace {
@@ -96,6 +98,24 @@ TEST(WideLines, CoverThePixelsWithinHalfTheWidthOfTheSegment)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A wide pen takes the turtle exactly where a thin one does, to the last bit of its position.
+TEST(WideLines, TheTurtleEndsWhereAThinPenEnds)
+{
+    Board thin, wide;
+    wide.t.SetPenWidth(4);
+    for (Board* b : {&thin, &wide}) {
+        for (int k = 0; k < 200; ++k) {
+            b->t.Move(13.37 + k / 7.0);
+            b->t.Turn(61.3);
+        }
+        b->t.MoveTo(1e-3, 77.7);
+        b->t.Move(1e300);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(wide.t.GetX()), std::bit_cast<std::uint64_t>(thin.t.GetX()));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(wide.t.GetY()), std::bit_cast<std::uint64_t>(thin.t.GetY()));
+    EXPECT_EQ(wide.t.GetHeading(), thin.t.GetHeading());
 }
 
 // The ends are round: the line reaches half its width beyond its end along its direction, but

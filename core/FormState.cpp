@@ -130,6 +130,14 @@ std::span<const BackgroundChoice> Backgrounds()
     return kBackgrounds;
 }
 
+QStringList BackgroundNames()
+{
+    QStringList names;
+    for (const BackgroundChoice& background : Backgrounds())
+        names << QString::fromUtf16(background.entry);
+    return names;
+}
+
 QString ButtonCaption(ScriptControl button)
 {
     switch (button) {

@@ -95,3 +95,5 @@ struct BackgroundChoice {
     RgbColour colour;
 };
 std::span<const BackgroundChoice> Backgrounds();
+// Their entries' texts, in list order (what a program's `Hintergrund` may name).
+QStringList BackgroundNames();

@@ -14,16 +14,19 @@ void StartClean(TTurtle& turtle)
 }
 
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
-                              std::unique_ptr<CallRecord>* record)
+                              std::unique_ptr<CallRecord>* record, ProgramWindow* window)
 {
     ProgramContext context;
+    context.window = window;
     return RunProgramText(source, turtle, cleanStart, record, context);
 }
 
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart,
                               std::unique_ptr<CallRecord>* record, ProgramContext& context)
 {
-    CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    ProgramWindow* const window = context.window;
+    CheckResult checked =
+        window ? CheckProgram(source, &BuiltInFigures(), window->BackgroundList()) : CheckProgram(source, &BuiltInFigures());
     if (!checked.Ok())
         return {ProgramOutcome::Kind::CheckFailed, checked.errors};
     if (cleanStart)
@@ -33,6 +36,7 @@ ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool clean
     Interpreter run(*program, turtle, &BuiltInFigures());
     run.SetRandomSeed(context.seed);
     run.SetOutput(context.output);
+    run.SetWindow(window);
     if (record) {
         *record = std::make_unique<CallRecord>(program, turtle.GetCanvas());
         run.SetCallObserver(record->get());

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CallRecord;
+class ProgramWindow;
 class TTurtle;
 
 struct ProgramOutcome {
@@ -28,15 +29,18 @@ struct ProgramOutcome {
 };
 
 // A program without errors begins on a cleared drawing with the turtle at home where
-// `cleanStart` is set; one with errors changes nothing.
+// `cleanStart` is set; one with errors changes nothing. With a `window` (the workbench), the
+// program is checked against its background list and its `Löschen`, `Hintergrund`, `Zeigen`
+// and `Verbergen` act on it; without one, see Interpreter::SetWindow.
 ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool cleanStart = false,
-                              std::unique_ptr<CallRecord>* record = nullptr);
+                              std::unique_ptr<CallRecord>* record = nullptr, ProgramWindow* window = nullptr);
 
 // What a program run gets from the action it belongs to, and tells back.
 struct ProgramContext {
     std::int64_t seed = 0;                        // where zufall's numbers start
     std::function<void(const QString&)> output;   // where schreibe writes (may be empty)
     bool usesRandom = false;                      // set by the run: the program holds a zufall
+    ProgramWindow* window = nullptr;              // see RunProgramText above
 };
 
 // The same with the action's context.

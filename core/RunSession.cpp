@@ -109,7 +109,7 @@ RunSession::StartResult RunSession::Start(const QString& source, Command first)
 {
     if (running_)
         return StartResult::Busy;
-    CheckResult checked = CheckProgram(source, &BuiltInFigures());
+    CheckResult checked = CheckProgram(source, &BuiltInFigures(), core_.BackgroundList());
     errors_ = checked.errors;
     if (!checked.Ok())
         return StartResult::HasErrors;
@@ -185,6 +185,7 @@ void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& pr
         if (context.output)
             context.output(line);
     });
+    run.SetWindow(&core_);
     interpreter_ = &run;
     if (!recordCalls_) {
         record_.reset();

@@ -261,6 +261,7 @@ ProgramOutcome Workbench::RunProgram(const QString& source, bool cleanStart, std
 {
     ProgramOutcome outcome;
     RunProgramAction(source, cleanStart, [&](TTurtle& turtle, ProgramContext& context) {
+        context.window = this;
         outcome = RunProgramText(source, turtle, cleanStart, record, context);
     });
     if (const QString report = outcome.Report(); !report.isEmpty() && reporter_)
@@ -591,6 +592,37 @@ void Workbench::ComboBoxBgFarbenChange()
 void Workbench::ButtonClearClick()
 {
     Draw([&] { turtle_->Clear(); });
+}
+
+QStringList Workbench::BackgroundList() const
+{
+    return BackgroundNames();
+}
+
+void Workbench::Clear()
+{
+    turtle_->Clear();
+}
+
+// As the list's change handler: the colour set (which clears), then the clear button's clear.
+void Workbench::ChooseBackground(int index)
+{
+    const std::span<const BackgroundChoice> backgrounds = Backgrounds();
+    if (index < 0 || index >= static_cast<int>(backgrounds.size()))
+        return;
+    form_.List(ScriptControl::BackgroundList).Select(index);
+    turtle_->SetBackground(backgrounds[static_cast<std::size_t>(index)].colour);
+    turtle_->Clear();
+}
+
+void Workbench::ShowTurtle(bool shown)
+{
+    form_.SetBox(ScriptControl::ShowTurtleBox, shown);
+    if (shown)
+        turtle_->ShowTurtle();
+    else
+        turtle_->HideTurtle();
+    TurtleStatus();
 }
 
 void Workbench::ButtonKreisClick()

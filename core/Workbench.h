@@ -23,6 +23,7 @@
 
 #include "Canvas.h"
 #include "FormState.h"
+#include "Program.h"
 #include "UCTurtleK.h"
 
 #include <QChar>
@@ -39,7 +40,7 @@ class WorkbenchView;
 struct ScriptAction;
 struct WindowSide;
 
-class Workbench {
+class Workbench : public ProgramWindow {
 public:
     // The drawing area's size in pixels of the layout.
     static constexpr int kDrawingWidth = 801;
@@ -48,7 +49,7 @@ public:
     // At a pixel ratio s the canvas is round(801·s) × round(701·s) pixels, the turtle's origin
     // is its centre, and every line is one device pixel wide.
     explicit Workbench(double canvasScale = 1);
-    ~Workbench();
+    ~Workbench() override;
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
@@ -161,6 +162,15 @@ public:
     // adds its own).
     void SetProgramOutput(std::function<void(const QString&)> output) { programOutput_ = std::move(output); }
     const std::function<void(const QString&)>& ProgramOutput() const { return programOutput_; }
+
+    // ---- What a running program changes of the window (ProgramWindow), as the controls do it
+    // but inside the program's action: the turtle box and the background list show the change,
+    // and an undo of the run puts them back with the drawing. No own guard: a stop request
+    // passes through to the program.
+    QStringList BackgroundList() const override;
+    void Clear() override;
+    void ChooseBackground(int index) override;
+    void ShowTurtle(bool shown) override;
 
     // ---- The session as a script (SessionRecorder): a German comment header saying what it
     // is, when it began and how to replay it, then one line per action (every button but the

@@ -98,6 +98,12 @@ inline constexpr int kVaries = -1;
     X(Beispiel, Figure, None, 3, 0, Next)                                                       \
     X(PenColour, Colour, None, kVaries, 0, Next)                                                \
     X(FillColour, Colour, None, kVaries, 0, Next)                                               \
+    X(Clear, None, None, 0, 0, Next)                                                            \
+    X(Background, Text, None, 0, 0, Next) /* a: the colour's name as written */                \
+    X(ShowTurtle, Flag, None, 0, 0, Next) /* a: 1 shows, 0 hides */                             \
+    X(PenWidth, None, None, 1, 0, Next)                                                         \
+    X(TextSize, None, None, 1, 0, Next)                                                         \
+    X(TextColour, Colour, None, kVaries, 0, Next)                                               \
     /* One binary operation (`sub`: Add … Ge) on operands that need no stack; a is a slot, */   \
     /* b the constant or the second slot (ConstLocal: the constant comes first). */             \
     X(LocalConst, Slot, Constant, 0, 1, Next)                                                   \

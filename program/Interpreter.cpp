@@ -238,7 +238,14 @@ QString Thousands(int n)
 }  // namespace
 
 Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCatalog* figures)
-    : program_(program), turtle_(turtle), figures_(figures), savedPen_(turtle.GetPenColor()), fill_(clBlue)
+    : program_(program),
+      turtle_(turtle),
+      figures_(figures),
+      savedPen_(turtle.GetPenColor()),
+      savedPenWidth_(turtle.GetPenWidth()),
+      savedTextSize_(turtle.GetTextSize()),
+      savedTextColour_(turtle.GetTextColor()),
+      fill_(clBlue)
 {
     stack_.resize(static_cast<std::size_t>(program_.maxStack) + kStackMargin);
     localsTop_ = program_.procedures.front().slotNames.size();
@@ -278,6 +285,9 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
     }
     if (turtle_.GetPenColor() != clBlack)
         turtle_.SetPenColor(clBlack);
+    turtle_.SetPenWidth(1);
+    turtle_.SetTextSize(TTurtle::kDefaultTextSize);
+    turtle_.SetTextColor(TTurtle::kDefaultTextColor);
     // A run begins with a turtle tick: a stop asked for before its first statement (a stepped
     // run stopped at once) falls on a command, so a replay that stops at the same count of
     // commands stops at the same place.
@@ -286,8 +296,17 @@ Interpreter::Interpreter(const Program& program, TTurtle& turtle, const FigureCa
 
 Interpreter::~Interpreter()
 {
-    if (status_ == Status::Paused && turtle_.GetPenColor() != savedPen_)
+    if (status_ == Status::Paused)
+        RestoreStyle();
+}
+
+void Interpreter::RestoreStyle()
+{
+    if (turtle_.GetPenColor() != savedPen_)
         turtle_.SetPenColor(savedPen_);
+    turtle_.SetPenWidth(savedPenWidth_);
+    turtle_.SetTextSize(savedTextSize_);
+    turtle_.SetTextColor(savedTextColour_);
 }
 
 Interpreter::Status Interpreter::Run()
@@ -313,8 +332,7 @@ Interpreter::Status Interpreter::StepOut()
 void Interpreter::Finish(Status status)
 {
     status_ = status;
-    if (turtle_.GetPenColor() != savedPen_)
-        turtle_.SetPenColor(savedPen_);
+    RestoreStyle();
 }
 
 template <bool Stepping>
@@ -1144,6 +1162,7 @@ QUELMO_CASE(Beispiel):
 }
 QUELMO_CASE(PenColour):
 QUELMO_CASE(FillColour):
+QUELMO_CASE(TextColour):
 {
     RgbColour colour;
     if (in->a >= 0) {
@@ -1154,8 +1173,58 @@ QUELMO_CASE(FillColour):
     }
     if (in->op == Op::PenColour)
         turtle_.SetPenColor(colour);
+    else if (in->op == Op::TextColour)
+        turtle_.SetTextColor(colour);
     else
         fill_ = colour;
+    QUELMO_NEXT();
+}
+QUELMO_CASE(Clear):
+    if (window_)
+        window_->Clear();
+    else
+        turtle_.Clear();
+    QUELMO_NEXT();
+QUELMO_CASE(ShowTurtle):
+    if (window_)
+        window_->ShowTurtle(in->a != 0);
+    else if (in->a != 0)
+        turtle_.ShowTurtle();
+    else
+        turtle_.HideTurtle();
+    QUELMO_NEXT();
+QUELMO_CASE(Background):
+{
+    if (!window_)
+        fail(QStringLiteral("»Hintergrund« wählt aus der Hintergrundliste des Fensters; hier gibt es keine."));
+    {
+        // Gone before the jump on (see Beispiel).
+        const QStringList names = window_->BackgroundList();
+        const QString key = NameKey(program_.texts[static_cast<std::size_t>(in->a)]);
+        qsizetype index = 0;
+        while (index < names.size() && NameKey(names[index]) != key)
+            ++index;
+        if (index == names.size())
+            fail(QStringLiteral("Unbekannte Hintergrundfarbe %1; möglich sind %2.")
+                     .arg(Quoted(program_.texts[static_cast<std::size_t>(in->a)]), BackgroundChoices(names)));
+        window_->ChooseBackground(static_cast<int>(index));
+    }
+    QUELMO_NEXT();
+}
+QUELMO_CASE(PenWidth):
+QUELMO_CASE(TextSize):
+{
+    const long double v = *--sp;
+    const bool pen = in->op == Op::PenWidth;
+    const int low = pen ? 1 : TTurtle::kMinTextSize, high = pen ? TTurtle::kMaxPenWidth : TTurtle::kMaxTextSize;
+    if (!(v >= low && v <= high))
+        fail(OutOfRange(pen ? QStringLiteral("Die Stiftbreite") : QStringLiteral("Die Textgröße"), v, low, high));
+    // Whole pixels and points: a value between is rounded, half-way to even.
+    const auto whole = static_cast<std::int32_t>(std::nearbyintl(v));
+    if (pen)
+        turtle_.SetPenWidth(whole);
+    else
+        turtle_.SetTextSize(whole);
     QUELMO_NEXT();
 }
 #if QUELMO_DISPATCH_BY_SWITCH

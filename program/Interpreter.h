@@ -12,7 +12,10 @@
 // cannot take, too deep a recursion) end the run with the message and its line; what was drawn
 // stays. A run starts with a black pen and a blue fill for circles, the colours of the window's
 // buttons; Stiftfarbe and Füllfarbe change them for the rest of the run, and the turtle's pen
-// colour is put back when the run ends, so the buttons and the figures keep theirs.
+// colour is put back when the run ends, so the buttons and the figures keep theirs. The same
+// holds for the pen's width and the text's size and colour (Stiftbreite, Textgröße,
+// Textfarbe): a run begins with a one-pixel pen and 10 pt blue text, and what it had before
+// comes back when it ends.
 #pragma once
 
 #include "Program.h"
@@ -78,6 +81,11 @@ public:
     // The start value of `zufall`'s numbers, as `zufallsstart seed` sets it (0 until set): the
     // same start value gives the same numbers on every machine.
     void SetRandomSeed(std::int64_t seed) { random_ = static_cast<std::uint64_t>(seed); }
+    // The window the run draws in, for `Löschen`, `Hintergrund`, `Zeigen` and `Verbergen`
+    // (null: none). Without one, `Löschen`, `Zeigen` and `Verbergen` act on the turtle alone
+    // (its drawing cleared, its sprite shown or hidden) and `Hintergrund` fails the run, as
+    // there is no list to choose from.
+    void SetWindow(ProgramWindow* window) { window_ = window; }
 
     Status State() const { return status_; }
     // "Zeile K: …" for a failed run.
@@ -112,6 +120,8 @@ private:
     template <bool Stepping>
     void Loop(int maxDepth);
     void Finish(Status status);
+    // Puts back the pen colour, pen width and text style the turtle had before the run.
+    void RestoreStyle();
     // x kOp y; a division by zero fails the run (unless the caller knows y is not zero).
     template <Op kOp, bool kCheckDivisor = true>
     static long double Arithmetic(long double x, long double y);
@@ -186,7 +196,11 @@ private:
     QString error_;
     int errorLine_ = 0;
     RgbColour savedPen_;
+    std::int32_t savedPenWidth_;
+    std::int32_t savedTextSize_;
+    RgbColour savedTextColour_;
     RgbColour fill_;
+    ProgramWindow* window_ = nullptr;
     std::uint64_t calls_ = 0;
     bool pauseRequested_ = false;
     CallObserver* callObserver_ = nullptr;

@@ -36,6 +36,26 @@ public:
     virtual QString Draw(int index, TTurtle& turtle, double n, double L, double W) const = 0;
 };
 
+// What a program may change of the window that shows its drawing, beyond the turtle: the host
+// (the workbench) implements it, so that `Löschen`, `Hintergrund`, `Zeigen` and `Verbergen` do
+// what the clear button, the background list and the "Turtle zeigen" box do, and the form
+// shows the change. The program room knows the window only through this interface. The host
+// acts on the turtle the program draws with; a stop request passes through as TurtleStopped.
+class ProgramWindow {
+public:
+    virtual ~ProgramWindow() = default;
+    // The background list's entries as a user writes them (compared case-insensitively), in
+    // list order. Called from any thread (the editor checks in the background): the host
+    // answers from constant data.
+    virtual QStringList BackgroundList() const = 0;
+    // As the clear button: the drawing cleared in the background colour.
+    virtual void Clear() = 0;
+    // As choosing entry `index` of BackgroundList() in the list: the drawing cleared in its colour.
+    virtual void ChooseBackground(int index) = 0;
+    // As checking (true) or unchecking the turtle box.
+    virtual void ShowTurtle(bool shown) = 0;
+};
+
 // The source limit: a longer text is refused before it is read.
 inline constexpr qsizetype kMaxProgramBytes = 1024 * 1024;
 // How deeply expressions may nest (parentheses, unary operators, calls in arguments).
@@ -93,6 +113,16 @@ struct CheckResult {
 
 // Checks a whole program. `figures` names the figures `Beispiel` may draw (none if null).
 CheckResult CheckProgram(const QString& source, const FigureCatalog* figures);
+// The same for a program that will run in a window whose background list holds `backgrounds`
+// (ProgramWindow::BackgroundList): `Hintergrund` with a colour the list does not offer is an
+// error already here (without a window it is one when it runs).
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, const QStringList& backgrounds);
+
+// The choices of `Hintergrund` as a message lists them: "weiß, aqua, gelb, lindgrün".
+QString BackgroundChoices(const QStringList& names);
+// Why a value is refused that lies outside low … high: "Die Stiftbreite liegt zwischen 1 und
+// 100, nicht bei 0,5." (`what` with its article).
+QString OutOfRange(const QString& what, long double value, int low, int high);
 
 // Formats a number the way the language writes it (decimal comma, no exponent for ordinary values).
 QString FormatNumber(long double value);

@@ -6,6 +6,7 @@
 
 #include "ProgramVerifier.h"
 #include "ProgramWords.h"
+#include "UCTurtleK.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -199,6 +200,13 @@ public:
     }
 
     CheckResult Check(const QString& source);
+    // The window's background list, where the program will run in a window.
+    void KnowBackgrounds(const QStringList& names)
+    {
+        backgroundsKnown_ = true;
+        for (const QString& name : names)
+            backgrounds_.emplace_back(name);
+    }
 
 private:
     struct Pending {
@@ -276,6 +284,8 @@ private:
     QString SuggestFrom(const QString& name, std::span<const NameCandidate> candidates);
 
     std::vector<NameCandidate> figures_;  // the figures Beispiel may draw, in the catalog's order
+    std::vector<NameCandidate> backgrounds_;  // the window's background list, if backgroundsKnown_
+    bool backgroundsKnown_ = false;
     Program program_;
     std::vector<Pending> pending_;
     QHash<QString, int> procedureByKey_;
@@ -1147,9 +1157,48 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
         Emit(Op::Beispiel, index);
         return;
     }
+    case Word::Loeschen:
+    case Word::Zeigen:
+    case Word::Verbergen:
+        Arguments(1, name, 0, 0, head);
+        Emit(word == Word::Loeschen ? Op::Clear : Op::ShowTurtle, word == Word::Zeigen ? 1 : 0);
+        return;
+    case Word::Hintergrund: {
+        // A name of the window's list, not a value: a variable of that name is not looked at.
+        if (tokens.size() != 3 || tokens[1].kind != Token::Name)
+            Fail(tokens.size() > 1 && tokens[1].kind != Token::End ? tokens[1] : head,
+                 QStringLiteral("%1 erwartet den Namen einer Hintergrundfarbe, z. B. »%2«.")
+                     .arg(Quoted(head.text), QString::fromUtf16(info.example)));
+        if (backgroundsKnown_) {
+            const QString key = NameKey(tokens[1].text);
+            if (std::none_of(backgrounds_.begin(), backgrounds_.end(), [&](const NameCandidate& c) { return c.key == key; })) {
+                QStringList names;
+                for (const NameCandidate& c : backgrounds_)
+                    names << c.name;
+                Fail(tokens[1], QStringLiteral("Unbekannte Hintergrundfarbe %1; möglich sind %2.")
+                                    .arg(Quoted(tokens[1].text), BackgroundChoices(names)));
+            }
+        }
+        program_.texts.push_back(tokens[1].text);
+        Emit(Op::Background, static_cast<int>(program_.texts.size()) - 1);
+        return;
+    }
+    case Word::Stiftbreite:
+    case Word::Textgroesse: {
+        const bool pen = word == Word::Stiftbreite;
+        Value v = Arguments(1, name, 1, 1, head, Keep::Anything).front();
+        const int low = pen ? 1 : TTurtle::kMinTextSize, high = pen ? TTurtle::kMaxPenWidth : TTurtle::kMaxTextSize;
+        if (v.kind == Value::Kind::Constant && !(v.number >= low && v.number <= high))
+            Fail(tokens[1], OutOfRange(pen ? QStringLiteral("Die Stiftbreite") : QStringLiteral("Die Textgröße"), v.number,
+                                       low, high));
+        Discharge(v);
+        Emit(pen ? Op::PenWidth : Op::TextSize);
+        return;
+    }
     case Word::Stiftfarbe:
-    case Word::Fuellfarbe: {
-        const Op op = word == Word::Stiftfarbe ? Op::PenColour : Op::FillColour;
+    case Word::Fuellfarbe:
+    case Word::Textfarbe: {
+        const Op op = word == Word::Stiftfarbe ? Op::PenColour : word == Word::Fuellfarbe ? Op::FillColour : Op::TextColour;
         if (tokens.size() == 3 && tokens[1].kind == Token::Name && !scope_->slotByKey.contains(NameKey(tokens[1].text)) &&
             !procedureByKey_.contains(NameKey(tokens[1].text))) {
             const std::optional<RgbColour> colour = FindColour(tokens[1].text);
@@ -1542,11 +1591,12 @@ void Checker::EmitCall(int procedure, std::vector<Value>& arguments, bool wantsV
     Emit(Op::Call, procedure, wantsValue ? 1 : 0);
 }
 
-}  // namespace
-
-CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
+// Both public ways in: without and with the window's background list.
+CheckResult CheckWith(const QString& source, const FigureCatalog* figures, const QStringList* backgrounds)
 {
     Checker checker(figures);
+    if (backgrounds)
+        checker.KnowBackgrounds(*backgrounds);
     CheckResult result = checker.Check(source);
     if constexpr (kVerifyPrograms) {
         if (result.Ok()) {
@@ -1556,6 +1606,28 @@ CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
         }
     }
     return result;
+}
+
+}  // namespace
+
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures)
+{
+    return CheckWith(source, figures, nullptr);
+}
+
+CheckResult CheckProgram(const QString& source, const FigureCatalog* figures, const QStringList& backgrounds)
+{
+    return CheckWith(source, figures, &backgrounds);
+}
+
+QString BackgroundChoices(const QStringList& names)
+{
+    return names.join(QStringLiteral(", "));
+}
+
+QString OutOfRange(const QString& what, long double value, int low, int high)
+{
+    return QStringLiteral("%1 liegt zwischen %2 und %3, nicht bei %4.").arg(what).arg(low).arg(high).arg(FormatNumber(value));
 }
 
 int ValuesOf(const std::vector<OutputPart>& line)

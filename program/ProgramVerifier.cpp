@@ -19,6 +19,7 @@ StackEffect EffectOf(const Instruction& in, const Program& program)
         break;
     case Op::PenColour:
     case Op::FillColour:
+    case Op::TextColour:
         effect.takes = in.a < 0 ? 3 : 0;
         break;
     case Op::Write:

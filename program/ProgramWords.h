@@ -70,6 +70,16 @@ enum class WordKind : std::uint8_t {
     X(Stiftfarbe, Statement, u"Stiftfarbe", 1, 3, u"Stiftfarbe rot", u"Farbe der Linien: Name oder drei Werte 0–255.") \
     X(Fuellfarbe, Statement, u"Füllfarbe", 1, 3, u"Füllfarbe 0 128 255",                                               \
       u"Farbe gefüllter Kreise: Name oder drei Werte 0–255.")                                                          \
+    X(Loeschen, Statement, u"Löschen", 0, 0, u"Löschen", u"Löscht die Zeichnung in der Hintergrundfarbe.")               \
+    X(Hintergrund, Statement, u"Hintergrund", 1, 1, u"Hintergrund gelb",                                               \
+      u"Wählt eine Farbe der Hintergrundliste des Fensters und löscht die Zeichnung damit.")                          \
+    X(Zeigen, Statement, u"Zeigen", 0, 0, u"Zeigen", u"Zeigt die Turtle (wie das Kästchen »Turtle zeigen«).")          \
+    X(Verbergen, Statement, u"Verbergen", 0, 0, u"Verbergen", u"Verbirgt die Turtle.")                                 \
+    X(Stiftbreite, Statement, u"Stiftbreite", 1, 1, u"Stiftbreite 5",                                                   \
+      u"Breite der Linien in Pixeln, 1–100, mit runden Enden; 1 ist die dünne Linie der Knöpfe.")                     \
+    X(Textgroesse, Statement, u"Textgröße", 1, 1, u"Textgröße 24", u"Schriftgröße von Text in Punkt, 4–200 (sonst 10).") \
+    X(Textfarbe, Statement, u"Textfarbe", 1, 3, u"Textfarbe rot",                                                      \
+      u"Farbe von Text: Name oder drei Werte 0–255 (sonst blau); Stiftfarbe ändert sie nicht.")                        \
     /* Functions. */                                                                                                  \
     X(Wurzel, Function, u"wurzel", 1, 1, u"Move l / wurzel(2)", u"Quadratwurzel.")                                     \
     X(Sin, Function, u"sin", 1, 1, u"Move 100 * sin(30)", u"Sinus eines Winkels in Grad.")                             \

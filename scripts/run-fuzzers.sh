@@ -28,9 +28,12 @@ run_target() {
   rm -rf "$work"; mkdir -p "$work" "$crashes"
   if [ -d "$here/fuzz/corpus/$name" ]; then cp -r "$here/fuzz/corpus/$name/." "$work/"; fi
   log="$build/$name.log"
+  # A target's dictionary of words (fuzz/<target>.dict), where it has one.
+  local dict=()
+  if [ -f "$here/fuzz/$name.dict" ]; then dict=(-dict="$here/fuzz/$name.dict"); fi
   if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:malloc_context_size=2:quarantine_size_mb=64" \
      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-     "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+     "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 "${dict[@]}" \
        -artifact_prefix="$crashes/" -print_final_stats=1 "$work" >"$log" 2>&1; then
     runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo '?')
     echo "$name: $runs executions, no crash" >"$build/$name.result"

@@ -173,7 +173,7 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     // A program is checked whole before the window exists, like a script.
     const QString programSource = isProgram ? QString::fromUtf8(bytes) : QString();
     if (isProgram) {
-        const CheckResult checked = CheckProgram(programSource, &BuiltInFigures());
+        const CheckResult checked = CheckProgram(programSource, &BuiltInFigures(), BackgroundNames());
         if (!checked.Ok()) {
             for (const QString& e : checked.errors)
                 err << e << u'\n';

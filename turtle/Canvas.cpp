@@ -7,6 +7,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -779,6 +782,100 @@ void Canvas::Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
         WalkEllipse<i128>(a, b, emitRow);
     else
         WalkEllipse<long double>(a, b, emitRow);
+}
+
+// ---- wide lines --------------------------------------------------------------------------
+
+namespace {
+
+// The x-range where k·x lies in [low, high], intersected into [from, to]; k == 0 keeps all or
+// nothing.
+void Constrain(double k, double low, double high, double& from, double& to)
+{
+    if (k == 0) {
+        if (low > 0 || high < 0)
+            to = -std::numeric_limits<double>::infinity();
+        return;
+    }
+    const double a = low / k, b = high / k;
+    from = std::max(from, std::min(a, b));
+    to = std::min(to, std::max(a, b));
+}
+
+}  // namespace
+
+// The segment is a capsule of radius width/2. Its pixels are found row by row: a capsule is
+// convex, so a row meets it in one interval, the hull of where the row meets the two end discs
+// and the band between them. Pixel centres are sampled a little (2^-10 pixel) off their exact
+// place, so that a line on a pixel border or half-way between takes exactly `width` rows or
+// columns where it runs straight along them, not one more for a tie on each side.
+void Canvas::WideLine(double ax, double ay, double bx, double by, int width)
+{
+    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by)) ||
+        (ax == bx && ay == by) || width < 1)
+        return;
+    if (penMode_ == TPenMode::Copy)
+        record_.Line(ax, ay, bx, by, penColor_, width);
+    else
+        record_.LeftOut();
+    const long double r = width / 2.0L;
+    // Clipped (Liang–Barsky, in long double) to the surface grown by more than the radius: the
+    // ends it moves lie so far out that their caps do not reach the surface.
+    const long double x0 = ax, y0 = ay, dx = static_cast<long double>(bx) - ax, dy = static_cast<long double>(by) - ay;
+    long double t0 = 0, t1 = 1;
+    const auto clip = [&](long double p, long double q) {  // p·t <= q
+        if (p == 0)
+            return q >= 0;
+        const long double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    const long double low = -r - 2, right = width_ + r + 2, bottom = height_ + r + 2;
+    if (!clip(-dx, x0 - low) || !clip(dx, right - x0) || !clip(-dy, y0 - low) || !clip(dy, bottom - y0))
+        return;
+    constexpr double kOff = 1.0 / 1024;
+    const double px = static_cast<double>(x0 + t0 * dx) - kOff, py = static_cast<double>(y0 + t0 * dy) - kOff;
+    const double qx = static_cast<double>(x0 + t1 * dx) - kOff, qy = static_cast<double>(y0 + t1 * dy) - kOff;
+    const double ux = qx - px, uy = qy - py;
+    const double length2 = ux * ux + uy * uy;
+    const double length = std::sqrt(length2);
+    const double radius = static_cast<double>(r);
+    const auto rowOf = [](double v) { return static_cast<std::int64_t>(std::floor(v)); };
+    const std::int64_t firstRow = std::max<std::int64_t>(rowOf(std::min(py, qy) - radius), 0);
+    const std::int64_t lastRow = std::min<std::int64_t>(rowOf(std::max(py, qy) + radius) + 1, height_ - 1);
+    for (std::int64_t j = firstRow; j <= lastRow; ++j) {
+        const double y = static_cast<double>(j);
+        double from = std::numeric_limits<double>::infinity(), to = -from;
+        for (const auto& [cx, cy] : {std::pair{px, py}, std::pair{qx, qy}}) {
+            const double h2 = radius * radius - (y - cy) * (y - cy);
+            if (h2 >= 0) {
+                const double h = std::sqrt(h2);
+                from = std::min(from, cx - h);
+                to = std::max(to, cx + h);
+            }
+        }
+        if (length2 > 0) {
+            // The band: (x - px) projected on the segment within it, and across it within the radius.
+            double bandFrom = -std::numeric_limits<double>::infinity(), bandTo = -bandFrom;
+            const double along = (y - py) * uy, across = (y - py) * ux;
+            Constrain(ux, -along, length2 - along, bandFrom, bandTo);
+            Constrain(-uy, -radius * length - across, radius * length - across, bandFrom, bandTo);
+            if (bandFrom <= bandTo) {
+                from = std::min(from, px + bandFrom);
+                to = std::max(to, px + bandTo);
+            }
+        }
+        if (from <= to)
+            PenSpan(j, static_cast<std::int64_t>(std::ceil(from)), static_cast<std::int64_t>(std::floor(to)));
+    }
 }
 
 // ---- text --------------------------------------------------------------------------------

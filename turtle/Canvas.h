@@ -115,6 +115,14 @@ public:
         record_.LeftOut();
         return record_.Scratch();
     }
+    // A line `width` pixels wide with round ends, from (ax, ay) to (bx, by) in canvas pixels
+    // with fractions (pixel (i, j) covers [i, i+1] × [j, j+1]): every pixel whose centre lies
+    // within width/2 of the segment takes the pen's colour in the pen's mode, each pixel once.
+    // The ends may lie anywhere (finite); the segment is clipped to the surface first, so the
+    // cost is that of its visible part. A line of no length draws nothing (as a vector stroke
+    // of no length shows nothing). It records itself (with its width) and keeps the current
+    // point.
+    void WideLine(double ax, double ay, double bx, double by, int width);
     std::int64_t CurrentX() const { return curX_; }
     std::int64_t CurrentY() const { return curY_; }
     // The box is normalised (corners in any order); an empty box draws nothing. The outline

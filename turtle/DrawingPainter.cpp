@@ -21,16 +21,17 @@ public:
         painter_.fillRect(surface, ToQColor(color));
     }
 
-    void BeginStroke(RgbColour color) override
+    void BeginStroke(RgbColour color, int width) override
     {
         path_ = QPainterPath();
         color_ = color;
+        width_ = width;
     }
     void MoveTo(const QPointF& p) override { path_.moveTo(p); }
     void LineTo(const QPointF& p) override { path_.lineTo(p); }
     void EndStroke() override
     {
-        painter_.strokePath(path_, Pen(color_));
+        painter_.strokePath(path_, Pen(color_, width_));
         path_ = QPainterPath();
     }
 
@@ -70,10 +71,11 @@ public:
     }
 
 private:
-    static QPen Pen(RgbColour color)
+    static QPen Pen(RgbColour color, int width = 1)
     {
-        QPen pen(ToQColor(color), 1.0);  // one canvas pixel, scaled with the picture
-        pen.setCapStyle(Qt::FlatCap);  // the canvas leaves out a line's end pixel
+        QPen pen(ToQColor(color), width);  // canvas pixels, scaled with the picture
+        // The canvas leaves out a thin line's end pixel; a wide one has round ends.
+        pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
         pen.setJoinStyle(Qt::RoundJoin);
         return pen;
     }
@@ -81,6 +83,7 @@ private:
     QPainter& painter_;
     QPainterPath path_;  // the stroke being handed over
     RgbColour color_ = clBlack;
+    int width_ = 1;
 };
 
 }  // namespace

@@ -123,14 +123,15 @@ void DrawingRecord::PushPoint(double x, double y)
     last_ = next_++;
 }
 
-bool DrawingRecord::StartPolyline(double x, double y, RgbColour color)
+bool DrawingRecord::StartPolyline(double x, double y, RgbColour color, int width)
 {
+    width = std::clamp(width, 1, kMaxLineWidth);
     // Point indices are 32 bits; the byte bound keeps them far below that.
     if (!Fits(sizeof(Polyline)) || (next_ == chunkEnd_ && !NewChunk()))
         return false;
-    polylines_.push_back({static_cast<std::uint32_t>(PointCount()), color});
+    polylines_.push_back({static_cast<std::uint32_t>(PointCount()), color, static_cast<std::uint32_t>(width)});
     PushPoint(x, y);
-    openColor_ = color;
+    openColor_ = StrokeKey(color, width);
     return true;
 }
 
@@ -191,7 +192,7 @@ void DrawingRecord::ReopenLast()
     const std::size_t n = PointCount();
     if (n == 0)
         return;
-    openColor_ = polylines_.back().color;
+    openColor_ = StrokeKey(polylines_.back().color, static_cast<int>(polylines_.back().width));
     last_ = &chunks_[(n - 1) / kChunkPoints][(n - 1) % kChunkPoints];
 }
 
@@ -206,7 +207,7 @@ DrawingRecord DrawingRecord::CutFrom(const Position& at)
     // first polyline continue the last polyline that stays, and continue it again when the
     // tail is appended.
     for (std::size_t k = std::min(at.polylines, polylines_.size()); k < polylines_.size(); ++k)
-        tail.polylines_.push_back({static_cast<std::uint32_t>(polylines_[k].first - from), polylines_[k].color});
+        tail.polylines_.push_back({static_cast<std::uint32_t>(polylines_[k].first - from), polylines_[k].color, polylines_[k].width});
     tail.chunks_.reserve((points - from + kChunkPoints - 1) / kChunkPoints);
     for (std::size_t i = from; i < points; ++i) {
         if (tail.next_ == tail.chunkEnd_ && !tail.NewChunk())
@@ -257,7 +258,7 @@ void DrawingRecord::Append(DrawingRecord&& tail)
     }
     for (const Polyline& line : tail.polylines_)
         if (line.first < copied)
-            polylines_.push_back({static_cast<std::uint32_t>(line.first + base), line.color});
+            polylines_.push_back({static_cast<std::uint32_t>(line.first + base), line.color, line.width});
     for (Shape& shape : tail.shapes_) {
         shape.polylinesBefore += static_cast<std::uint32_t>(polylineBase);
         shapes_.push_back(std::move(shape));

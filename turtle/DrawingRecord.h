@@ -56,11 +56,16 @@ public:
         double x;
         double y;
     };
-    // Polyline k holds the points Polylines()[k].first … PolylineEnd(k)-1.
+    // Polyline k holds the points Polylines()[k].first … PolylineEnd(k)-1. Its width is the
+    // pen's in pixels: 1 is the canvas's one-pixel line, a wider one a round-capped stroke. The
+    // width shares the colour's word (a colour has 24 bits), so a header stays 8 bytes.
+    static constexpr int kMaxLineWidth = 255;
     struct Polyline {
         std::uint32_t first;
-        RgbColour color;
+        RgbColour color : 24;
+        std::uint32_t width : 8 = 1;
     };
+    static_assert(sizeof(Polyline) == 8);
     enum class ShapeKind : std::uint8_t { Rectangle, Polygon, Ellipse, Text };
     struct Shape {
         ShapeKind kind = ShapeKind::Rectangle;
@@ -123,10 +128,10 @@ public:
     void SetRecording(bool on);
     bool Recording() const { return enabled_; }
 
-    // A line from (ax, ay) to (bx, by) in canvas pixels, drawn in `color`.
-    void Line(double ax, double ay, double bx, double by, RgbColour color)
+    // A line from (ax, ay) to (bx, by) in canvas pixels, drawn in `color`, `width` pixels wide.
+    void Line(double ax, double ay, double bx, double by, RgbColour color, int width = 1)
     {
-        Point* end = BeginLine(ax, ay, color);
+        Point* end = BeginLine(ax, ay, color, width);
         end->x = bx;
         end->y = by;
         EndLine(end);
@@ -135,12 +140,14 @@ public:
     // into the record (reading it back first would stall): BeginLine returns where the end of
     // a line from (ax, ay) goes, and EndLine(that place) keeps it there. A place returned but
     // not kept is simply reused. When nothing is taken, the place is a scratch point.
-    Point* BeginLine(double ax, double ay, RgbColour color)
+    // A polyline continues only with lines of its colour and width.
+    Point* BeginLine(double ax, double ay, RgbColour color, int width = 1)
     {
         if (!taking_)
             return &scratch_;
-        if (color != openColor_ || ax != last_->x || ay != last_->y) [[unlikely]] {
-            if (!StartPolyline(ax, ay, color))
+        const RgbColour key = StrokeKey(color, width);
+        if (key != openColor_ || ax != last_->x || ay != last_->y) [[unlikely]] {
+            if (!StartPolyline(ax, ay, color, width))
                 return &scratch_;
         }
         if (next_ == chunkEnd_) [[unlikely]] {
@@ -191,7 +198,13 @@ public:
     void SwapContents(DrawingRecord& other);
 
 private:
-    bool StartPolyline(double x, double y, RgbColour color);
+    bool StartPolyline(double x, double y, RgbColour color, int width);
+    // The colour with the width above it: what a line must match to continue the open polyline.
+    // Width 1 adds nothing, so the turtle's one-pixel lines compare their colour alone.
+    static constexpr RgbColour StrokeKey(RgbColour color, int width)
+    {
+        return color | static_cast<RgbColour>(width - 1) << 24;
+    }
     bool NewChunk();
     bool Fits(std::size_t moreBytes);
     void PushPoint(double x, double y);
@@ -226,7 +239,7 @@ private:
     std::vector<Shape> shapes_;
     std::size_t shapeBytes_ = 0;
 
-    // The polyline a line may continue: its colour (kNoColor when none) and last point.
+    // The polyline a line may continue: its StrokeKey (kNoColor when none) and last point.
     static constexpr RgbColour kNoColor = 0xFFFFFFFFu;
     RgbColour openColor_ = kNoColor;
     const Point* last_ = nullptr;

@@ -56,12 +56,13 @@ bool ClipSegment(const QPointF& a, const QPointF& b, const Box& box, QPointF& ca
 // part leaving the box ends its subpath, the next part that enters starts a new one. Nothing
 // is handed over when no part lies in the box.
 template <class PointAt>
-void StrokeClippedPolyline(std::size_t n, PointAt point, RgbColour color, const Box& box, DrawingShapeSink& sink)
+void StrokeClippedPolyline(std::size_t n, PointAt point, RgbColour color, const Box& box, DrawingShapeSink& sink,
+                           int width = 1)
 {
     bool begun = false, needMove = true;
     const auto move = [&](const QPointF& p) {
         if (!begun)
-            sink.BeginStroke(color);
+            sink.BeginStroke(color, width);
         begun = true;
         sink.MoveTo(p);
     };
@@ -203,7 +204,7 @@ void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShap
                     const DrawingRecord::Point p = record.PointAt(first + i);
                     return QPointF(p.x + 0.5, p.y + 0.5);
                 },
-                polylines[next].color, box, sink);
+                polylines[next].color, box, sink, static_cast<int>(polylines[next].width));
         }
     };
 

@@ -21,10 +21,12 @@ class DrawingShapeSink {
 public:
     virtual ~DrawingShapeSink() = default;
     virtual void Background(RgbColour color, const QRectF& surface) = 0;
-    // Open subpaths stroked 1 pixel wide, flat ends and round joins, handed over point by point
+    // Open subpaths stroked `width` pixels wide with round joins, handed over point by point
     // (a polyline of a million points needs no copy): BeginStroke, then MoveTo to start each
-    // subpath and LineTo for its further points, then EndStroke.
-    virtual void BeginStroke(RgbColour color) = 0;
+    // subpath and LineTo for its further points, then EndStroke. Width 1 has flat ends (the
+    // canvas leaves out a thin line's end pixel); a wider stroke has round ends, as the canvas
+    // draws it.
+    virtual void BeginStroke(RgbColour color, int width) = 0;
     virtual void MoveTo(const QPointF& p) = 0;
     virtual void LineTo(const QPointF& p) = 0;
     virtual void EndStroke() = 0;

@@ -92,11 +92,16 @@ public:
     // "M x y L x y x y …" per subpath; a point equal (in hundredths) to the one before it is
     // left out, and so is a subpath that never leaves its first point, and a path that has
     // nothing left.
-    void BeginStroke(RgbColour color) override
+    void BeginStroke(RgbColour color, int width) override
     {
         strokeStart_ = out_.size();
         out_ += "<path stroke=\"";
         AppendColor(out_, color);
+        if (width > 1) {
+            out_ += "\" stroke-width=\"";
+            AppendNumber(out_, width);
+            out_ += "\" stroke-linecap=\"round";
+        }
         out_ += "\" d=\"";
         strokeDrawn_ = false;
     }

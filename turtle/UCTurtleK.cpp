@@ -138,14 +138,16 @@ bool TurtleState::SameAs(const TurtleState& o) const
     return same(x, o.x) && same(y, o.y) && endX == o.endX && endY == o.endY && endOutside == o.endOutside &&
            endKnown == o.endKnown && same(heading, o.heading) && penColor == o.penColor &&
            backColor == o.backColor && penIsDown == o.penIsDown && visible == o.visible && delayMs == o.delayMs &&
-           canvasX == o.canvasX && canvasY == o.canvasY;
+           penWidth == o.penWidth && textSize == o.textSize && textColor == o.textColor && canvasX == o.canvasX &&
+           canvasY == o.canvasY;
 }
 
 bool TurtleState::SameEffect(const TurtleState& o) const
 {
     const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
     return same(x, o.x) && same(y, o.y) && same(heading, o.heading) && penColor == o.penColor &&
-           backColor == o.backColor && penIsDown == o.penIsDown && visible == o.visible && delayMs == o.delayMs;
+           backColor == o.backColor && penIsDown == o.penIsDown && visible == o.visible && delayMs == o.delayMs &&
+           penWidth == o.penWidth && textSize == o.textSize && textColor == o.textColor;
 }
 
 TurtleState TTurtle::State() const
@@ -163,6 +165,9 @@ TurtleState TTurtle::State() const
     s.penIsDown = penIsDown_;
     s.visible = visible_;
     s.delayMs = delayMs_;
+    s.penWidth = penWidth_;
+    s.textSize = textSize_;
+    s.textColor = textColor_;
     s.pollCountdown = pollCountdown_;
     s.canvasX = canvas_.CurrentX();
     s.canvasY = canvas_.CurrentY();
@@ -183,6 +188,9 @@ void TTurtle::Restore(const TurtleState& s)
     penIsDown_ = s.penIsDown;
     visible_ = s.visible;
     delayMs_ = s.delayMs;
+    penWidth_ = s.penWidth;
+    textSize_ = s.textSize;
+    textColor_ = s.textColor;
     {
         // The count of commands begun goes on from where it stands.
         const std::uint64_t begun = CommandsBegun();
@@ -427,11 +435,30 @@ void TTurtle::StrokeFar(long double ax, long double ay, long double bx, long dou
     canvas_.SetCurrentPoint(ClampedTrunc(bx), ClampedTrunc(by));
 }
 
+// A wide line with finite ends goes to the canvas whole (it clips it itself); one with a
+// non-finite end is first cut to its part inside the box around the canvas, as StrokeFar does.
+void TTurtle::StrokeWide(long double ax, long double ay, long double bx, long double by)
+{
+    const double ends[4] = {static_cast<double>(ax), static_cast<double>(ay), static_cast<double>(bx),
+                            static_cast<double>(by)};
+    if (std::isfinite(ends[0]) && std::isfinite(ends[1]) && std::isfinite(ends[2]) && std::isfinite(ends[3])) {
+        canvas_.WideLine(ends[0], ends[1], ends[2], ends[3], penWidth_);
+    } else if (const auto visible = ClipFarLine(ax, ay, bx, by, FarClipBoxFor(width_, height_))) {
+        canvas_.WideLine(static_cast<double>(visible->x0), static_cast<double>(visible->y0),
+                         static_cast<double>(visible->x1), static_cast<double>(visible->y1), penWidth_);
+    }
+    canvas_.SetCurrentPoint(ClampedTrunc(bx), ClampedTrunc(by));
+}
+
 // ---- motion ------------------------------------------------------------------------------
 
 void TTurtle::Move(double distance)
 {
     SpriteCommand([&] {
+        if (penWidth_ != 1 && penIsDown_) [[unlikely]] {
+            MoveWide(distance);
+            return;
+        }
         const TrigEntry& t = Trig(heading_);
         const double ox = x_;
         const double oy = y_;
@@ -494,6 +521,19 @@ void TTurtle::MoveFar(const TrigEntry& t, double distance, double ox, double oy)
     StrokeFar(ox, oy, std::isfinite(x_) ? x_ : nx, std::isfinite(y_) ? y_ : ny);
 }
 
+// The end is computed as Move computes it (product and sum in long double, rounded once), so
+// the turtle goes where a one-pixel pen would have taken it.
+void TTurtle::MoveWide(double distance)
+{
+    const TrigEntry& t = Trig(heading_);
+    const double ox = x_;
+    const double oy = y_;
+    const long double nx = t.cos * distance + ox;
+    const long double ny = oy - t.sin * distance;
+    PlaceAt(static_cast<double>(nx), static_cast<double>(ny));
+    StrokeWide(ox, oy, std::isfinite(x_) ? x_ : nx, std::isfinite(y_) ? y_ : ny);
+}
+
 void TTurtle::Turn(double angle)
 {
     SpriteCommand([&] { heading_ = Normalise(heading_ + angle); }, &turnCount_);
@@ -514,7 +554,9 @@ void TTurtle::MoveToPoint(double x, double y)
     const double ox = x_;
     const double oy = y_;
     PlaceAt(static_cast<double>(ToCanvasX(x)), static_cast<double>(ToCanvasY(y)));
-    if (penIsDown_)
+    if (penIsDown_ && penWidth_ != 1)
+        StrokeWide(ox, oy, x_, y_);
+    else if (penIsDown_)
         Stroke(ox, oy, x_, y_);
     else
         Park(ox, oy);
@@ -591,8 +633,8 @@ void TTurtle::WriteText(const QString& text, std::int32_t x, std::int32_t y)
         const std::int64_t cy = ToCanvasY(y);
         {
             CanvasStyleSaver keep(canvas_);
-            canvas_.SetFontColor(clBlue);
-            canvas_.SetFontSize(10);
+            canvas_.SetFontColor(textColor_);
+            canvas_.SetFontSize(textSize_);
             canvas_.SetFontName(QStringLiteral("Arial"));
             canvas_.SetFontBold(true);
             canvas_.SetBrushStyle(TBrushStyle::Solid);
@@ -638,4 +680,14 @@ void TTurtle::SetPenColor(RgbColour color)
         penColor_ = color;
         canvas_.SetPenColor(color);
     });
+}
+
+void TTurtle::SetPenWidth(std::int32_t width)
+{
+    penWidth_ = std::clamp(width, 1, kMaxPenWidth);
+}
+
+void TTurtle::SetTextSize(std::int32_t points)
+{
+    textSize_ = std::clamp(points, kMinTextSize, kMaxTextSize);
 }

@@ -84,6 +84,9 @@ struct TurtleState {
     bool penIsDown = true;
     bool visible = false;
     std::int32_t delayMs = 0;
+    std::int32_t penWidth = 1;
+    std::int32_t textSize = 10;
+    RgbColour textColor = clBlue;
     std::uint32_t pollCountdown = 0;
     std::int64_t canvasX = 0;
     std::int64_t canvasY = 0;
@@ -128,6 +131,22 @@ public:
     // lifted while it changes, so its not-xor toggle stays balanced.
     void SetPenColor(RgbColour color);
     RgbColour GetBackColor() const { return backColor_; }
+    // The width of lines in pixels, 1 … kMaxPenWidth (a value beyond is taken as the nearest
+    // bound). Width 1 draws the one-pixel lines of the canvas's line rasteriser; a wider pen
+    // draws round-capped strokes (Canvas::WideLine). Circles keep a one-pixel outline.
+    static constexpr std::int32_t kMaxPenWidth = 100;
+    void SetPenWidth(std::int32_t width);
+    std::int32_t GetPenWidth() const { return penWidth_; }
+    // The size (points, kMinTextSize … kMaxTextSize) and colour of WriteText's bold Arial;
+    // 10 pt blue at first.
+    static constexpr std::int32_t kMinTextSize = 4;
+    static constexpr std::int32_t kMaxTextSize = 200;
+    static constexpr std::int32_t kDefaultTextSize = 10;
+    static constexpr RgbColour kDefaultTextColor = clBlue;
+    void SetTextSize(std::int32_t points);
+    std::int32_t GetTextSize() const { return textSize_; }
+    void SetTextColor(RgbColour color) { textColor_ = color; }
+    RgbColour GetTextColor() const { return textColor_; }
     std::int32_t GetDelay() const { return delayMs_; }
     // Whether DrawTurtle waits the delay (default true). A driver without a screen switches
     // the waiting off; the delay value itself is still kept and reported by GetDelay.
@@ -258,6 +277,10 @@ private:
     // leaves the canvas's current point at the end; StrokeFar clips far or non-finite ends.
     void Stroke(double ax, double ay, double bx, double by);
     void StrokeFar(long double ax, long double ay, long double bx, long double by);
+    // The same with a pen wider than one pixel (ends anywhere, even non-finite), and a Move
+    // with such a pen down.
+    void StrokeWide(long double ax, long double ay, long double bx, long double by);
+    [[gnu::noinline]] void MoveWide(double distance);
     [[gnu::noinline]] void MoveFar(const TrigEntry& t, double distance, double ox, double oy);
     // Sets the canvas's current point (truncated toward zero, clamped far away).
     void Park(double x, double y);
@@ -279,6 +302,9 @@ private:
     bool penIsDown_ = true;
     bool visible_ = false;
     std::int32_t delayMs_ = 0;
+    std::int32_t penWidth_ = 1;
+    std::int32_t textSize_ = kDefaultTextSize;
+    RgbColour textColor_ = kDefaultTextColor;
     bool delayEnabled_ = true;
     std::int32_t width_;
     std::int32_t height_;

@@ -1,6 +1,7 @@
 #include "HelpWindow.h"
 
 #include "Examples.h"
+#include "FormState.h"
 #include "ProgramWords.h"
 #include "ScriptCommands.h"
 #include "WindowCommands.h"
@@ -284,6 +285,12 @@ QString HelpWindow::Html()
     for (const NamedColour& colour : ProgramColours())
         colours << Escaped(QString::fromUtf16(colour.name));
     html += colours.join(u", "_s) + u".</p>"_s;
+    html += u"<p><tt>Hintergrund</tt> wählt aus der Hintergrundliste des Fensters: "_s +
+            Escaped(BackgroundNames().join(u", "_s)) +
+            u". <tt>Stiftbreite</tt>, <tt>Textgröße</tt> und <tt>Textfarbe</tt> gelten bis zum Ende des Laufs; "
+            u"danach zeichnen die Knöpfe und Figuren wieder mit dünnem Stift und schreiben fett, 10 Punkt, blau. "
+            u"Die Textfarbe ist eine eigene Farbe: <tt>Stiftfarbe</tt> ändert nur die Linien. Was ein Lauf am "
+            u"Fenster ändert (Zeichnung, Hintergrund, „Turtle zeigen“), nimmt ein Rückgängig ganz zurück.</p>"_s;
 
     html += u"<h3>Der Programm-Editor</h3>"_s
             u"<p>Strg+E (oder „Programm-Editor …“ im Kontextmenü der Leiste) öffnet ihn; <tt>quelmo DATEI.qprog</tt> "

@@ -599,7 +599,7 @@ void ProgramEditor::CheckNow()
     checkTimer_->stop();
     ++checkGeneration_;  // a check still under way is stale now
     checkedText_ = Text();
-    ShowErrors(CheckProgram(checkedText_, &BuiltInFigures()).errors);
+    ShowErrors(CheckProgram(checkedText_, &BuiltInFigures(), BackgroundNames()).errors);
 }
 
 void ProgramEditor::CheckInBackground()
@@ -625,7 +625,7 @@ void ProgramEditor::CheckInBackground()
         if (recheck_ && Text() != checkedText_)
             CheckInBackground();
     });
-    checkWatcher_->setFuture(QtConcurrent::run([text] { return CheckProgram(text, &BuiltInFigures()).errors; }));
+    checkWatcher_->setFuture(QtConcurrent::run([text] { return CheckProgram(text, &BuiltInFigures(), BackgroundNames()).errors; }));
 }
 
 bool ProgramEditor::CheckRunning() const

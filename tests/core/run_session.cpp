@@ -415,4 +415,43 @@ TEST_F(RunSessionTest, CleanStartIsPartOfTheOneActionAndReplays)
     EXPECT_EQ(core.DrawingCanvas().Image(), before);
 }
 
+// The editor's run acts on the window too, step by step: at a pause the background list and
+// the turtle box show what the run has done so far and the pen is the run's; the run's end
+// (here a stop) gives the style back, and one undo takes the window's changes back with the
+// drawing. A background the list does not offer is an error before the run.
+TEST_F(RunSessionTest, SteppedWindowStatementsShowAtPausesAndUndoAsOne)
+{
+    const QImage before = core.DrawingCanvas().Image().copy();
+    const QString program = u"Hintergrund gelb\nZeigen\nStiftbreite 7\nMove 40\nVerbergen\nMove 40\n"_s;
+    std::vector<std::pair<int, int>> seen;  // the list's entry and the pen's width at each pause
+    std::vector<bool> shown;
+    int pause = 0;
+    host.onWait = [&](bool paused) {
+        if (!paused)
+            return;
+        seen.emplace_back(core.Form().List(ScriptControl::BackgroundList).index, core.Turtle().GetPenWidth());
+        shown.push_back(core.Form().Box(ScriptControl::ShowTurtleBox));
+        run.Order(++pause < 5 ? Command::StepInto : Command::Stop);
+    };
+    ASSERT_EQ(run.Start(program, Command::StepInto), RunSession::StartResult::Ran);
+    host.onWait = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {2, 1}, {2, 7}, {2, 7}}));
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true, true, true}));
+    EXPECT_EQ(run.LastSummary().ending, RunSession::Ending::Stopped);
+    EXPECT_EQ(core.Turtle().GetPenWidth(), 1);
+    EXPECT_EQ(core.DrawingCanvas().Pixel(5, 5), clYellow);
+    EXPECT_TRUE(core.Turtle().IsVisible());
+
+    EXPECT_EQ(core.UndoHistory().UndoName(), u"Programm"_s);
+    core.Undo();
+    EXPECT_EQ(core.DrawingCanvas().Image(), before);
+    EXPECT_EQ(core.Form().List(ScriptControl::BackgroundList).index, 0);
+    EXPECT_FALSE(core.Form().Box(ScriptControl::ShowTurtleBox));
+    EXPECT_FALSE(core.Turtle().IsVisible());
+
+    EXPECT_EQ(run.Start(u"Hintergrund Blau\n"_s), RunSession::StartResult::HasErrors);
+    ASSERT_EQ(run.Errors().size(), 1);
+    EXPECT_TRUE(run.Errors()[0].contains(u"möglich sind weiß, aqua, gelb, lindgrün."_s)) << run.Errors()[0].toStdString();
+}
+
 }  // namespace

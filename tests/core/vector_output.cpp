@@ -98,6 +98,22 @@ const Figure kFigures[] = {
          b.canvas.SetBrushStyle(TBrushStyle::Clear);
          b.canvas.Rectangle(600, 500, 700, 650);
      }},
+    {"breite Linien", [](VectorBoard& b) {
+         b.StartAt(-300, -200);
+         b.t.SetPenWidth(9);
+         b.t.Move(250);
+         b.t.Turn(100);
+         b.t.Move(333.3);
+         b.t.SetPenWidth(2);
+         b.t.Turn(-45);
+         b.t.Move(200);
+         b.t.SetPenWidth(30);
+         b.t.MoveTo(200, 250);
+         b.t.SetPenColor(clRed);
+         b.t.MoveTo(1e6, 250);  // beyond the canvas: clipped alike
+         b.t.SetPenWidth(1);
+         b.t.MoveTo(-100, -300);
+     }},
     {"Text", [](VectorBoard& b) {
          b.t.SetBackground(clAqua);
          b.t.WriteText(QStringLiteral("Hallo Welt: Tiefe 7, Länge 540"), -350, 300);
@@ -139,6 +155,34 @@ TEST(VectorOutput, SvgCoversTheCanvasPixels)
         EXPECT_EQ(missing, 0) << "of " << drawn;
         EXPECT_EQ(stray, 0);
     }
+}
+
+// Painted from the record at the canvas's own size (as a page shows it, without smoothing), wide
+// lines cover the canvas's pixels with round ends and reach no farther.
+TEST(VectorOutput, PaintedWideLinesCoverTheCanvasPixels)
+{
+    VectorBoard b;
+    for (const Figure& figure : kFigures)
+        if (std::string(figure.name) == "breite Linien")
+            figure.draw(b);
+    ASSERT_TRUE(b.canvas.Record().Complete());
+    QImage painted(801, 701, QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        PaintDrawing(painter, b.canvas, QRectF(0, 0, 801, 701));
+    }
+    int drawn = 0, missing = 0, stray = 0;
+    for (int y = 0; y < 701; ++y)
+        for (int x = 0; x < 801; ++x) {
+            if (b.canvas.Pixel(x, y) != clWhite) {
+                ++drawn;
+                missing += !DrawnNear(painted, x, y, clWhite, 64);
+            }
+            stray += Difference(painted.pixel(x, y), clWhite) >= 192 && !DrawnNear(b.canvas.Image(), x, y, clWhite, 1);
+        }
+    EXPECT_GT(drawn, 10000);
+    EXPECT_EQ(missing, 0) << "of " << drawn;
+    EXPECT_EQ(stray, 0);
 }
 
 // A drawing of a million segments stays a file of about a dozen bytes a point; past the

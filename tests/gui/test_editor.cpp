@@ -901,6 +901,10 @@ TEST_F(EditorTest, HelpOpensAtTheLanguageAndNamesTheEditorsKeys)
     const QString html = HelpWindow::Html();
     for (const QString& key : {u"F5"_s, u"F6"_s, u"F7"_s, u"F8"_s, u"Umschalt+F8"_s, u"Zeitlupe bis Tiefe"_s})
         EXPECT_TRUE(html.contains(key)) << key.toStdString();
+    // The statements on the window and the style, and the choice of a separate text colour.
+    for (const QString& word : {u"<tt>Löschen</tt>"_s, u"<tt>Stiftbreite</tt>"_s, u"<tt>Textgröße</tt>"_s,
+                                u"weiß, aqua, gelb, lindgrün"_s, u"Die Textfarbe ist eine eigene Farbe"_s})
+        EXPECT_TRUE(html.contains(word)) << word.toStdString();
 }
 
 }  // namespace

@@ -12,9 +12,13 @@
 
 #include "Canvas.h"
 #include "History.h"
+#include "FormState.h"
+#include "UCTurtleK.h"
 #include "Program.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -158,6 +162,82 @@ TEST_F(ProgramWindowTest, AnOpenedProgramFileRuns)
     EXPECT_TRUE(form->SessionScript().contains(u"\nProgramm: \"wiederhole 4\\n"_s)) << form->SessionScript().toStdString();
 }
 
+// Löschen, Hintergrund, Zeigen and Verbergen change the form as its controls do, inside the
+// run's one action; one undo puts back the picture, the background list, the turtle box and the
+// turtle exactly, redo brings the run's end back, and the session replays to the same picture
+// and state. The buttons after the run draw with the thin pen and the 10 pt blue text again.
+TEST_F(ProgramWindowTest, WindowStatementsAreOneUndoStepWithTheFormAndReplay)
+{
+    const auto backgroundList = [this] { return Control<QComboBox>(*form, "ComboBoxBgFarben"); };
+    const auto turtleBox = [this] { return Control<QCheckBox>(*form, "CheckBoxZeigeTurtle"); };
+    Control<QLineEdit>(*form, "EditMove")->setText(u"40"_s);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonMove"), Qt::LeftButton);
+    const QImage before = form->DrawingCanvas().Image();
+    const TurtleState turtleBefore = form->Turtle().State();
+    const QString stateBefore = StateText(form->Core());
+    ASSERT_EQ(backgroundList()->currentIndex(), 0);
+    ASSERT_FALSE(turtleBox()->isChecked());
+
+    const QString source = u"Move 30\nLöschen\nHintergrund AQUA\nZeigen\nStiftbreite 5\nMove 100\nTextgröße 24\n"
+                           u"Textfarbe rot\nText Hallo\nVerbergen\nZeigen\n"_s;
+    ASSERT_EQ(form->RunProgram(source).kind, ProgramOutcome::Kind::Finished) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    const Canvas& canvas = form->DrawingCanvas();
+    EXPECT_EQ(canvas.Pixel(10, 10), clAqua);
+    const int x = form->Turtle().OriginX() + 120;  // on the wide line, clear of the thin one the run cleared
+    int black = 0;
+    for (int y = 0; y < canvas.Height(); ++y)
+        black += canvas.Pixel(x, y) == clBlack;
+    EXPECT_EQ(black, 5);
+    EXPECT_EQ(form->Core().Form().List(ScriptControl::BackgroundList).index, 1);
+    EXPECT_EQ(backgroundList()->currentText(), u"aqua"_s);
+    EXPECT_TRUE(turtleBox()->isChecked());
+    EXPECT_TRUE(form->Turtle().IsVisible());
+    EXPECT_TRUE(StateText(form->Core()).contains(u"LabelTurtleSichtbar=Turtle ist sichtbar\n"_s));
+    EXPECT_EQ(form->Turtle().GetPenWidth(), 1);
+    EXPECT_EQ(form->Turtle().GetTextSize(), TTurtle::kDefaultTextSize);
+    const QString script = form->SessionScript();
+    EXPECT_EQ(script.count(u"\nProgramm"_s), 1) << script.toStdString();
+    ExpectReplayIsTheSame();
+    const QImage after = canvas.Image();
+
+    form->Undo();
+    EXPECT_TRUE(canvas.Image() == before);
+    EXPECT_TRUE(form->Turtle().State().SameAs(turtleBefore));
+    EXPECT_EQ(StateText(form->Core()), stateBefore);
+    EXPECT_EQ(form->Core().Form().List(ScriptControl::BackgroundList).index, 0);
+    EXPECT_EQ(backgroundList()->currentText(), u"weiß"_s);
+    EXPECT_FALSE(turtleBox()->isChecked());
+    form->Redo();
+    EXPECT_TRUE(canvas.Image() == after);
+    EXPECT_EQ(backgroundList()->currentText(), u"aqua"_s);
+    EXPECT_TRUE(turtleBox()->isChecked());
+
+    // A button after the run draws one pixel wide (a line up from where the text left the turtle).
+    turtleBox()->click();
+    Control<QLineEdit>(*form, "EditMove")->setText(u"50"_s);
+    Control<QLineEdit>(*form, "EditTurn")->setText(u"90"_s);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonTurn"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*form, "ButtonMove"), Qt::LeftButton);
+    int wide = 0;
+    const int y = form->Turtle().OriginY() - 25;
+    for (int column = 0; column < canvas.Width(); ++column)
+        wide += canvas.Pixel(column, y) == clBlack;
+    EXPECT_EQ(wide, 1);
+}
+
+// A background the list does not offer is an error before the run, naming the choices.
+TEST_F(ProgramWindowTest, AnUnknownBackgroundIsACheckError)
+{
+    const QImage blank = form->DrawingCanvas().Image();
+    EXPECT_EQ(form->RunProgram(u"Move 10\nHintergrund blau\n"_s).kind, ProgramOutcome::Kind::CheckFailed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(
+        u"Programm, Zeile 2, Spalte 13: Unbekannte Hintergrundfarbe »blau«; möglich sind weiß, aqua, gelb, lindgrün.\n"_s))
+        << messages[0].toStdString();
+    EXPECT_EQ(form->DrawingCanvas().Image(), blank);
+}
+
 TEST(ProgramRender, RunsAProgramFileWithItsExitStatuses)
 {
     const Rendered faulty = RenderFile(u"Move 10\nkoch 3\nwenn 1\n"_s, u"fehler.qprog"_s);
@@ -255,6 +335,33 @@ TEST(ProgramRender, SizeLimitAndManyErrorsAreRefusedBeforeTheRun)
     EXPECT_EQ(RunRenderTool({u"quelmo-render"_s, missing}, in, outStream, errStream), kExitError);
     errStream.flush();
     EXPECT_TRUE(errText.contains(u"Programmdatei „"_s + missing + u"“"_s)) << errText.toStdString();
+}
+
+// quelmo-render runs the window's statements on its own form: the background chosen, the
+// turtle shown, the wide line drawn; an unknown background is refused before anything runs.
+TEST(ProgramRender, WindowStatementsRenderAsInTheWindow)
+{
+    const QString source = u"Hintergrund gelb\nStiftbreite 5\nMove 200\nZeigen\n"_s;
+    const Rendered program = RenderFile(source, u"fenster.qprog"_s);
+    ASSERT_EQ(program.status, kExitOk) << program.err.toStdString();
+    EXPECT_EQ(program.image.pixel(10, 10), qRgb(255, 255, 0));
+    EXPECT_TRUE(program.state.contains(u"Visible=1\n"_s)) << program.state.toStdString();
+    int black = 0;
+    for (int y = 0; y < program.image.height(); ++y)
+        black += program.image.pixel(500, y) == qRgb(0, 0, 0);
+    EXPECT_EQ(black, 5);
+    // The same in a script's Programm line, and in the window.
+    const Rendered script = RenderFile(u"Programm: \"Hintergrund gelb\\nStiftbreite 5\\nMove 200\\nZeigen\"\n"_s,
+                                       u"fenster.quelmo"_s);
+    ASSERT_EQ(script.status, kExitOk) << script.err.toStdString();
+    EXPECT_TRUE(script.image == program.image);
+    EXPECT_EQ(script.state, program.state);
+
+    const Rendered unknown = RenderFile(u"Move 10\nHintergrund rot\n"_s, u"rot.qprog"_s);
+    EXPECT_EQ(unknown.status, kExitError);
+    EXPECT_TRUE(unknown.err.startsWith(u"Zeile 2, Spalte 13: Unbekannte Hintergrundfarbe »rot«; möglich sind weiß, aqua, gelb, lindgrün.\n"_s))
+        << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.image.isNull());
 }
 
 // Each turtle statement does on the turtle what its button does: the same lines as a script

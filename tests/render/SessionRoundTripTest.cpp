@@ -161,7 +161,7 @@ public:
 
     void Act()
     {
-        switch (Below(20)) {
+        switch (Below(21)) {
         case 0:
         case 1:
         case 2: {  // a text set into a field (pasted), sometimes typed
@@ -262,6 +262,17 @@ public:
             QLineEdit* field = fields[Below(int(std::size(fields)))];
             QTest::mouseClick(field, Qt::LeftButton);
             QTest::keyClick(field, Qt::Key_Return);
+            break;
+        }
+        case 19: {  // a program that changes the window and the pen, now and then from a clean start
+            const QString programs[] = {
+                u"Hintergrund gelb\nStiftbreite 4\nMove 60\nTurn 45\n"_s,
+                u"Löschen\nZeigen\nMove 20\n"_s,
+                u"Verbergen\nTextgröße 18\nTextfarbe 0 128 0\nText Hallo\n"_s,
+                u"HINTERGRUND Lindgrün\nStiftbreite 9\nwiederhole 3\n  Move 40\n  Turn 120\nende\nZeigen\n"_s,
+                u"Hintergrund weiß\nStiftbreite 2\nMoveTo -50 30\n"_s,
+            };
+            form_.Core().RunProgram(programs[Below(int(std::size(programs)))], Below(4) == 0);
             break;
         }
         case 18:  // nothing a replay could show

@@ -916,7 +916,7 @@ std::vector<Value> Checker::Arguments(std::size_t from, const QString& who, int 
     std::vector<int> starts;  // each value's column, for a message that lists them
     while (Peek().kind != Token::End) {
         if (AtSymbol(u")") || AtSymbol(u";"))
-            Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+            Fail(Peek(), QStringLiteral("Unerwartetes %1").arg(Quoted(Peek().text)) + Ending(CharacterHint(code_, Peek().column)));
         starts.push_back(Peek().column);
         Value v = Expression(true);
         if (keep == Keep::Nothing || (keep == Keep::Operands && !v.Operand() && v.kind != Value::Kind::Fused))

@@ -216,6 +216,8 @@ QString Rewritten(const QString& line)
             ++i;
         } else if (c == u',' && !(AsciiDigit(before) && AsciiDigit(next))) {
             out += parentheses > 0 ? QStringLiteral("; ") : QStringLiteral(" ");
+        } else if (c == u';' && parentheses <= 0) {
+            out += u' ';
         } else if (IsDash(c)) {
             out += u'-';
         } else if (IsTypographicQuote(c)) {
@@ -342,6 +344,15 @@ QString CharacterHint(const QString& line, int column)
             return QStringLiteral(" – ein Block beginnt ohne Doppelpunkt, seine Zeilen folgen darunter bis %1%2.")
                 .arg(Quoted(QStringLiteral("ende")), Example(line, QStringLiteral(": ")));
         return QString();
+    }
+    if (c == u';') {
+        int parentheses = 0;
+        for (qsizetype i = 0; i < at; ++i)
+            parentheses += line[i] == u'(' ? 1 : line[i] == u')' ? -1 : 0;
+        if (parentheses > 0)
+            return QString();
+        return QStringLiteral(" – Werte nach einem Befehl trennt ein Leerzeichen, %1 nur in Klammern%2.")
+            .arg(Quoted(QStringLiteral(";")), Example(line, QStringLiteral(": ")));
     }
     if (c == u',') {
         const QString before = line.left(at).trimmed();

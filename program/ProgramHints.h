@@ -31,7 +31,8 @@ QString Ending(const QString& hint);
 QString WordHint(const QString& line, int column);
 
 // A character no token starts with, at `column` of `line`: `:n`, a colon that ends a line, a
-// typographic dash or quote, a comma between values, `!=`, `&&`, `||`, square brackets.
+// typographic dash or quote, a comma between values (or a `;` outside parentheses), `!=`, `&&`,
+// `||`, square brackets.
 QString CharacterHint(const QString& line, int column);
 
 // A symbol where a value was expected, at `column`: the second sign of `==`, `=<`, `=>`.

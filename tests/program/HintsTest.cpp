@@ -82,6 +82,8 @@ TEST(Hints, NameOurWordOrSignForTheirs)
         {"MoveTo 10, 20", "Unerwartetes Zeichen »,« – Werte nach einem Befehl trennt ein Leerzeichen: »MoveTo 10 20«."},
         {"MoveTo 10,20", "»MoveTo« erwartet 2 Werte, bekommt 1: »10,20« – »10,20« ist eine Zahl mit Dezimalkomma; Werte trennt "
                          "nach einem Befehl ein Leerzeichen, in Klammern ein »;«."},
+        {"MoveTo 10; 20", "Spalte 10: Unerwartetes »;« – Werte nach einem Befehl trennt ein Leerzeichen, »;« nur in Klammern: "
+                          "»MoveTo 10 20«."},
         {"Move min(10,5)", "»min« erwartet 2 Werte, bekommt 1: »10,5« – »10,5« ist eine Zahl mit Dezimalkomma"},
         // The ways of writing `sonst wenn` that are not ours.
         {"wenn 1 > 0\nsonstwenn 1 > 2\nende", "Unbekannter Befehl »sonstwenn« – auf Deutsch heißt das »sonst wenn«, z. B. »sonst wenn 1 > 2«."},

@@ -113,13 +113,23 @@ constexpr struct {
 
 const Foreign* FindForeign(const QString& word)
 {
+    // Their words are short and plain ASCII: anything else is none of them, found without the
+    // cost of composing and folding it (a text of many unknown names asks for each).
+    constexpr qsizetype kLongest = 11;
+    if (word.size() > kLongest)
+        return nullptr;
+    for (const QChar c : word)
+        if (c.unicode() >= 128)
+            return nullptr;
     static const QHash<QString, const Foreign*> kByKey = [] {
         QHash<QString, const Foreign*> byKey;
-        for (const Foreign& f : kForeign)
-            byKey.insert(NameKey(QString::fromUtf16(f.word)), &f);
+        for (const Foreign& f : kForeign) {
+            Q_ASSERT(QStringView(f.word).size() <= kLongest);
+            byKey.insert(QString::fromUtf16(f.word), &f);
+        }
         return byKey;
     }();
-    const auto found = kByKey.constFind(NameKey(word));
+    const auto found = kByKey.constFind(word.toLower());
     return found == kByKey.constEnd() ? nullptr : *found;
 }
 

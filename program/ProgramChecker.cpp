@@ -927,8 +927,10 @@ std::vector<Value> Checker::Arguments(std::size_t from, const QString& who, int 
     if (count < minValues || count > maxValues) {
         const QString expected =
             minValues == maxValues ? Values(minValues) : QStringLiteral("%1 bis %2").arg(Values(minValues), Values(maxValues));
+        // The last value ends with the token before the line's end (`gefüllt` after it is gone).
+        const Token& last = (*tokens_)[pos_ - 1];
         Fail(at, QStringLiteral("%1 erwartet %2, bekommt %3").arg(Quoted(who), expected).arg(count) +
-                     Ending(ValuesHint(code_, starts, Peek().column, count > maxValues)));
+                     Ending(ValuesHint(code_, starts, last.column + static_cast<int>(last.text.size()), count > maxValues)));
     }
     return values;
 }
@@ -1008,15 +1010,18 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
         }
         pos_ = 1;
         int count = 0;
+        std::vector<int> starts;  // each value's column, for a message that lists them
         while (Peek().kind != Token::End) {
             if (AtSymbol(u")") || AtSymbol(u";"))
-                Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+                Fail(Peek(), QStringLiteral("Unerwartetes %1").arg(Quoted(Peek().text)) + Ending(CharacterHint(code_, Peek().column)));
+            starts.push_back(Peek().column);
             Value v = Expression(true);
             Discharge(v);
             ++count;
         }
         if (count != 3)
-            Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2.").arg(Quoted(name)).arg(count));
+            Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2").arg(Quoted(name)).arg(count) +
+                           Ending(ValuesHint(code_, starts, Peek().column, count > 3)));
         Emit(op, -1);
         return;
     }

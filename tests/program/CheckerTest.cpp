@@ -51,7 +51,7 @@ TEST(Checker, ReportsEachFaultWithLineColumnAndGermanMessage)
         {"Stiftfarbe rto\n", "Zeile 8, Spalte 12: Unbekannte Farbe »rto« – meinten Sie »rot«? Bekannte Farben: schwarz, weiß, grau, silber, "
          "rot, dunkelrot, orange, gelb, grün, lindgrün, oliv, blau, marineblau, aqua, türkis, lila; oder drei Werte "
          "0–255, z. B. »Stiftfarbe 0 128 255«."},
-        {"Stiftfarbe 1 2\n", "Zeile 8, Spalte 1: »Stiftfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2."},
+        {"Stiftfarbe 1 2\n", "Zeile 8, Spalte 1: »Stiftfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2: »1«, »2«."},
         {"Beispiel Koch-Kurfe 3 300 45\n", "Zeile 8, Spalte 10: Unbekannte Figur »Koch-Kurfe« – meinten Sie »Koch-Kurve«?"},
         {"Beispiel Koch-Kurve 3 300\n", "Zeile 8, Spalte 1: »Beispiel« erwartet 3 Werte, bekommt 2: »3«, »300«."},
         {"Move 1e5\n", "Zeile 8, Spalte 7: Unbekannter Name »e5« – Zahlen ohne Exponent schreiben: »100000« statt »1e5«."},

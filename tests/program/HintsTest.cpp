@@ -98,6 +98,9 @@ TEST(Hints, NameOurWordOrSignForTheirs)
          "Zeile 3, Spalte 5: »sierpinski« erwartet 2 Werte, bekommt 3: »n«, »-1«, »l/2« – ein »-« mit Leerzeichen davor und "
          "keinem danach beginnt einen neuen Wert; als Rechnung »n - 1«."},
         {"lerne p a b\n  rückgabe a\nende\nsetze x = p(1; 2; 3)", "»p« erwartet 2 Werte, bekommt 3: »1«, »2«, »3«."},
+        {"Stiftfarbe 255 128 -0 0", "bekommt 4: »255«, »128«, »-0«, »0« – ein »-« mit Leerzeichen davor"},
+        {"Füllfarbe 0; 0; 255", "Unerwartetes »;« – Werte nach einem Befehl trennt ein Leerzeichen, »;« nur in Klammern: »Füllfarbe 0 0 255«."},
+        {"Kreis 5 6 gefüllt # zwei Radien", "»Kreis« erwartet 1 Wert, bekommt 2: »5«, »6«."},
         {"Move 1 2 3 4 5 6 7 8 9 10", "bekommt 10: »1«, »2«, »3«, »4«, »5«, »6«, »7«, »8«, …."},
         // Colours: ours for an English one, else the nearest, and all of them.
         {"Stiftfarbe red", "Unbekannte Farbe »red« – auf Deutsch heißt sie »rot«. Bekannte Farben: schwarz, weiß, grau,"},

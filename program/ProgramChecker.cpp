@@ -114,8 +114,7 @@ std::vector<Token> Tokenize(const QString& text, int firstColumn)
                 if (text.mid(i, 2) == two)
                     t.text = two;
             if (!QStringLiteral("+-*/();=<>").contains(c))
-                throw LineError{t.column, QStringLiteral("Unerwartetes Zeichen %1").arg(Quoted(QString(c))) +
-                                              Ending(CharacterHint(text, static_cast<int>(i) + 1))};
+                throw LineError{t.column, QStringLiteral("Unerwartetes Zeichen %1.").arg(Quoted(QString(c)))};
             i += t.text.size();
         }
         tokens.push_back(std::move(t));
@@ -642,7 +641,7 @@ void Checker::CheckLine(int lineNumber, const QString& line)
     try {
         tokens = Tokenize(Code(line), 1);
     } catch (const LineError& e) {
-        Error(lineNumber, e.column, e.message);
+        Error(lineNumber, e.column, WithHint(e.message, CharacterHint(code_, e.column)));
         // The block structure still counts, so that one bad character does not unbalance it.
         const QString code = Code(line).trimmed();
         const QString first = code.section(u' ', 0, 0);

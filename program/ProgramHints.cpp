@@ -287,6 +287,13 @@ QString Ending(const QString& hint)
     return hint.isEmpty() ? QStringLiteral(".") : hint;
 }
 
+QString WithHint(const QString& message, const QString& hint)
+{
+    if (hint.isEmpty() || !message.endsWith(u'.'))
+        return message;
+    return message.chopped(1) + hint;
+}
+
 QString WordHint(const QString& line, int column)
 {
     using namespace hints;

@@ -24,6 +24,8 @@
 
 // The ending of a message: the hint, or the period the message ends with when there is none.
 QString Ending(const QString& hint);
+// A message that ends with a period, the hint in place of the period (as it is without a hint).
+QString WithHint(const QString& message, const QString& hint);
 
 // A word that is not ours at column `column` (1-based) of `line`: a Logo or English command,
 // keyword or function ("auf Deutsch heißt das »Move«, z. B. »Move 10«"), `x = 3` for a `setze`,

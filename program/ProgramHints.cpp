@@ -5,8 +5,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 
 namespace {
 namespace hints {

@@ -128,6 +128,9 @@ const struct {
     {"MiB/OneLongLine", [] { return QStringLiteral("Move 0") + MiB(QStringLiteral("+x")); }},
     {"MiB/OpenBlocks", [] { return MiB(QStringLiteral("wenn 1\n")); }},
     {"MiB/BadCharacters", [] { return MiB(QStringLiteral("$")); }},
+    // Each line gets a hint that looks at the line around its error.
+    {"MiB/OtherLanguagesHabits",
+     [] { return MiB(QStringLiteral("to p%1 :n\nfd 10, 20\nrt 1e5\nsetze y%1 = 1 == 1\nsetze x%1 = min(1, 2)\nMove 1 2 -3\n")); }},
 };
 
 void CheckRefused(benchmark::State& state, std::size_t which)

@@ -108,6 +108,9 @@ int ValuesOf(const std::vector<OutputPart>& line);
 struct CheckResult {
     Program program;
     QStringList errors;  // "Zeile K, Spalte C: …", in line order; empty: the program may run
+    // "Zeile K, Spalte C: …", in line order: what runs but hardly as meant (a procedure never
+    // called, a negative repeat count, a value dropped); never keeps the program from running.
+    QStringList warnings;
     bool Ok() const { return errors.isEmpty(); }
 };
 

@@ -4,6 +4,7 @@
 // compiles every line.
 #include "Program.h"
 
+#include "ProgramHints.h"
 #include "ProgramVerifier.h"
 #include "ProgramWords.h"
 #include "UCTurtleK.h"
@@ -279,6 +280,7 @@ private:
 
     [[noreturn]] void Fail(const Token& at, const QString& message) { throw LineError{at.column, message}; }
     void Error(int line, int column, const QString& message);
+    void Warn(int line, int column, const QString& message) { warnings_.push_back({line, column, message}); }
     // " – meinten Sie »…«?" for a misspelt name, or nothing (also after the first 100 asks).
     QString Suggest(const QString& name, bool commands);
     QString SuggestFrom(const QString& name, std::span<const NameCandidate> candidates);
@@ -307,6 +309,9 @@ private:
         QString message;
     };
     std::vector<Reported> errors_;
+    std::vector<Reported> warnings_;  // never keep the program from running
+    QString code_;  // the line being read, without its comment, for the hints
+    int scopeHintsLeft_ = 100;  // each looks through every procedure's names
     // The names a misspelling may be meant as, with their keys, made at the first ask.
     int suggestionsLeft_ = 100;
     bool candidatesReady_ = false;
@@ -632,6 +637,14 @@ CheckResult Checker::Check(const QString& source)
                      [](const Reported& a, const Reported& b) { return a.line < b.line; });
     for (const Reported& e : errors_)
         result.errors << QStringLiteral("Zeile %1, Spalte %2: %3").arg(e.line).arg(e.column).arg(e.message);
+    // Which procedures the main program reaches is known only from a program without errors.
+    if (errors_.empty())
+        for (ProgramWarning& w : UnusedProcedureWarnings(program_, lines))
+            Warn(w.line, w.column, w.message);
+    std::stable_sort(warnings_.begin(), warnings_.end(),
+                     [](const Reported& a, const Reported& b) { return a.line < b.line; });
+    for (const Reported& w : warnings_)
+        result.warnings << QStringLiteral("Zeile %1, Spalte %2: %3").arg(w.line).arg(w.column).arg(w.message);
     result.program = std::move(program_);
     return result;
 }
@@ -681,10 +694,11 @@ void Checker::CheckLine(int lineNumber, const QString& line)
             return;
         }
     }
+    code_ = Code(line);
     try {
         tokens = Tokenize(Code(line), 1);
     } catch (const LineError& e) {
-        Error(lineNumber, e.column, e.message);
+        Error(lineNumber, e.column, WithHint(e.message, CharacterHint(code_, e.column)));
         // The block structure still counts, so that one bad character does not unbalance it.
         const QString code = Code(line).trimmed();
         const QString first = code.section(u' ', 0, 0);
@@ -724,7 +738,8 @@ void Checker::CheckLine(int lineNumber, const QString& line)
 void Checker::ExpectEnd()
 {
     if (Peek().kind != Token::End)
-        Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+        Fail(Peek(), QStringLiteral("Unerwartetes %1").arg(Quoted(Peek().text)) +
+                         Ending(Peek().kind == Token::Name ? WordHint(code_, Peek().column) : OperatorHint(code_, Peek().column)));
 }
 
 void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QString& rawLine)
@@ -742,13 +757,17 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         const auto found = procedureByKey_.find(NameKey(head.text));
         if (found == procedureByKey_.end()) {
             if (scope_->slotByKey.contains(NameKey(head.text)))
-                Fail(head, QStringLiteral("%1 ist eine Variable, kein Befehl.").arg(Quoted(head.text)));
-            const QString suggestion = Suggest(head.text, true);
+                Fail(head, QStringLiteral("%1 ist eine Variable, kein Befehl").arg(Quoted(head.text)) +
+                               Ending(WordHint(Code(rawLine), head.column)));
+            const QString hint = WordHint(Code(rawLine), head.column);
+            const QString suggestion = hint.isEmpty() ? Suggest(head.text, true) : hint;
             Fail(head, QStringLiteral("Unbekannter Befehl %1").arg(Quoted(head.text)) +
                            (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
         }
         const Procedure& p = program_.procedures[static_cast<std::size_t>(*found)];
         std::vector<Value> values = Arguments(1, p.name, p.parameters, p.parameters, head, Keep::Operands);
+        if (p.returnsValue)
+            Warn(lineNumber, head.column, DroppedValueWarning(p.name));
         EmitCall(*found, values, false);
         return;
     }
@@ -862,8 +881,11 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         } else if (*word == Word::Wenn) {
             b.jumpFrom = Condition();
         } else {
+            const int countColumn = Peek().column;
             Value count = Expression(false);
             ExpectEnd();
+            if (count.kind == Value::Kind::Constant && count.number < 0)
+                Warn(lineNumber, countColumn, NegativeRepeatWarning(count.number));
             Discharge(count);
             const int counter = NewSlot(QString());
             Emit(Op::RepeatInit, counter);
@@ -1083,9 +1105,11 @@ std::vector<Value> Checker::Arguments(std::size_t from, const QString& who, int 
 {
     pos_ = from;
     std::vector<Value> values;
+    std::vector<int> starts;  // each value's column, for a message that lists them
     while (Peek().kind != Token::End) {
         if (AtSymbol(u")") || AtSymbol(u";"))
-            Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+            Fail(Peek(), QStringLiteral("Unerwartetes %1").arg(Quoted(Peek().text)) + Ending(CharacterHint(code_, Peek().column)));
+        starts.push_back(Peek().column);
         Value v = Expression(true);
         if (keep == Keep::Nothing || (keep == Keep::Operands && !v.Operand() && v.kind != Value::Kind::Fused))
             Discharge(v);
@@ -1095,7 +1119,10 @@ std::vector<Value> Checker::Arguments(std::size_t from, const QString& who, int 
     if (count < minValues || count > maxValues) {
         const QString expected =
             minValues == maxValues ? Values(minValues) : QStringLiteral("%1 bis %2").arg(Values(minValues), Values(maxValues));
-        Fail(at, QStringLiteral("%1 erwartet %2, bekommt %3.").arg(Quoted(who), expected).arg(count));
+        // The last value ends with the token before the line's end (`gefüllt` after it is gone).
+        const Token& last = (*tokens_)[pos_ - 1];
+        Fail(at, QStringLiteral("%1 erwartet %2, bekommt %3").arg(Quoted(who), expected).arg(count) +
+                     Ending(ValuesHint(code_, starts, last.column + static_cast<int>(last.text.size()), count > maxValues)));
     }
     return values;
 }
@@ -1206,24 +1233,26 @@ void Checker::TurtleStatement(Word word, std::vector<Token>& tokens, const QStri
                 std::vector<NameCandidate> names;
                 for (const NamedColour& c : ProgramColours())
                     names.emplace_back(QString::fromUtf16(c.name));
-                const QString suggestion = SuggestFrom(tokens[1].text, names);
                 Fail(tokens[1], QStringLiteral("Unbekannte Farbe %1").arg(Quoted(tokens[1].text)) +
-                                    (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
+                                    ColourHint(tokens[1].text, NearestName(tokens[1].text, names), name));
             }
             Emit(op, static_cast<std::int32_t>(*colour));
             return;
         }
         pos_ = 1;
         int count = 0;
+        std::vector<int> starts;  // each value's column, for a message that lists them
         while (Peek().kind != Token::End) {
             if (AtSymbol(u")") || AtSymbol(u";"))
-                Fail(Peek(), QStringLiteral("Unerwartetes %1.").arg(Quoted(Peek().text)));
+                Fail(Peek(), QStringLiteral("Unerwartetes %1").arg(Quoted(Peek().text)) + Ending(CharacterHint(code_, Peek().column)));
+            starts.push_back(Peek().column);
             Value v = Expression(true);
             Discharge(v);
             ++count;
         }
         if (count != 3)
-            Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2.").arg(Quoted(name)).arg(count));
+            Fail(head, QStringLiteral("%1 erwartet einen Farbnamen oder 3 Werte, bekommt %2").arg(Quoted(name)).arg(count) +
+                           Ending(ValuesHint(code_, starts, Peek().column, count > 3)));
         Emit(op, -1);
         return;
     }
@@ -1447,7 +1476,7 @@ Value Checker::Primary()
             Next();
             return x;
         }
-        Fail(t, QStringLiteral("Hier fehlt ein Wert vor %1.").arg(Quoted(t.text)));
+        Fail(t, QStringLiteral("Hier fehlt ein Wert vor %1").arg(Quoted(t.text)) + Ending(OperatorHint(code_, t.column)));
     case Token::End:
         Fail(t, QStringLiteral("Hier fehlt ein Wert."));
     case Token::Quoted:
@@ -1470,8 +1499,10 @@ Value Checker::CallInExpression(const Token& name)
     // A function's values go onto the stack in order (but the last, which may fold); a
     // procedure's wait to be bound into its frame.
     std::vector<Value> values;
+    std::vector<int> starts;  // each value's column, for a message that lists them
     if (!AtSymbol(u")")) {
         while (true) {
+            starts.push_back(Peek().column);
             values.push_back(Expression(false));
             if (!function && values.back().kind == Value::Kind::WholeOfLocal)
                 Discharge(values.back());
@@ -1486,14 +1517,15 @@ Value Checker::CallInExpression(const Token& name)
     }
     if (!AtSymbol(u")"))
         Fail(Peek(), QStringLiteral("Hier fehlt %1 oder %2.").arg(Quoted(QStringLiteral(")")), Quoted(QStringLiteral(";"))));
-    Next();
+    const int close = Next().column;
     const int count = static_cast<int>(values.size());
     if (function) {
         const WordInfo& info = InfoOf(*word);
         if (count < info.minValues || count > info.maxValues)
-            Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.")
-                           .arg(Quoted(QString::fromUtf16(info.spelling)), Values(info.minValues))
-                           .arg(count));
+            Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3")
+                               .arg(Quoted(QString::fromUtf16(info.spelling)), Values(info.minValues))
+                               .arg(count) +
+                           Ending(ValuesHint(code_, starts, close, count > info.maxValues)));
         if (*word == Word::Pi)
             return Value{.kind = Value::Kind::Constant, .number = kPi};
         if (*word == Word::Zufall)
@@ -1516,7 +1548,8 @@ Value Checker::CallInExpression(const Token& name)
         Fail(name, QStringLiteral("%1 kann nicht in einem Ausdruck stehen.").arg(Quoted(name.text)));
     const auto found = procedureByKey_.find(NameKey(name.text));
     if (found == procedureByKey_.end()) {
-        const QString suggestion = Suggest(name.text, false);
+        const QString hint = WordHint(code_, name.column);
+        const QString suggestion = hint.isEmpty() ? Suggest(name.text, false) : hint;
         Fail(name, QStringLiteral("Unbekannte Funktion %1").arg(Quoted(name.text)) +
                        (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
     }
@@ -1524,7 +1557,8 @@ Value Checker::CallInExpression(const Token& name)
     if (!p.returnsValue)
         Fail(name, QStringLiteral("%1 liefert keinen Wert (es fehlt %2).").arg(Quoted(p.name), Quoted(QStringLiteral("rückgabe"))));
     if (count != p.parameters)
-        Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3.").arg(Quoted(p.name), Values(p.parameters)).arg(count));
+        Fail(name, QStringLiteral("%1 erwartet %2, bekommt %3").arg(Quoted(p.name), Values(p.parameters)).arg(count) +
+                       Ending(ValuesHint(code_, starts, close, count > p.parameters)));
     EmitCall(*found, values, true);
     return Value{};
 }
@@ -1550,7 +1584,12 @@ Value Checker::Variable(const Token& name)
         }
         Fail(name, QStringLiteral("%1 ist eine Prozedur; im Ausdruck so: %1(…).").arg(Quoted(p.name)));
     }
-    const QString suggestion = Suggest(name.text, false);
+    QString hint = ExponentHint(code_, name.column);
+    if (hint.isEmpty())
+        hint = WordHint(code_, name.column);
+    if (hint.isEmpty() && scopeHintsLeft_-- > 0)
+        hint = ScopeHint(name.text, program_.procedures, scope_->procedure);
+    const QString suggestion = hint.isEmpty() ? Suggest(name.text, false) : hint;
     Fail(name, QStringLiteral("Unbekannter Name %1").arg(Quoted(name.text)) +
                    (suggestion.isEmpty() ? QStringLiteral(".") : suggestion));
 }

@@ -32,7 +32,9 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         u"Eine Datei *.qprog ist ein Programm der Turtle-Sprache und läuft als eine Aktion.\n"
         u"Exit-Status: 0 ohne Fehler, 1 wenn eine Umwandlung oder ein Programm zur Laufzeit "
         u"fehlschlug, 2 bei einem Skript- oder Programmfehler vor dem Lauf oder einer Datei, die "
-        u"nicht gelesen oder geschrieben werden konnte."_s);
+        u"nicht gelesen oder geschrieben werden konnte. Hinweise zu einem Programm (etwa eine "
+        u"Prozedur, die nie aufgerufen wird) stehen als „Hinweis: …“ auf der Standardfehlerausgabe "
+        u"und ändern den Exit-Status nicht."_s);
     const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s},
                                         u"Zeigt diese Hilfe."_s);
     const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s},
@@ -174,14 +176,22 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     const QString programSource = isProgram ? QString::fromUtf8(bytes) : QString();
     if (isProgram) {
         const CheckResult checked = CheckProgram(programSource, &BuiltInFigures(), BackgroundNames());
+        // Hints keep nothing from running and change no exit status.
+        const auto printWarnings = [&] {
+            for (const QString& w : checked.warnings)
+                err << u"Hinweis: "_s << w << u'\n';
+            err.flush();
+        };
         if (!checked.Ok()) {
             for (const QString& e : checked.errors)
                 err << e << u'\n';
+            printWarnings();
             err << program << u": "_s << checked.errors.size() << u" Fehler im Programm, nichts ausgeführt"_s
                 << u'\n';
             err.flush();
             return kExitError;
         }
+        printWarnings();
     }
     const ScriptReadResult script = isProgram ? ScriptReadResult{} : ReadScript(bytes);
     if (!script.Ok()) {

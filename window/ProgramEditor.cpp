@@ -43,6 +43,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -102,7 +103,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
                                   u"Die laufenden Aufrufe, der innerste zuerst, mit ihren Werten und ihrer Zeile."_s,
                                   u"&Aufrufe (innerster zuerst)"_s);
     QWidget* errorPane = listPane(errorList_, u"Meldungen"_s,
-                                  u"Die Fehler des Programms; Enter oder ein Klick springt zur Stelle."_s,
+                                  u"Die Fehler des Programms und Hinweise; Enter oder ein Klick springt zur Stelle."_s,
                                   u"&Meldungen"_s);
 
     // The calls: the active ones above, the tree of all of them below.
@@ -164,7 +165,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     checkTimer_->setSingleShot(true);
     checkTimer_->setInterval(kCheckDelayMs);
     connect(checkTimer_, &QTimer::timeout, this, &ProgramEditor::CheckInBackground);
-    checkWatcher_ = new QFutureWatcher<QStringList>(this);
+    checkWatcher_ = new QFutureWatcher<CheckMessages>(this);
     // Only an edit of the text asks for a check: the highlighter's colouring after a check
     // changes formats, not the text, and must not start the next one.
     connect(view_->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -599,7 +600,8 @@ void ProgramEditor::CheckNow()
     checkTimer_->stop();
     ++checkGeneration_;  // a check still under way is stale now
     checkedText_ = Text();
-    ShowErrors(CheckProgram(checkedText_, &BuiltInFigures(), BackgroundNames()).errors);
+    const CheckResult checked = CheckProgram(checkedText_, &BuiltInFigures(), BackgroundNames());
+    ShowErrors({checked.errors, checked.warnings});
 }
 
 void ProgramEditor::CheckInBackground()
@@ -616,7 +618,7 @@ void ProgramEditor::CheckInBackground()
     const QString text = Text();
     const std::uint64_t generation = ++checkGeneration_;
     checkWatcher_->disconnect(this);
-    connect(checkWatcher_, &QFutureWatcher<QStringList>::finished, this, [this, text, generation] {
+    connect(checkWatcher_, &QFutureWatcher<CheckMessages>::finished, this, [this, text, generation] {
         checking_ = false;
         if (generation == checkGeneration_ && text == Text()) {
             checkedText_ = text;
@@ -625,7 +627,10 @@ void ProgramEditor::CheckInBackground()
         if (recheck_ && Text() != checkedText_)
             CheckInBackground();
     });
-    checkWatcher_->setFuture(QtConcurrent::run([text] { return CheckProgram(text, &BuiltInFigures(), BackgroundNames()).errors; }));
+    checkWatcher_->setFuture(QtConcurrent::run([text] {
+        const CheckResult checked = CheckProgram(text, &BuiltInFigures(), BackgroundNames());
+        return CheckMessages{checked.errors, checked.warnings};
+    }));
 }
 
 bool ProgramEditor::CheckRunning() const
@@ -633,9 +638,10 @@ bool ProgramEditor::CheckRunning() const
     return checking_;
 }
 
-void ProgramEditor::ShowErrors(const QStringList& errors)
+void ProgramEditor::ShowErrors(const CheckMessages& messages)
 {
-    errors_ = errors;
+    errors_ = messages.errors;
+    warnings_ = messages.warnings;
     static const QRegularExpression place(u"^Zeile (\\d+)(?:, Spalte (\\d+))?: "_s);
     std::vector<CodeView::Mark> marks;
     std::vector<ProgramHighlighter::Place> places;
@@ -651,6 +657,16 @@ void ProgramEditor::ShowErrors(const QStringList& errors)
             marks.push_back({line, column, error.mid(match.capturedLength())});
             places.push_back({line, column});
         }
+    }
+    // The hints below the errors (the first row stays the first error): marked by a word and an
+    // icon of their own, jumping to their place, but with no mark in the text, since the program
+    // runs as it is.
+    const QIcon hintIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    for (const QString& warning : warnings_) {
+        const QRegularExpressionMatch match = place.match(warning);
+        auto* item = new QListWidgetItem(hintIcon, u"Hinweis: "_s + warning, errorList_);
+        item->setData(Qt::UserRole, match.hasMatch() ? match.captured(1).toInt() : 0);
+        item->setData(Qt::UserRole + 1, match.hasMatch() && match.capturedLength(2) > 0 ? match.captured(2).toInt() : 1);
     }
     view_->SetMarks(std::move(marks));
     highlighter_->SetErrors(std::move(places));

@@ -75,6 +75,9 @@ public:
     void CheckInBackground();
     bool CheckRunning() const;
     QStringList Errors() const { return errors_; }
+    // The checker's hints: listed under the errors, marked as hints; they never keep the program
+    // from running and put no mark in the text.
+    QStringList Warnings() const { return warnings_; }
     // Whether a check waits for typing to stop (only after an edit of the text).
     bool CheckPending() const;
 
@@ -153,7 +156,12 @@ private:
     void FillRecentMenu();
     void FillExamplesMenu();
     void Message(const QString& text);
-    void ShowErrors(const QStringList& errors);
+    // What a check found: errors keep the program from running, warnings do not.
+    struct CheckMessages {
+        QStringList errors;
+        QStringList warnings;
+    };
+    void ShowErrors(const CheckMessages& messages);
 
     // RunSession::Host: the run shown (executing line, call stack, status, buttons), and the
     // waits, in which the editor's controls and keys act (in other windows only Esc and F5 to
@@ -191,8 +199,9 @@ private:
     QString path_;
     QString name_;  // shown for a program without a file
     QStringList errors_;
+    QStringList warnings_;
     QString checkedText_;  // the text the errors are of
-    QFutureWatcher<QStringList>* checkWatcher_ = nullptr;
+    QFutureWatcher<CheckMessages>* checkWatcher_ = nullptr;
     std::uint64_t checkGeneration_ = 0;  // of the newest check started
     bool recheck_ = false;  // an edit came while a check ran
     bool checking_ = false;  // from a check's start until its result is handled (the worker ends first)

@@ -588,6 +588,52 @@ TEST_F(EditorTest, RunTimeErrorIsShownAtItsLineAndKeepsTheDrawing)
     EXPECT_EQ(form->SessionLines(), 1);
 }
 
+// The checker's hints are listed below the errors as hints: a word and an icon of their own, a
+// click goes to their place, no mark in the text, and the program runs as it is.
+TEST_F(EditorTest, HintsAreListedBelowTheErrorsAndKeepNothingFromRunning)
+{
+    editor->SetProgram(u"Move 10\nMoev 20\nwiederhole -1\n  Move 5\nende\n"_s);
+    ASSERT_EQ(editor->Errors().size(), 1);
+    ASSERT_EQ(editor->Warnings().size(), 1);
+    QListWidget* list = editor->ErrorList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(0)->text().startsWith(u"Zeile 2, Spalte 1: "_s));
+    EXPECT_TRUE(list->item(0)->icon().isNull());
+    EXPECT_TRUE(list->item(1)->text().startsWith(u"Hinweis: Zeile 3, Spalte 12: »wiederhole« mit der Anzahl -1"_s))
+        << list->item(1)->text().toStdString();
+    EXPECT_FALSE(list->item(1)->icon().isNull());
+    ASSERT_EQ(editor->View()->Marks().size(), 1u);
+    EXPECT_EQ(editor->View()->Marks().front().line, 2);
+    editor->View()->GoTo(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(editor->View()->textCursor().blockNumber() + 1, 3);
+    EXPECT_EQ(editor->View()->textCursor().positionInBlock() + 1, 12);
+
+    // Only hints: the program runs; the last `ende` closed the procedure, so it draws nothing,
+    // and the hint that says why stays listed after the run.
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetProgram(u"lerne quadrat l\n  wiederhole 4\n    Move l\n    Turn 90\n  ende\nende\n"_s);
+    EXPECT_TRUE(editor->Errors().isEmpty());
+    EXPECT_TRUE(editor->View()->Marks().empty());
+    editor->Start(Command::Continue);
+    EXPECT_TRUE(editor->Summary().startsWith(u"fertig: 0 Striche"_s)) << editor->Summary().toStdString();
+    EXPECT_EQ(form->UndoHistory().UndoName(), u"Programm"_s);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(u"Hinweis: Zeile 1, Spalte 7: »quadrat« wird nie aufgerufen, und das "
+                                                 u"Hauptprogramm ist leer"_s))
+        << list->item(0)->text().toStdString();
+
+    // The check after typing finds them too.
+    QTextCursor cursor(editor->View()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(u"lerne nie\nende\nquadrat 10\n"_s);
+    editor->CheckInBackground();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->CheckRunning() && !editor->CheckPending(), 60000);
+    EXPECT_EQ(editor->Warnings(), QStringList{u"Zeile 7, Spalte 7: »nie« wird nie aufgerufen."_s});
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), u"Hinweis: Zeile 7, Spalte 7: »nie« wird nie aufgerufen."_s);
+}
+
 // The keys at a call: the editor's F8 command and F8 in the main window step over the whole
 // call, F7 steps on.
 TEST_F(EditorTest, F8AtACallStepsOverItFromTheEditorAndFromTheMainWindow)

@@ -25,13 +25,13 @@ TEST(Checker, ReportsEachFaultWithLineColumnAndGermanMessage)
         const char* source;
         const char* error;
     } kCases[] = {
-        {"koch 4 300 5\n", "Zeile 8, Spalte 1: »koch« erwartet 2 Werte, bekommt 3."},
+        {"koch 4 300 5\n", "Zeile 8, Spalte 1: »koch« erwartet 2 Werte, bekommt 3: »4«, »300«, »5«."},
         {"kosh 4 300\n", "Zeile 8, Spalte 1: Unbekannter Befehl »kosh« – meinten Sie »koch«?"},
         {"Mvoe 10\n", "Zeile 8, Spalte 1: Unbekannter Befehl »Mvoe« – meinten Sie »Move«?"},
-        {"Move 10 20\n", "Zeile 8, Spalte 1: »Move« erwartet 1 Wert, bekommt 2."},
-        {"MoveTo 10\n", "Zeile 8, Spalte 1: »MoveTo« erwartet 2 Werte, bekommt 1."},
+        {"Move 10 20\n", "Zeile 8, Spalte 1: »Move« erwartet 1 Wert, bekommt 2: »10«, »20«."},
+        {"MoveTo 10\n", "Zeile 8, Spalte 1: »MoveTo« erwartet 2 Werte, bekommt 1: »10«."},
         {"Move wurzl(2)\n", "Zeile 8, Spalte 6: Unbekannte Funktion »wurzl« – meinten Sie »wurzel«?"},
-        {"Move wurzel(2; 3)\n", "Zeile 8, Spalte 6: »wurzel« erwartet 1 Wert, bekommt 2."},
+        {"Move wurzel(2; 3)\n", "Zeile 8, Spalte 6: »wurzel« erwartet 1 Wert, bekommt 2: »2«, »3«."},
         {"Move (1 + 2\n", "Zeile 8, Spalte 12: Hier fehlt »)«."},
         {"Move 1 +\n", "Zeile 8, Spalte 9: Hier fehlt ein Wert."},
         {"Move 3 $\n", "Zeile 8, Spalte 8: Unerwartetes Zeichen »$«."},
@@ -48,11 +48,13 @@ TEST(Checker, ReportsEachFaultWithLineColumnAndGermanMessage)
         {"Move wurzel\n", "Zeile 8, Spalte 6: Nach »wurzel« fehlt »(«."},
         {"wurzel(2)\n", "Zeile 8, Spalte 1: »wurzel« ist eine Funktion und steht nur in Ausdrücken, z. B. »Move l / wurzel(2)«."},
         {"Move koch(1; 2)\n", "Zeile 8, Spalte 6: »koch« liefert keinen Wert (es fehlt »rückgabe«)."},
-        {"Stiftfarbe rto\n", "Zeile 8, Spalte 12: Unbekannte Farbe »rto« – meinten Sie »rot«?"},
-        {"Stiftfarbe 1 2\n", "Zeile 8, Spalte 1: »Stiftfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2."},
+        {"Stiftfarbe rto\n", "Zeile 8, Spalte 12: Unbekannte Farbe »rto« – meinten Sie »rot«? Bekannte Farben: schwarz, weiß, grau, silber, "
+         "rot, dunkelrot, orange, gelb, grün, lindgrün, oliv, blau, marineblau, aqua, türkis, lila; oder drei Werte "
+         "0–255, z. B. »Stiftfarbe 0 128 255«."},
+        {"Stiftfarbe 1 2\n", "Zeile 8, Spalte 1: »Stiftfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2: »1«, »2«."},
         {"Beispiel Koch-Kurfe 3 300 45\n", "Zeile 8, Spalte 10: Unbekannte Figur »Koch-Kurfe« – meinten Sie »Koch-Kurve«?"},
-        {"Beispiel Koch-Kurve 3 300\n", "Zeile 8, Spalte 1: »Beispiel« erwartet 3 Werte, bekommt 2."},
-        {"Move 1e5\n", "Zeile 8, Spalte 7: Unbekannter Name »e5«."},
+        {"Beispiel Koch-Kurve 3 300\n", "Zeile 8, Spalte 1: »Beispiel« erwartet 3 Werte, bekommt 2: »3«, »300«."},
+        {"Move 1e5\n", "Zeile 8, Spalte 7: Unbekannter Name »e5« – Zahlen ohne Exponent schreiben: »100000« statt »1e5«."},
         {"Move 5 und\n", "Zeile 8, Spalte 11: Hier fehlt ein Wert."},
         {"für i 1 bis 3\nende\n", "Zeile 8, Spalte 7: Hier fehlt »von« und der erste Wert, etwa »für i von 1 bis 10«."},
         {"für i von 1\nende\n", "Zeile 8, Spalte 12: Hier fehlt »bis« und der letzte Wert, etwa »für i von 1 bis 10«."},
@@ -89,7 +91,7 @@ TEST(Checker, ListsEveryErrorInLineOrderAndRunsNothing)
     ASSERT_EQ(errors.size(), 4) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Zeile 2, Spalte 1: Unbekannter Befehl »Trun« – meinten Sie »Turn«?")));
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("Zeile 3, Spalte 6: Unbekannter Name »x«")));
-    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("Zeile 4, Spalte 3: »Move« erwartet 1 Wert, bekommt 2.")));
+    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("Zeile 4, Spalte 3: »Move« erwartet 1 Wert, bekommt 2: »1«, »2«.")));
     EXPECT_EQ(errors[3], QStringLiteral("Zeile 6, Spalte 1: »lerne« ohne »ende«."));
 
     // Nothing ran: the checker has no turtle, and a failed check gives no program to run.

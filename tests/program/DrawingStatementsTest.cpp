@@ -175,9 +175,13 @@ TEST(DrawingStatements, WidthsAndSizesAreBounded)
         {"Stiftbreite 0,5\n", "Zeile 1, Spalte 13: Die Stiftbreite liegt zwischen 1 und 100, nicht bei 0,5.", nullptr},
         {"Textgröße 3\n", "Zeile 1, Spalte 11: Die Textgröße liegt zwischen 4 und 200, nicht bei 3.", nullptr},
         {"Textgröße 200,5\n", "Zeile 1, Spalte 11: Die Textgröße liegt zwischen 4 und 200, nicht bei 200,5.", nullptr},
-        {"Stiftbreite 1 2\n", "Zeile 1, Spalte 1: »Stiftbreite« erwartet 1 Wert, bekommt 2.", nullptr},
-        {"Textfarbe 1 2\n", "Zeile 1, Spalte 1: »Textfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2.", nullptr},
-        {"Textfarbe rto\n", "Zeile 1, Spalte 11: Unbekannte Farbe »rto« – meinten Sie »rot«?", nullptr},
+        {"Stiftbreite 1 2\n", "Zeile 1, Spalte 1: »Stiftbreite« erwartet 1 Wert, bekommt 2: »1«, »2«.", nullptr},
+        {"Textfarbe 1 2\n", "Zeile 1, Spalte 1: »Textfarbe« erwartet einen Farbnamen oder 3 Werte, bekommt 2: »1«, »2«.", nullptr},
+        {"Textfarbe rto\n",
+         "Zeile 1, Spalte 11: Unbekannte Farbe »rto« – meinten Sie »rot«? Bekannte Farben: schwarz, weiß, grau, silber, rot, "
+         "dunkelrot, orange, gelb, grün, lindgrün, oliv, blau, marineblau, aqua, türkis, lila; oder drei Werte 0–255, "
+         "z. B. »Textfarbe 0 128 255«.",
+         nullptr},
         {"Move 10\nsetze w = 0\nStiftbreite w\n", nullptr, "Zeile 3: Die Stiftbreite liegt zwischen 1 und 100, nicht bei 0."},
         {"Move 10\nsetze w = 50\nStiftbreite 2 * w + 1\n", nullptr,
          "Zeile 3: Die Stiftbreite liegt zwischen 1 und 100, nicht bei 101."},
@@ -218,8 +222,8 @@ TEST(DrawingStatements, HintergrundNamesAnEntryOfTheWindowsList)
         {"Hintergrund\n", "Zeile 1, Spalte 1: »Hintergrund« erwartet den Namen einer Hintergrundfarbe, z. B. »Hintergrund gelb«."},
         {"Hintergrund 3\n", "Zeile 1, Spalte 13: »Hintergrund« erwartet den Namen einer Hintergrundfarbe, z. B. »Hintergrund gelb«."},
         {"Hintergrund gelb aqua\n", "Zeile 1, Spalte 13: »Hintergrund« erwartet den Namen einer Hintergrundfarbe, z. B. »Hintergrund gelb«."},
-        {"Löschen 1\n", "Zeile 1, Spalte 1: »Löschen« erwartet 0 Werte, bekommt 1."},
-        {"Zeigen 2\n", "Zeile 1, Spalte 1: »Zeigen« erwartet 0 Werte, bekommt 1."},
+        {"Löschen 1\n", "Zeile 1, Spalte 1: »Löschen« erwartet 0 Werte, bekommt 1: »1«."},
+        {"Zeigen 2\n", "Zeile 1, Spalte 1: »Zeigen« erwartet 0 Werte, bekommt 1: »2«."},
     };
     for (const auto& c : kCheckCases) {
         SCOPED_TRACE(c.source);

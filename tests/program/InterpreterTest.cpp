@@ -282,7 +282,7 @@ TEST(Interpreter, MinusWithSpaceBeforeAndNoneAfterStartsANewArgument)
         if (c.values >= 0) {
             const QStringList errors = CheckProgram(source, nullptr).errors;
             ASSERT_EQ(errors.size(), 1);
-            EXPECT_TRUE(errors.front().endsWith(QStringLiteral("»p« erwartet 2 Werte, bekommt %1.").arg(c.values)))
+            EXPECT_TRUE(errors.front().contains(QStringLiteral("»p« erwartet 2 Werte, bekommt %1: ").arg(c.values)))
                 << errors.front().toStdString();
             continue;
         }

@@ -292,6 +292,49 @@ TEST(ProgramRender, LessonWordsShowTheirEffectOutside)
     EXPECT_FALSE(literal.image == plain.image);
 }
 
+// A word of another turtle language is refused with ours named; hints go to standard error
+// beside the run and change neither the drawing nor the exit status.
+TEST(ProgramRender, NamesOurWordsAndPrintsHintsWithoutChangingTheStatus)
+{
+    const struct {
+        const char* source;
+        const char* word;
+    } kTheirs[] = {{"fd 10\n", "»Move«, z. B. »Move 10«"}, {"repeat 4\n", "»wiederhole«, z. B. »wiederhole 4«"}};
+    for (const auto& c : kTheirs) {
+        SCOPED_TRACE(c.source);
+        const Rendered refused = RenderFile(QString::fromUtf8(c.source), u"logo.qprog"_s);
+        EXPECT_EQ(refused.status, kExitError);
+        EXPECT_TRUE(refused.err.startsWith(u"Zeile 1, Spalte 1: Unbekannter Befehl"_s)) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.word))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.image.isNull());
+    }
+
+    // The last `ende` closed the procedure: nothing runs, and the hint says why.
+    const Rendered empty = RenderFile(u"lerne quadrat l\n  wiederhole 4\n    Move l\n    Turn 90\n  ende\nende\n"_s,
+                                      u"leer.qprog"_s);
+    EXPECT_EQ(empty.status, kExitOk);
+    EXPECT_TRUE(empty.err.startsWith(u"Hinweis: Zeile 1, Spalte 7: »quadrat« wird nie aufgerufen, und das Hauptprogramm "
+                                     u"ist leer"_s))
+        << empty.err.toStdString();
+    EXPECT_EQ(empty.err.count(u'\n'), 1);
+
+    // Hints and a drawing: the same picture as without the unused procedure.
+    const QString drawing = u"Move 50\nwiederhole -1\n  Move 5\nende\n"_s;
+    const Rendered plain = RenderFile(u"Move 50\n"_s, u"ohne.qprog"_s);
+    const Rendered hinted = RenderFile(u"lerne nie\nende\n"_s + drawing, u"mit.qprog"_s);
+    EXPECT_EQ(hinted.status, kExitOk);
+    EXPECT_EQ(hinted.err, u"Hinweis: Zeile 1, Spalte 7: »nie« wird nie aufgerufen.\n"
+                          u"Hinweis: Zeile 4, Spalte 12: »wiederhole« mit der Anzahl -1 wiederholt den Block kein Mal.\n"_s);
+    EXPECT_TRUE(hinted.image == plain.image);
+    EXPECT_EQ(hinted.state, plain.state);
+
+    // A run-time error keeps its status with hints beside it.
+    const Rendered failing = RenderFile(u"lerne nie\nende\nMove 1 / 0\n"_s, u"fehler.qprog"_s);
+    EXPECT_EQ(failing.status, kExitConversionFailed);
+    EXPECT_TRUE(failing.err.startsWith(u"Hinweis: Zeile 1, Spalte 7: »nie« wird nie aufgerufen.\nZeile 3: "_s))
+        << failing.err.toStdString();
+}
+
 // Arguments bound in the call's order from variables in another order, and `mod` with a zero
 // remainder and a negative divisor, seen from outside: the turtle's end.
 TEST(ProgramRender, ArgumentsAndModEndWhereTheyShould)

@@ -1073,11 +1073,15 @@ bool Checker::TextWithValues(const Token& word, const QString& rest)
         scope_->depth = 0;
         Emit(Op::TextValues, OutputLine());
         return true;
-    } catch (const LineError&) {
+    } catch (const LineError& e) {
         scope_->code.resize(static_cast<std::size_t>(first));
         program_.lines.resize(lines);
         program_.usesRandom = usesRandom;
         scope_->depth = 0;
+        // Drawn as it stands, as a Text line always was; the learner who meant values learns why.
+        Warn(lineNumber_, e.column,
+             QStringLiteral("%1 schreibt diese Zeile wörtlich hin, weil sie sich nicht als Texte und Werte lesen lässt: %2")
+                 .arg(Quoted(word.text), e.message));
         return false;
     }
 }

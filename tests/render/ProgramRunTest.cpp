@@ -289,6 +289,9 @@ TEST(ProgramRender, LessonWordsShowTheirEffectOutside)
     EXPECT_TRUE(joined.image == plain.image);
     const Rendered literal = RenderFile(u"Text \"n =\" nn\n"_s, u"text.qprog"_s);
     EXPECT_EQ(literal.status, kExitOk);
+    EXPECT_TRUE(literal.err.startsWith(u"Hinweis: Zeile 1, Spalte 12: »Text« schreibt diese Zeile wörtlich hin, weil sie "
+                                       u"sich nicht als Texte und Werte lesen lässt: Unbekannter Name »nn«"_s))
+        << literal.err.toStdString();
     EXPECT_FALSE(literal.image == plain.image);
 }
 

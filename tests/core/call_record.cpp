@@ -162,6 +162,38 @@ TEST(CallRecord, BeyondItsBoundKeepsCountsPerDepth)
     EXPECT_TRUE(json.object()[u"unvollständig"_s].toBool());
 }
 
+// Calls and values fill several of the record's blocks (a block holds 65 536 calls or 262 144
+// values); three values per call leave the end of each values block unused. Every call keeps
+// its own values across those seams, and a restarted record reuses its blocks without
+// keeping anything of the last run.
+TEST(CallRecord, ValuesStayWithTheirCallsAcrossBlocks)
+{
+    Workbench core;
+    CheckResult checked = CheckProgram(
+        u"lerne p a b c\nende\nsetze i = 0\nwiederhole 100000\n  setze i = i + 1\n  p i 2*i -i\nende\n"_s,
+        &BuiltInFigures());
+    ASSERT_TRUE(checked.Ok()) << checked.errors.join(u'\n').toStdString();
+    const auto program = std::make_shared<const Program>(std::move(checked.program));
+    CallRecord record(program, core.DrawingCanvas());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        record.Restart(program);
+        Interpreter interpreter(*program, core.Turtle(), &BuiltInFigures());
+        interpreter.SetCallObserver(&record);
+        ASSERT_EQ(interpreter.Run(), Interpreter::Status::Finished);
+        record.Finish();
+        ASSERT_EQ(record.Size(), 100001u);
+        for (std::uint32_t c : {1u, 65535u, 65536u, 65537u, 87381u, 87382u, 87383u, 100000u}) {
+            SCOPED_TRACE(c);
+            const auto values = record.Values(c);
+            ASSERT_EQ(values.size(), 3u);
+            EXPECT_EQ(values[0].second, c);
+            EXPECT_EQ(values[1].second, 2.0 * c);
+            EXPECT_EQ(values[2].second, -double(c));
+        }
+    }
+}
+
 TEST(CallRecord, AtAPauseTheOpenCallsAreTheCallStack)
 {
     // Paused anywhere in the recursion, the tree's open path is the call stack: the same

@@ -121,6 +121,38 @@ TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
     EXPECT_EQ(*last, record->Size() - 1);  // the last koch 0 drew the curve's end
 }
 
+// The picture coloured by depth: every pixel a stroke of the run set has the colour of the
+// depth of the call that drew it last (the main program 0, ast 2 at 1, ast 1 at 2, ast 0 at 3),
+// every other pixel is the canvas's, and the canvas itself is left as it was.
+TEST(CallRecord, DepthPictureColoursEachStrokeByItsCallsDepth)
+{
+    Workbench core;
+    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    const Canvas& canvas = core.DrawingCanvas();
+    const QImage before = canvas.Image().copy();
+    ASSERT_EQ(DeepestDrawingDepth(*record, canvas), 3);
+    const QImage picture = DepthPicture(*record, canvas);
+    EXPECT_EQ(canvas.Image(), before);
+    ASSERT_EQ(picture.size(), before.size());
+    std::vector<int> pixelsPerDepth(4, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::optional<std::uint32_t> call = CallAtPixel(*record, canvas, x, y);
+            if (!call) {
+                ASSERT_EQ(picture.pixel(x, y), before.pixel(x, y)) << x << ", " << y;
+                continue;
+            }
+            const int depth = record->At(*call).depth;
+            ++pixelsPerDepth[static_cast<std::size_t>(depth)];
+            ASSERT_EQ(picture.pixel(x, y), DepthColour(depth, 3).rgb()) << x << ", " << y << " depth " << depth;
+        }
+    for (int depth = 0; depth < 4; ++depth)
+        EXPECT_GT(pixelsPerDepth[static_cast<std::size_t>(depth)], 0) << depth;
+    // Neighbouring depths differ clearly.
+    for (int depth = 0; depth < 3; ++depth)
+        EXPECT_NE(DepthColour(depth, 3).rgb(), DepthColour(depth + 1, 3).rgb());
+}
+
 TEST(CallRecord, JsonHoldsTheWholeTree)
 {
     Workbench core;

@@ -205,7 +205,8 @@ QString HelpWindow::Html()
         QStringList keys;
         for (const QKeySequence& key : row.Keys())
             keys << Keys(key);
-        html += Row(keys.join(u", "_s), QString::fromUtf16(row.help));
+        // Commands without keys are in the panel's context menu only.
+        html += Row(keys.isEmpty() ? u"Kontextmenü"_s : keys.join(u", "_s), QString::fromUtf16(row.help));
     }
     html += Row(Keys(QKeySequence::Find), u"In der Hilfe suchen (Eingabetaste: nächste Stelle)"_s);
     html += Row(u"Esc"_s, u"Bricht eine laufende Zeichnung oder ein laufendes Skript ab"_s);

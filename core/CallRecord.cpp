@@ -61,10 +61,10 @@ void CallRecord::Restart(std::shared_ptr<const Program> program)
         parameters_.push_back(static_cast<std::uint32_t>(procedure.parameters));
     calls_.Clear();
     values_.Clear();
-    open_.clear();
+    openCount_ = 0;
     // Depths never pass the interpreter's bound: counting needs no test of the size.
     callsPerDepth_.assign(static_cast<std::size_t>(kMaxCallDepth) + 2, 0);
-    open_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 2);
+    open_.resize(static_cast<std::size_t>(kMaxCallDepth) + 2);
     unrecordedDepth_ = 0;
     complete_ = true;
     strokesKnown_ = true;
@@ -81,22 +81,18 @@ void CallRecord::Open()
     if (!slot)
         throw std::bad_alloc();  // as a vector would: without its root the record is nothing
     *slot = root;
-    open_.push_back(0);
+    open_[0] = {slot, 0};
+    openCount_ = 1;
     callsPerDepth_[0] = 1;
-}
-
-std::uint32_t CallRecord::PointNow() const
-{
-    return static_cast<std::uint32_t>(drawn_.PointCount());
 }
 
 void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line)
 {
     // The hot path of a recorded run: a few stores into memory the last call touched.
-    const std::size_t depth = open_.size() + unrecordedDepth_;
+    const std::size_t depth = openCount_ + unrecordedDepth_;
     ++callsPerDepth_[depth];
     const auto index = static_cast<std::uint32_t>(calls_.Size());
-    if (unrecordedDepth_ > 0 || index >= maxCalls_) [[unlikely]] {
+    if (unrecordedDepth_ > 0 || index >= maxCalls_ || openCount_ == open_.size()) [[unlikely]] {
         // Beyond the bound: counts only, down to the end of this call.
         complete_ = false;
         ++unrecordedDepth_;
@@ -111,16 +107,19 @@ void CallRecord::Entered(std::int32_t procedure, const double* parameters, int l
         ++unrecordedDepth_;
         return;
     }
-    std::copy_n(parameters, count, values);
+    // A loop, not std::copy_n: procedures have a few parameters, and a call of memmove for
+    // each would cost more than the copying.
+    for (std::uint32_t k = 0; k < count; ++k)
+        values[k] = parameters[k];
     *call = {procedure,
              line,
-             static_cast<std::int32_t>(open_.back()),
+             static_cast<std::int32_t>(open_[openCount_ - 1].index),
              static_cast<std::int32_t>(depth),
              0,
              static_cast<std::uint32_t>(values_.Size() - count),
              PointNow(),
              0};
-    open_.push_back(index);
+    open_[openCount_++] = {call, index};
 }
 
 void CallRecord::Left()
@@ -129,12 +128,11 @@ void CallRecord::Left()
         --unrecordedDepth_;
         return;
     }
-    if (open_.size() <= 1)
+    if (openCount_ <= 1)
         return;  // the root closes in Finish
-    Call& call = calls_[open_.back()];
+    Call& call = *open_[--openCount_].call;
     call.end = static_cast<std::uint32_t>(calls_.Size());
     call.endPoint = PointNow();
-    open_.pop_back();
 }
 
 void CallRecord::Finish()
@@ -144,11 +142,12 @@ void CallRecord::Finish()
     finished_ = true;
     unrecordedDepth_ = 0;
     const std::uint32_t point = PointNow();
-    for (const std::uint32_t index : open_) {
+    for (std::size_t k = 0; k < openCount_; ++k) {
+        const std::uint32_t index = open_[k].index;
         calls_[index].end = static_cast<std::uint32_t>(calls_.Size());
         calls_[index].endPoint = point;
     }
-    open_.clear();
+    openCount_ = 0;
     strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording();
     // What the run does not reach is no depth of it.
     while (callsPerDepth_.size() > 1 && callsPerDepth_.back() == 0)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ChunkedArray.h"
+#include "DrawingRecord.h"
 #include "Interpreter.h"
 
 #include <QString>
@@ -27,7 +28,6 @@
 #include <vector>
 
 class Canvas;
-class DrawingRecord;
 struct Program;
 
 // A call as the call stack and the call tree write it: "koch  n = 1  l = 33,33  Zeile 5"
@@ -69,7 +69,7 @@ public:
 
     std::size_t Size() const { return calls_.Size(); }
     // The innermost open call that is a node (the root once the run has ended).
-    std::uint32_t OpenCall() const { return open_.empty() ? 0 : open_.back(); }
+    std::uint32_t OpenCall() const { return openCount_ == 0 ? 0 : open_[openCount_ - 1].index; }
     bool IsOpen(std::size_t call) const { return calls_[call].end == 0; }
     bool HasChildren(std::size_t call) const { return EndOf(call) > call + 1; }
     // The drawing record points the call's sub-tree added so far: [first, end).
@@ -102,7 +102,7 @@ public:
     std::size_t Bytes() const;
 
 private:
-    std::uint32_t PointNow() const;
+    std::uint32_t PointNow() const { return static_cast<std::uint32_t>(drawn_.PointCount()); }
     void Open();
     // A call's ends, for an open call what it has reached so far.
     std::uint32_t EndOf(std::size_t call) const
@@ -120,8 +120,15 @@ private:
     // it has touched before and nothing is ever copied as the record grows.
     ChunkedArray<Call> calls_;
     ChunkedArray<double> values_;
-    std::vector<std::uint32_t> open_;  // the open calls that are nodes, innermost last
-    std::uint64_t unrecordedDepth_ = 0;  // open calls beyond the bound, above open_.back()
+    // The open calls that are nodes, innermost last: room for the deepest the interpreter
+    // allows, each with where it lies, so that leaving one costs no search.
+    struct OpenEntry {
+        Call* call;
+        std::uint32_t index;
+    };
+    std::vector<OpenEntry> open_;
+    std::size_t openCount_ = 0;
+    std::uint64_t unrecordedDepth_ = 0;  // open calls beyond the bound, above the innermost node
     std::vector<std::uint64_t> callsPerDepth_;
     bool complete_ = true;
     bool strokesKnown_ = true;

@@ -1,6 +1,8 @@
 // The record of a run's calls: a program run with the record against the same run without it
 // (the dragon curve of depth 20, 2 M calls, and the Koch curve of depth 9, 350 000 calls, with
 // the canvas's drawing record on in both, as in the window), the record's bytes per call, and
+// the first run of a fresh record apart from the runs after it (the editor keeps its record
+// from run to run, so only a session's first run pays for the memory coming in), and
 // the call tree pane's frame with a record of 100 000 calls: the rows for the new calls added
 // and the visible rows painted.
 #include "BenchSupport.h"
@@ -45,8 +47,11 @@ QString Source(const char* fileName, const char* call)
     return text.left(text.lastIndexOf(QStringLiteral("\nende")) + 5) + u'\n' + QString::fromLatin1(call) + u'\n';
 }
 
-void Run(benchmark::State& state, const Case& c, bool record)
+enum class Record { Off, On, First };
+
+void Run(benchmark::State& state, const Case& c, Record mode)
 {
+    const bool record = mode != Record::Off;
     Canvas canvas(801, 701);
     TTurtle t(canvas);
     CheckResult checked = CheckProgram(Source(c.file, c.call), &BuiltInFigures());
@@ -59,11 +64,24 @@ void Run(benchmark::State& state, const Case& c, bool record)
     double bytes = 0;
     // One record for all runs, as the editor's run session keeps it.
     auto calls_ = record ? std::make_unique<CallRecord>(program, canvas) : nullptr;
+    const auto runOnce = [&] {
+        Interpreter run(*program, t, &BuiltInFigures());
+        run.SetCallObserver(calls_.get());
+        run.Run();
+        if (calls_)
+            calls_->Finish();
+    };
+    // Every run times a warmed record (and drawing record) but the first run's: one run
+    // before the timing starts.
+    if (mode != Record::First)
+        runOnce();
     for (auto _ : state) {
         state.PauseTiming();
         t.Clear();
         t.Home();
-        if (calls_)
+        if (mode == Record::First)
+            calls_ = std::make_unique<CallRecord>(program, canvas);
+        else if (calls_)
             calls_->Restart(program);
         state.ResumeTiming();
         Interpreter run(*program, t, &BuiltInFigures());
@@ -124,9 +142,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
     for (const Case& c : kCases) {
-        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("Calls/Off/") + c.name).c_str(), Run, c, false), 5)
+        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("Calls/Off/") + c.name).c_str(), Run, c, Record::Off), 5)
             ->Unit(benchmark::kMillisecond);
-        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("Calls/On/") + c.name).c_str(), Run, c, true), 5)
+        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("Calls/On/") + c.name).c_str(), Run, c, Record::On), 5)
+            ->Unit(benchmark::kMillisecond);
+        bench::WithBestOf(
+            benchmark::RegisterBenchmark((std::string("Calls/OnFirstRun/") + c.name).c_str(), Run, c, Record::First), 5)
             ->Unit(benchmark::kMillisecond);
     }
     bench::WithBestOf(benchmark::RegisterBenchmark("CallTree/Frame100k", TreeFrame), 5)->Unit(benchmark::kMillisecond);

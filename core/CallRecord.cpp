@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +45,7 @@ QString CallText(const QString& procedure, const std::vector<std::pair<QString, 
 
 CallRecord::CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls)
     : canvas_(canvas)
+    , drawn_(canvas.Record())
     , maxCalls_(std::max<std::size_t>(1, std::min<std::size_t>(maxCalls, UINT32_MAX - 1)))
 {
     Restart(std::move(program));
@@ -57,12 +59,12 @@ void CallRecord::Restart(std::shared_ptr<const Program> program)
     parameters_.clear();
     for (const Procedure& procedure : program_->procedures)
         parameters_.push_back(static_cast<std::uint32_t>(procedure.parameters));
-    calls_.clear();
-    values_.clear();
-    open_.clear();
+    calls_.Clear();
+    values_.Clear();
+    openCount_ = 0;
     // Depths never pass the interpreter's bound: counting needs no test of the size.
     callsPerDepth_.assign(static_cast<std::size_t>(kMaxCallDepth) + 2, 0);
-    open_.reserve(static_cast<std::size_t>(kMaxCallDepth) + 2);
+    open_.resize(static_cast<std::size_t>(kMaxCallDepth) + 2);
     unrecordedDepth_ = 0;
     complete_ = true;
     strokesKnown_ = true;
@@ -75,36 +77,49 @@ void CallRecord::Open()
     // The root: the main program, open for the whole run.
     Call root;
     root.firstPoint = PointNow();
-    calls_.push_back(root);
-    open_.push_back(0);
+    Call* slot = calls_.Append();
+    if (!slot)
+        throw std::bad_alloc();  // as a vector would: without its root the record is nothing
+    *slot = root;
+    open_[0] = {slot, 0};
+    openCount_ = 1;
     callsPerDepth_[0] = 1;
-}
-
-std::uint32_t CallRecord::PointNow() const
-{
-    return static_cast<std::uint32_t>(canvas_.Record().PointCount());
 }
 
 void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line)
 {
-    Entered(procedure, parameters, line, open_.size() + unrecordedDepth_);
-}
-
-void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line, std::size_t depth)
-{
+    // The hot path of a recorded run: a few stores into memory the last call touched.
+    const std::size_t depth = openCount_ + unrecordedDepth_;
     ++callsPerDepth_[depth];
-    if (unrecordedDepth_ > 0 || calls_.size() >= maxCalls_) [[unlikely]] {
+    const auto index = static_cast<std::uint32_t>(calls_.Size());
+    if (unrecordedDepth_ > 0 || index >= maxCalls_ || openCount_ == open_.size()) [[unlikely]] {
+        // Beyond the bound: counts only, down to the end of this call.
         complete_ = false;
         ++unrecordedDepth_;
         return;
     }
-    const auto index = static_cast<std::uint32_t>(calls_.size());
-    calls_.push_back({procedure, line, static_cast<std::int32_t>(open_.back()), static_cast<std::int32_t>(depth), 0,
-                      static_cast<std::uint32_t>(values_.size()), PointNow(), 0});
     const std::uint32_t count = parameters_[static_cast<std::size_t>(procedure)];
+    double* values = values_.AppendRun(count);  // null for none, or where memory ran out
+    Call* call = values || count == 0 ? calls_.Append() : nullptr;
+    if (!call) [[unlikely]] {
+        // Out of memory: as beyond the bound (values already kept are simply not referred to).
+        complete_ = false;
+        ++unrecordedDepth_;
+        return;
+    }
+    // A loop, not std::copy_n: procedures have a few parameters, and a call of memmove for
+    // each would cost more than the copying.
     for (std::uint32_t k = 0; k < count; ++k)
-        values_.push_back(parameters[k]);
-    open_.push_back(index);
+        values[k] = parameters[k];
+    *call = {procedure,
+             line,
+             static_cast<std::int32_t>(open_[openCount_ - 1].index),
+             static_cast<std::int32_t>(depth),
+             0,
+             static_cast<std::uint32_t>(values_.Size() - count),
+             PointNow(),
+             0};
+    open_[openCount_++] = {call, index};
 }
 
 void CallRecord::Left()
@@ -113,12 +128,11 @@ void CallRecord::Left()
         --unrecordedDepth_;
         return;
     }
-    if (open_.size() <= 1)
+    if (openCount_ <= 1)
         return;  // the root closes in Finish
-    Call& call = calls_[open_.back()];
-    call.end = static_cast<std::uint32_t>(calls_.size());
+    Call& call = *open_[--openCount_].call;
+    call.end = static_cast<std::uint32_t>(calls_.Size());
     call.endPoint = PointNow();
-    open_.pop_back();
 }
 
 void CallRecord::Finish()
@@ -128,11 +142,12 @@ void CallRecord::Finish()
     finished_ = true;
     unrecordedDepth_ = 0;
     const std::uint32_t point = PointNow();
-    for (const std::uint32_t index : open_) {
-        calls_[index].end = static_cast<std::uint32_t>(calls_.size());
+    for (std::size_t k = 0; k < openCount_; ++k) {
+        const std::uint32_t index = open_[k].index;
+        calls_[index].end = static_cast<std::uint32_t>(calls_.Size());
         calls_[index].endPoint = point;
     }
-    open_.clear();
+    openCount_ = 0;
     strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording();
     // What the run does not reach is no depth of it.
     while (callsPerDepth_.size() > 1 && callsPerDepth_.back() == 0)
@@ -221,6 +236,5 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> CallRecord::OwnPoints(std::
 
 std::size_t CallRecord::Bytes() const
 {
-    return calls_.capacity() * sizeof(Call) + values_.capacity() * sizeof(double) +
-           callsPerDepth_.capacity() * sizeof(std::uint64_t);
+    return calls_.Bytes() + values_.Bytes() + callsPerDepth_.capacity() * sizeof(std::uint64_t);
 }

@@ -7,13 +7,16 @@
 // sub-tree to the next. The strokes are the canvas's drawing record: a call keeps the range
 // of record points its drawing (its sub-calls' included) added, so a stroke (the segment that
 // ends at a record point) belongs to the deepest call whose range holds it, at no cost per
-// stroke. A call costs sizeof(Call) plus 8 bytes per parameter.
+// stroke. A call costs sizeof(Call) plus 8 bytes per parameter, in blocks that stay with the
+// record from run to run.
 //
 // Beyond kMaxCalls calls the record keeps no more nodes, only the number of calls at each
 // depth (Complete() says false); where the canvas's drawing record was incomplete (its own
 // bound) the strokes cannot be told (StrokesKnown() false).
 #pragma once
 
+#include "ChunkedArray.h"
+#include "DrawingRecord.h"
 #include "Interpreter.h"
 
 #include <QString>
@@ -64,9 +67,9 @@ public:
     // Closes the calls still open (a run stopped or failed inside them). Call once the run ends.
     void Finish();
 
-    std::size_t Size() const { return calls_.size(); }
+    std::size_t Size() const { return calls_.Size(); }
     // The innermost open call that is a node (the root once the run has ended).
-    std::uint32_t OpenCall() const { return open_.empty() ? 0 : open_.back(); }
+    std::uint32_t OpenCall() const { return openCount_ == 0 ? 0 : open_[openCount_ - 1].index; }
     bool IsOpen(std::size_t call) const { return calls_[call].end == 0; }
     bool HasChildren(std::size_t call) const { return EndOf(call) > call + 1; }
     // The drawing record points the call's sub-tree added so far: [first, end).
@@ -99,24 +102,33 @@ public:
     std::size_t Bytes() const;
 
 private:
-    std::uint32_t PointNow() const;
+    std::uint32_t PointNow() const { return static_cast<std::uint32_t>(drawn_.PointCount()); }
     void Open();
     // A call's ends, for an open call what it has reached so far.
     std::uint32_t EndOf(std::size_t call) const
     {
-        return calls_[call].end ? calls_[call].end : static_cast<std::uint32_t>(calls_.size());
+        return calls_[call].end ? calls_[call].end : static_cast<std::uint32_t>(calls_.Size());
     }
     std::uint64_t EndPointOf(std::size_t call) const { return calls_[call].end ? calls_[call].endPoint : PointNow(); }
-    void Entered(std::int32_t procedure, const double* parameters, int line, std::size_t depth);
 
     std::shared_ptr<const Program> program_;
     std::vector<std::uint32_t> parameters_;  // per procedure
     const Canvas& canvas_;
+    const DrawingRecord& drawn_;  // the canvas's, read at every call
     std::size_t maxCalls_;
-    std::vector<Call> calls_;
-    std::vector<double> values_;
-    std::vector<std::uint32_t> open_;  // the open calls that are nodes, innermost last
-    std::uint64_t unrecordedDepth_ = 0;  // open calls beyond the bound, above open_.back()
+    // Blocks that a restarted record keeps, so that a run after the first writes to memory
+    // it has touched before and nothing is ever copied as the record grows.
+    ChunkedArray<Call> calls_;
+    ChunkedArray<double> values_;
+    // The open calls that are nodes, innermost last: room for the deepest the interpreter
+    // allows, each with where it lies, so that leaving one costs no search.
+    struct OpenEntry {
+        Call* call;
+        std::uint32_t index;
+    };
+    std::vector<OpenEntry> open_;
+    std::size_t openCount_ = 0;
+    std::uint64_t unrecordedDepth_ = 0;  // open calls beyond the bound, above the innermost node
     std::vector<std::uint64_t> callsPerDepth_;
     bool complete_ = true;
     bool strokesKnown_ = true;

@@ -204,3 +204,106 @@ std::optional<std::uint32_t> CallAtPixel(const CallRecord& record, const Canvas&
     }
     return std::nullopt;
 }
+
+namespace {
+
+// Calls `fn(from, to, depth)` for each run of drawing record points [from, to) that the calls
+// of one depth drew themselves, in drawing order, up to point `limit`. One sweep over the
+// calls in the order they opened, with the calls holding the points reached so far on a stack:
+// the innermost one on top drew them.
+template <typename Fn>
+void ForEachDepthRun(const CallRecord& record, std::uint64_t limit, Fn&& fn)
+{
+    struct Open {
+        std::uint64_t end;
+        int depth;
+    };
+    std::vector<Open> open{{std::min(record.Points(0).second, limit), 0}};
+    std::uint64_t cursor = record.Points(0).first;
+    const auto advance = [&](std::uint64_t to) {
+        while (cursor < to) {
+            // Calls that ended before the cursor drew nothing more (the root is never left).
+            while (open.size() > 1 && open.back().end <= cursor)
+                open.pop_back();
+            const std::uint64_t upto = std::min(to, open.back().end);
+            if (upto <= cursor)
+                return;
+            fn(cursor, upto, open.back().depth);
+            cursor = upto;
+        }
+    };
+    for (std::size_t c = 1; c < record.Size(); ++c) {
+        const auto [first, end] = record.Points(c);
+        advance(std::min(first, limit));
+        open.push_back({std::min(end, limit), record.At(c).depth});
+    }
+    advance(open.front().end);
+}
+
+// Each segment of the drawing record in [from, to): `fn(a, b)` with its ends. `k` is the
+// polyline reached so far (runs come in order, so the search goes on where it ended).
+template <typename Fn>
+void ForEachSegment(const DrawingRecord& drawn, std::uint64_t from, std::uint64_t to, std::size_t& k, Fn&& fn)
+{
+    const std::vector<DrawingRecord::Polyline>& polylines = drawn.Polylines();
+    for (std::uint64_t p = from; p < to; ++p) {
+        while (k + 1 < polylines.size() && polylines[k + 1].first <= p)
+            ++k;
+        // A polyline's first point ends no segment.
+        if (k >= polylines.size() || p <= polylines[k].first)
+            continue;
+        fn(drawn.PointAt(p - 1), drawn.PointAt(p));
+    }
+}
+
+}  // namespace
+
+QColor DepthColour(int depth, int deepest)
+{
+    // Hue 270 (violet) down to 0 (red); a fixed lightness keeps every step readable on white
+    // and on black.
+    const double share = deepest > 0 ? std::clamp(double(depth) / deepest, 0.0, 1.0) : 0.0;
+    return QColor::fromHsl(static_cast<int>(std::lround(270 * (1 - share))), 230, 115);
+}
+
+int DeepestDrawingDepth(const CallRecord& record, const Canvas& canvas)
+{
+    int deepest = 0;
+    if (!record.StrokesKnown() || record.Size() == 0)
+        return deepest;
+    const DrawingRecord& drawn = canvas.Record();
+    std::size_t k = 0;
+    ForEachDepthRun(record, drawn.PointCount(), [&](std::uint64_t from, std::uint64_t to, int depth) {
+        if (depth > deepest)
+            ForEachSegment(drawn, from, to, k, [&](const DrawingRecord::Point&, const DrawingRecord::Point&) {
+                deepest = std::max(deepest, depth);
+            });
+    });
+    return deepest;
+}
+
+QImage DepthPicture(const CallRecord& record, const Canvas& canvas)
+{
+    if (!record.StrokesKnown() || record.Size() == 0)
+        return {};
+    const DrawingRecord& drawn = canvas.Record();
+    const int deepest = DeepestDrawingDepth(record, canvas);
+    std::vector<RgbColour> colours;
+    for (int depth = 0; depth <= deepest; ++depth)
+        colours.push_back(DepthColour(depth, deepest).rgb() & 0xFFFFFFu);
+    Canvas picture(canvas.Width(), canvas.Height());
+    picture.PutPixels(canvas.Image().rect(), canvas.Image());
+    std::size_t k = 0;
+    ForEachDepthRun(record, drawn.PointCount(), [&](std::uint64_t from, std::uint64_t to, int depth) {
+        picture.SetPenColor(colours[static_cast<std::size_t>(std::min(depth, deepest))]);
+        ForEachSegment(drawn, from, to, k, [&](const DrawingRecord::Point& a, const DrawingRecord::Point& b) {
+            // Ends beyond what 64 bits hold stay out (such a line is far from any pixel).
+            if (!(std::fabs(a.x) < 9e18 && std::fabs(a.y) < 9e18 && std::fabs(b.x) < 9e18 && std::fabs(b.y) < 9e18))
+                return;
+            // As the turtle drew it: between the pixels its exact ends lie in.
+            picture.SetCurrentPoint(static_cast<std::int64_t>(std::trunc(a.x)), static_cast<std::int64_t>(std::trunc(a.y)));
+            picture.LineTo(static_cast<std::int64_t>(std::trunc(b.x)), static_cast<std::int64_t>(std::trunc(b.y)));
+        });
+    });
+    return picture.Image();
+}

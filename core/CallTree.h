@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QLine>
 
 #include <cstdint>
@@ -29,3 +31,19 @@ std::vector<QLine> StrokesOf(const CallRecord& record, const Canvas& canvas, std
 // The deepest call that drew the last stroke over canvas pixel (x, y), where the strokes are
 // known; nothing where no stroke of the run covers it.
 std::optional<std::uint32_t> CallAtPixel(const CallRecord& record, const Canvas& canvas, int x, int y);
+
+// The colour that strokes of calls at `depth` get in the picture coloured by depth, for a run
+// whose deepest call is at `deepest`: a ramp from violet (the main program) over blue, green
+// and olive to red (the deepest calls), dark enough to read on white and light enough to read
+// on black.
+QColor DepthColour(int depth, int deepest);
+
+// The deepest depth at which a call of the record drew a stroke (0 when only the main program
+// drew, or nothing).
+int DeepestDrawingDepth(const CallRecord& record, const Canvas& canvas);
+
+// The drawing with every stroke of the record's run drawn again in the colour of the depth of
+// the call that drew it (DepthColour), with the canvas's own line rule, so a stroke's pixels
+// are exactly those it set; everything else is the canvas as it is. A null image where the
+// strokes are not known. A view: the canvas is not touched.
+QImage DepthPicture(const CallRecord& record, const Canvas& canvas);

@@ -2,6 +2,7 @@
 #include "RunSession.h"
 
 #include "CallRecord.h"
+#include "Canvas.h"
 
 #include "DrawingSession.h"
 #include "ProgramFigures.h"
@@ -307,8 +308,10 @@ void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& pr
     }
     paused_ = false;
     inRun_ = false;
-    if (record_)
+    if (record_) {
         record_->Finish();
+        core_.DrawingCanvas().Record().Watch(record_->At(0).endPoint);
+    }
 
     summary_.strokes = turtle.MoveCount() - movesBefore;
     summary_.calls = run.Calls();
@@ -333,4 +336,9 @@ void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& pr
     }
     line_ = 0;
     interpreter_ = nullptr;
+}
+
+bool RunSession::CallsOnDrawing() const
+{
+    return record_ && (running_ || core_.DrawingCanvas().Record().WatchHolds());
 }

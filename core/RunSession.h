@@ -129,6 +129,10 @@ public:
     // kMaxOutputLines of them, then one line saying how many more there were.
     static constexpr qsizetype kMaxOutputLines = 10000;
     const QStringList& Output() const { return output_; }
+    // Whether the strokes of the record's run are still on the drawing: during the run, and
+    // after it until an undo takes them away, the drawing is cleared or filled, or another
+    // picture is put in its place (the record then belongs to an older drawing).
+    bool CallsOnDrawing() const;
     // Statements (steps) run since the run began, for tests of the pace.
     std::uint64_t Steps() const { return steps_; }
 

@@ -79,6 +79,11 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         u"bedeckt."_s,
         u"X Y"_s);
     parser.addOption(whoOption);
+    const QCommandLineOption depthColoursOption(
+        u"depth-colours"_s,
+        u"Nur für ein Programm, mit --png: schreibt die Zeichnung nach Tiefe gefärbt, jeden Strich in der "
+        u"Farbe der Tiefe des Aufrufs, der ihn gezeichnet hat (wie „Nach Tiefe färben“ im Fenster)."_s);
+    parser.addOption(depthColoursOption);
     parser.addPositionalArgument(u"SKRIPT"_s,
                                  u"Die Skriptdatei (UTF-8), ein Programm (*.qprog) oder - für die "
                                  u"Standardeingabe (ein Skript)."_s);
@@ -163,8 +168,11 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
             return fail(u"das Skript auf der Standardeingabe "_s + *notText);
     }
     const bool isProgram = scriptName != u"-" && scriptName.endsWith(u".qprog"_s, Qt::CaseInsensitive);
-    if ((parser.isSet(callsOption) || who) && !isProgram)
-        return fail(u"--calls und --who gehen nur mit einem Programm (*.qprog)"_s + tryHelp);
+    const bool depthColours = parser.isSet(depthColoursOption);
+    if ((parser.isSet(callsOption) || who || depthColours) && !isProgram)
+        return fail(u"--calls, --who und --depth-colours gehen nur mit einem Programm (*.qprog)"_s + tryHelp);
+    if (depthColours && !parser.isSet(pngOption))
+        return fail(u"--depth-colours färbt das Bild von --png; ohne --png gibt es keins"_s + tryHelp);
     if (parser.isSet(callsOption) && !parser.value(callsOption).endsWith(u".json"_s, Qt::CaseInsensitive) &&
         !parser.value(callsOption).endsWith(u".svg"_s, Qt::CaseInsensitive))
         return fail(u"--calls schreibt *.json oder *.svg, nicht „"_s + parser.value(callsOption) + u"“"_s + tryHelp);
@@ -219,9 +227,9 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     });
     // The drawing record costs 16 bytes a segment; only the SVG and the question which call
     // drew a pixel need it.
-    core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption) || who);
+    core.DrawingCanvas().Record().SetRecording(parser.isSet(svgOption) || who || depthColours);
     std::unique_ptr<CallRecord> calls;
-    const bool recordCalls = parser.isSet(callsOption) || who;
+    const bool recordCalls = parser.isSet(callsOption) || who || depthColours;
     int failures = 0;
     if (isProgram) {
         // The program's own messages ("Zeile K: …") rather than the window's report of them.
@@ -243,7 +251,12 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     int status = failures > 0 ? kExitConversionFailed : kExitOk;
     if (parser.isSet(pngOption)) {
         const QString path = parser.value(pngOption);
-        if (const std::optional<QString> failure = WritePngAtomically(path, core.DrawingCanvas().Image()))
+        const QImage coloured = depthColours && calls ? DepthPicture(*calls, core.DrawingCanvas()) : QImage();
+        if (depthColours && coloured.isNull())
+            status = fail(u"PNG-Datei „"_s + path + u"“ nicht geschrieben: Die Striche des Programms sind nicht "
+                                                     u"bekannt (die Zeichnung war zu groß für ihre Aufzeichnung)."_s);
+        else if (const std::optional<QString> failure =
+                     WritePngAtomically(path, depthColours ? coloured : core.DrawingCanvas().Image()))
             status = fail(u"PNG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
     }
     if (parser.isSet(svgOption)) {

@@ -150,6 +150,7 @@ void DrawingRecord::AddShape(Shape shape)
 
 void DrawingRecord::ClearContents(RgbColour background)
 {
+    watchHolds_ = false;
     KeepSpare(chunks_, 0);
     chunkBegin_ = next_ = chunkEnd_ = nullptr;
     chunkBase_ = 0;
@@ -203,6 +204,8 @@ DrawingRecord DrawingRecord::CutFrom(const Position& at)
     tail.complete_ = complete_;
     const std::size_t points = PointCount();
     const std::size_t from = std::min(at.points, points);
+    if (from < watchedEnd_)
+        watchHolds_ = false;
     // The tail's polylines count their first points from the cut. Points before the tail's
     // first polyline continue the last polyline that stays, and continue it again when the
     // tail is appended.
@@ -288,6 +291,7 @@ std::optional<DrawingRecord> DrawingRecord::TakeCleared()
 
 void DrawingRecord::SwapContents(DrawingRecord& other)
 {
+    watchHolds_ = other.watchHolds_ = false;
     std::swap(background_, other.background_);
     std::swap(complete_, other.complete_);
     std::swap(chunks_, other.chunks_);

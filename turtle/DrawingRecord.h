@@ -194,6 +194,16 @@ public:
     // While on, the first Reset keeps the contents it replaces, for TakeCleared.
     void KeepCleared(bool on);
     std::optional<DrawingRecord> TakeCleared();
+    // A watch on the record's first `end` points (the strokes of a program run, which the
+    // call tree's views point into): it holds until a fill of the surface, an undo that cuts
+    // back below `end` or an exchange of contents takes any of them away. Redo does not
+    // bring it back.
+    void Watch(std::uint64_t end)
+    {
+        watchedEnd_ = end;
+        watchHolds_ = true;
+    }
+    bool WatchHolds() const { return watchHolds_; }
     // Exchanges the contents (background, shapes, completeness) with another record's.
     void SwapContents(DrawingRecord& other);
 
@@ -249,6 +259,8 @@ private:
 
     // Switches.
     bool enabled_ = true;
+    std::uint64_t watchedEnd_ = 0;
+    bool watchHolds_ = false;
     bool taking_ = true;
     int paused_ = 0;
     bool keepCleared_ = false;

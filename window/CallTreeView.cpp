@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
@@ -208,3 +209,36 @@ void CallTreeView::Select(std::uint32_t call)
     setCurrentIndex(index);
     scrollTo(index);
 }
+
+std::optional<int> CallTreeView::SlowMotionRuleX(const QModelIndex& index) const
+{
+    const CallRecord* record = model_->Record();
+    const int slowest = model_->SlowMotionDepth();
+    if (!record || slowest <= 0 || !index.isValid())
+        return std::nullopt;
+    const int depth = record->At(model_->CallOf(index)).depth;
+    if (depth <= slowest)
+        return std::nullopt;
+    // A row's text starts one indentation further per depth; the rule stands where the text of
+    // the deepest slow calls starts, left of the branch marks of the first fast depth.
+    return visualRect(index).left() - (depth - slowest) * indentation();
+}
+
+QColor CallTreeView::SlowMotionRuleColour() const
+{
+    return palette().color(QPalette::Highlight);
+}
+
+void CallTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    const std::optional<int> x = SlowMotionRuleX(index);
+    if (!x)
+        return;
+    const QRect row = option.rect;
+    painter->fillRect(QRect(*x, row.top(), 2, row.height()), SlowMotionRuleColour());
+    // The first fast row of a branch: the rule begins with a cap pointing at its calls.
+    if (index.row() == 0 && !SlowMotionRuleX(index.parent()))
+        painter->fillRect(QRect(*x, row.top(), indentation() / 2, 2), SlowMotionRuleColour());
+}
+

@@ -208,7 +208,8 @@ QString HelpWindow::Html()
         QStringList keys;
         for (const QKeySequence& key : row.Keys())
             keys << Keys(key);
-        html += Row(keys.join(u", "_s), QString::fromUtf16(row.help));
+        // Commands without keys are in the panel's context menu only.
+        html += Row(keys.isEmpty() ? u"Kontextmenü"_s : keys.join(u", "_s), QString::fromUtf16(row.help));
     }
     html += Row(Keys(QKeySequence::Find), u"In der Hilfe suchen (Eingabetaste: nächste Stelle)"_s);
     html += Row(u"Esc"_s, u"Bricht eine laufende Zeichnung oder ein laufendes Skript ab"_s);
@@ -306,7 +307,8 @@ QString HelpWindow::Html()
             Row(u"Strg+Umschalt+I"_s, u"Sitzung übernehmen: die Zeichenaktionen der Sitzung als Programmzeilen"_s) +
             Row(u"Alt+B, Alt+L"_s, u"Beispielprogramme, zuletzt geöffnete Programme"_s) +
             Row(u"Strg+Umschalt+B"_s, u"Aufrufbaum speichern (auch im Kontextmenü des Aufrufbaums)"_s) +
-            Row(u"Strg+Klick"_s, u"auf einen Strich der Zeichnung: der Aufruf, der ihn gezeichnet hat"_s);
+            Row(u"Strg+Klick"_s, u"auf einen Strich der Zeichnung: der Aufruf, der ihn gezeichnet hat"_s) +
+            Row(u"Strg+Umschalt+T"_s, u"Nach Tiefe färben (auch im Kontextmenü des Aufrufbaums und des Hauptfensters)"_s);
     html += u"</table><p><b>Tempo:</b> Sofort (ohne Anzeige, so schnell es geht), Schnell (wie ein Stift: "
             u"etwa 400 Anweisungen in der Sekunde, die laufende Zeile und die Aufrufe gehen mit), Langsam (Zeile für "
             u"Zeile zum Mitlesen), Einzelschritt (hält nach jeder Anweisung); F6 hält bei jedem Tempo an, und die "
@@ -332,6 +334,19 @@ QString HelpWindow::Html()
             u"„Aufrufbaum speichern …“ schreibt den Baum als Bild (SVG); <tt>quelmo-render --calls BAUM.json "
             u"PROGRAMM.qprog</tt> schreibt ihn für Arbeitsblätter (JSON oder SVG), <tt>quelmo-render --who X Y "
             u"PROGRAMM.qprog</tt> nennt die Aufrufe, die das Pixel (X, Y) gezeichnet haben.</p>"
+            u"<p><b>Nach Tiefe färben</b> (Strg+Umschalt+T, im Kontextmenü des Aufrufbaums und des Hauptfensters) "
+            u"zeigt jeden Strich des letzten Laufs in der Farbe der Tiefe seines Aufrufs: das Hauptprogramm "
+            u"violett, tiefere Aufrufe über Blau, Grün und Oliv bis Rot; die Legende oben links nennt die "
+            u"Farben. Bei der Koch-Kurve zeichnen nur die innersten Aufrufe, alles ist rot; beim Binärbaum sieht "
+            u"man, welcher Ast aus welcher Tiefe kommt. Es ist nur eine Ansicht: Die Zeichnung, Rückgängig und die "
+            u"Sitzung bleiben, wie sie sind, und „Bild speichern …“ speichert weiter die Zeichnung; „Bild nach "
+            u"Tiefe gefärbt speichern …“ (PNG) und „Zeichnung nach Tiefe gefärbt kopieren“ im Kontextmenü des "
+            u"Hauptfensters nehmen die gefärbte, <tt>quelmo-render --depth-colours --png BILD.png PROGRAMM.qprog</tt> "
+            u"schreibt sie ohne Fenster. Im Aufrufbaum steht links neben den Aufrufen, die tiefer als die "
+            u"<b>Zeitlupe</b> liegen und darum ganz durchlaufen, eine farbige Linie: Dort endet die Zeitlupe. Wird "
+            u"der Lauf rückgängig gemacht, die Zeichnung gelöscht oder durch eine andere ersetzt, sagt der "
+            u"Aufrufbaum, dass er zu einer älteren Zeichnung gehört, und weder Hervorheben noch Strg+Klick noch "
+            u"die Färbung zeigen dann auf Striche, die nicht mehr da sind.</p>"
             u"<p><b>Meldungen lesen:</b> <tt>Zeile 7, Spalte 3: »koch« erwartet 2 Werte, bekommt 3</tt> nennt die "
             u"Stelle und was dort nicht passt; bei einem unbekannten Namen steht der ähnlichste bekannte dabei "
             u"(„meinten Sie …?“). Solche Fehler findet die Prüfung vor dem Lauf, und das Programm läuft erst, "

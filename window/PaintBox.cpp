@@ -2,12 +2,15 @@
 
 #include "Canvas.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent)
@@ -68,6 +71,60 @@ void TPaintBox::SetHighlight(std::vector<QLine> lines)
     update();
 }
 
+void TPaintBox::SetPicture(QImage picture)
+{
+    if (picture.isNull() && picture_.isNull())
+        return;
+    picture_ = std::move(picture);
+    update();
+}
+
+void TPaintBox::SetLegend(const QString& title, std::vector<LegendRow> rows)
+{
+    const QRect before = LegendRect();
+    legendTitle_ = title;
+    legendRows_ = std::move(rows);
+    update(before);
+    update(LegendRect());
+}
+
+QRect TPaintBox::LegendRect() const
+{
+    if (legendTitle_.isEmpty())
+        return {};
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(legendTitle_);
+    for (const LegendRow& row : legendRows_)
+        width = std::max(width, metrics.height() + 6 + metrics.horizontalAdvance(row.text));
+    const int lines = 1 + static_cast<int>(legendRows_.size());
+    return QRect(6, 6, width + 12, lines * metrics.height() + 10);
+}
+
+void TPaintBox::PaintLegend()
+{
+    const QRect box = LegendRect();
+    if (box.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    const QFontMetrics metrics(font());
+    const int line = metrics.height();
+    painter.setPen(palette().color(QPalette::WindowText));
+    QPoint at = box.topLeft() + QPoint(6, 5);
+    painter.drawText(QRect(at, QSize(box.width() - 12, line)), Qt::AlignLeft | Qt::AlignVCenter, legendTitle_);
+    for (const LegendRow& row : legendRows_) {
+        at.ry() += line;
+        const QRect swatch(at.x(), at.y() + 2, line - 4, line - 4);
+        painter.fillRect(swatch, row.colour);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        painter.drawText(QRect(at + QPoint(line + 2, 0), QSize(box.width() - line - 14, line)),
+                         Qt::AlignLeft | Qt::AlignVCenter, row.text);
+    }
+}
+
 void TPaintBox::paintEvent(QPaintEvent* event)
 {
     PaintCanvas(event);
@@ -79,6 +136,7 @@ void TPaintBox::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(QColor(255, 111, 0, 200), 3 * scale_, Qt::SolidLine, Qt::RoundCap));
         painter.drawLines(highlight_.data(), static_cast<int>(highlight_.size()));
     }
+    PaintLegend();
     if (marker_.isEmpty())
         return;
     QPainter painter(this);
@@ -96,7 +154,9 @@ void TPaintBox::PaintCanvas(QPaintEvent* event)
         painter.fillRect(event->rect(), Qt::white);
         return;
     }
-    const QImage& image = canvas_->Image();
+    // The picture coloured by depth, where one is shown, has the canvas's size and stands in
+    // for it pixel for pixel.
+    const QImage& image = picture_.isNull() ? canvas_->Image() : picture_;
     if (scale_ == 1) {
         for (const QRect& r : event->region()) {
             painter.drawImage(r.topLeft(), image, r);

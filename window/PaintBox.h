@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLine>
 #include <QPolygon>
 #include <QWidget>
@@ -49,6 +50,23 @@ public:
     void SetHighlight(std::vector<QLine> lines);
     const std::vector<QLine>& Highlight() const { return highlight_; }
 
+    // A picture shown in place of the canvas's (the drawing coloured by depth), of the canvas's
+    // size; the canvas is not touched. A null image shows the canvas again.
+    void SetPicture(QImage picture);
+    const QImage& Picture() const { return picture_; }
+    // A legend in the area's top left corner, in the palette's colours (so it reads on light
+    // and dark palettes): a title, then one row per entry with its colour's swatch. An empty
+    // title takes it away.
+    struct LegendRow {
+        QString text;
+        QColor colour;
+    };
+    void SetLegend(const QString& title, std::vector<LegendRow> rows);
+    const QString& LegendTitle() const { return legendTitle_; }
+    const std::vector<LegendRow>& LegendRows() const { return legendRows_; }
+    // The part of the area (layout pixels) the legend covers; empty without one.
+    QRect LegendRect() const;
+
     // Called for a press of any button (a double click counts as a press) and for every move.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;
     std::function<void(Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
@@ -61,10 +79,14 @@ protected:
 private:
     int CanvasPixelOf(double layoutCoordinate) const;
     void PaintCanvas(QPaintEvent* event);
+    void PaintLegend();
 
     const Canvas* canvas_ = nullptr;
     double scale_ = 1;
     QPolygon marker_;
     std::vector<QLine> highlight_;
     QColor markerPen_;
+    QImage picture_;
+    QString legendTitle_;
+    std::vector<LegendRow> legendRows_;
 };

@@ -114,6 +114,12 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     auto* treeLayout = new QVBoxLayout(treePane);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->addWidget(treeLabel);
+    // Shown once the run's strokes have left the drawing (an undo, clearing, another picture).
+    treeNote_ = new QLabel(this);
+    treeNote_->setWordWrap(true);
+    treeNote_->setAccessibleName(u"Hinweis zum Aufrufbaum"_s);
+    treeNote_->hide();
+    treeLayout->addWidget(treeNote_);
     treeLayout->addWidget(callTree_);
     auto* calls = new QSplitter(Qt::Vertical, this);
     calls->setAccessibleName(u"Aufrufe und Aufrufbaum"_s);
@@ -930,7 +936,7 @@ void ProgramEditor::HighlightCall(std::optional<std::uint32_t> call)
     if (!highlightSink_)
         return;
     const CallRecord* record = session_.Calls();
-    if (!call || !record || *call >= record->Size())
+    if (!call || !record || *call >= record->Size() || !session_.CallsOnDrawing())
         highlightSink_({});
     else
         highlightSink_(StrokesOf(*record, core_.DrawingCanvas(), *call));
@@ -941,6 +947,11 @@ bool ProgramEditor::PickStroke(int x, int y)
     const CallRecord* record = session_.Calls();
     if (!isVisible() || !record || session_.Running())
         return false;
+    if (!session_.CallsOnDrawing()) {
+        status_->setText(u"Die Striche des letzten Programmlaufs sind nicht mehr auf der Zeichnung; "
+                         u"der Aufrufbaum gehört zu einer älteren Zeichnung."_s);
+        return true;
+    }
     const std::optional<std::uint32_t> call = CallAtPixel(*record, core_.DrawingCanvas(), x, y);
     if (!call) {
         status_->setText(u"An dieser Stelle liegt kein Strich des letzten Programmlaufs."_s);
@@ -1002,6 +1013,9 @@ void ProgramEditor::ShowEnd()
         view_->GoTo(summary.errorLine);
     }
     status_->setText(summary_);
+    DrawingChanged();
+    if (OnRunEnded)
+        OnRunEnded();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1094,3 +1108,28 @@ void ProgramEditor::dropEvent(QDropEvent* event)
     if (const std::optional<QString> failure = OpenFile(urls.first().toLocalFile()))
         Message(*failure);
 }
+
+void ProgramEditor::DrawingChanged()
+{
+    const bool older = session_.Calls() && !session_.CallsOnDrawing();
+    if (older == !treeNote_->text().isEmpty())
+        return;
+    treeNote_->setText(older ? u"Dieser Aufrufbaum gehört zu einer älteren Zeichnung: Die Striche seines Laufs sind "
+                               u"nicht mehr da (rückgängig gemacht, gelöscht oder ersetzt)."_s
+                             : QString());
+    treeNote_->setVisible(older);
+    if (older)
+        HighlightCall(std::nullopt);
+}
+
+QString ProgramEditor::TreeNote() const
+{
+    return treeNote_->text();
+}
+
+void ProgramEditor::AddCallTreeAction(QAction* action)
+{
+    callTree_->addAction(action);
+    addAction(action);
+}
+

@@ -135,6 +135,15 @@ public:
     void SaveCallTree();
     std::optional<QString> SaveCallTreeTo(const QString& path);
     CallTreeView* CallTree() const { return callTree_; }
+    // The drawing changed (the main window tells): where the last run's strokes are no longer
+    // on it, the tree says that it belongs to an older drawing and points at no stroke.
+    void DrawingChanged();
+    // The note above the tree when the record belongs to an older drawing (empty otherwise).
+    QString TreeNote() const;
+    // An action of the main window offered in the call tree's menu (and by its key here).
+    void AddCallTreeAction(QAction* action);
+    // Called when a run has ended and its end is shown.
+    std::function<void()> OnRunEnded;
 
     CodeView* View() const { return view_; }
     QListWidget* ErrorList() const { return errorList_; }
@@ -212,6 +221,7 @@ private:
 
     RunSession session_;
     CallTreeView* callTree_ = nullptr;
+    QLabel* treeNote_ = nullptr;
     std::function<void(std::vector<QLine>)> highlightSink_;
     std::function<void()> wake_;  // ends the running wait
 };

@@ -2,6 +2,10 @@
 
 #include "AccessibleInterfaces.h"
 #include "AccessibleNames.h"
+#include "AtomicFile.h"
+#include "CallRecord.h"
+#include "CallTree.h"
+#include "CallTreeView.h"
 #include "ClipboardIcon.h"
 #include "CloseGuard.h"
 #include "ComboCompletion.h"
@@ -31,6 +35,8 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
@@ -51,6 +57,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -450,6 +458,8 @@ void TForm1::ConnectHandlers()
         action->setShortcuts(row.Keys());
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
+        // A view choice is checked or not; the others are commands.
+        action->setCheckable(row.command == WindowCommand::DepthView);
         connect(action, &QAction::triggered, this, [this, command = row.command] { Do(command); });
         actions_[std::size_t(row.command)] = action;
     }
@@ -764,6 +774,12 @@ void TForm1::ShowDrawing(bool now)
     // A highlight belongs to the picture a run left; a later change of the picture takes it away.
     if (!(editor_ && editor_->Running()))
         PaintBox1->SetHighlight({});
+    // The coloured view follows the picture (and the record, which may now be an older
+    // drawing's).
+    if (depthView_)
+        ShowDepthView();
+    if (editor_)
+        editor_->DrawingChanged();
     const QRect area = PaintBox1->LayoutRectOf(changed);
     if (now)
         PaintBox1->repaint(area);
@@ -805,6 +821,9 @@ void TForm1::Do(WindowCommand command)
     case WindowCommand::OpenScript: files_->OpenScript(); break;
     case WindowCommand::Print: files_->Print(); break;
     case WindowCommand::CopyDrawing: CopyDrawing(core_->DrawingCanvas()); break;
+    case WindowCommand::DepthView: SetDepthView(actions_[std::size_t(command)]->isChecked()); break;
+    case WindowCommand::SaveDepthImage: SaveDepthImage(); break;
+    case WindowCommand::CopyDepthDrawing: CopyDepthDrawing(); break;
     case WindowCommand::ProgramEditor: ShowEditor(); break;
     case WindowCommand::Undo: Undo(); break;
     case WindowCommand::Redo: Redo(); break;
@@ -1013,6 +1032,12 @@ ProgramEditor& TForm1::Editor()
         editor_ = new ProgramEditor(*core_, [this] { return player_->Playing(); }, this);
         editor_->setWindowFlag(Qt::Window);
         editor_->SetHighlightSink([this](std::vector<QLine> lines) { PaintBox1->SetHighlight(std::move(lines)); });
+        // The coloured view is offered in the call tree's menu too (and its key works there).
+        editor_->AddCallTreeAction(actions_[std::size_t(WindowCommand::DepthView)]);
+        editor_->OnRunEnded = [this] {
+            if (depthView_)
+                ShowDepthView();
+        };
         editorPlacement_ = new EditorPlacement(*this, *editor_);
     }
     return *editor_;
@@ -1027,3 +1052,106 @@ void TForm1::ShowEditor()
     editor.raise();
     editor.activateWindow();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The drawing coloured by depth
+
+void TForm1::SetDepthView(bool on)
+{
+    depthView_ = on;
+    if (QAction* action = actions_[std::size_t(WindowCommand::DepthView)]; action && action->isChecked() != on)
+        action->setChecked(on);
+    ShowDepthView();
+}
+
+QImage TForm1::DepthColouredDrawing(QString* problem) const
+{
+    const auto fail = [problem](const QString& text) {
+        if (problem)
+            *problem = text;
+        return QImage();
+    };
+    const CallRecord* record = editor_ ? editor_->Session().Calls() : nullptr;
+    if (!record)
+        return fail(u"Nach Tiefe färben: Es gibt noch keinen Programmlauf, dessen Striche gefärbt werden könnten."_s);
+    if (editor_->Running())
+        return fail(u"Nach Tiefe färben: Das Programm läuft noch; gefärbt wird, sobald es endet."_s);
+    if (!editor_->Session().CallsOnDrawing())
+        return fail(u"Nach Tiefe färben: Die Striche des letzten Programmlaufs sind nicht mehr auf der Zeichnung "
+                    u"(rückgängig gemacht, gelöscht oder ersetzt)."_s);
+    QImage picture = DepthPicture(*record, core_->DrawingCanvas());
+    if (picture.isNull())
+        return fail(u"Nach Tiefe färben: Die Striche des letzten Programmlaufs sind nicht bekannt (die Zeichnung "
+                    u"war zu groß für ihre Aufzeichnung)."_s);
+    return picture;
+}
+
+void TForm1::ShowDepthView()
+{
+    if (!depthView_) {
+        PaintBox1->SetPicture({});
+        PaintBox1->SetLegend({}, {});
+        return;
+    }
+    QString problem;
+    QImage picture = DepthColouredDrawing(&problem);
+    if (picture.isNull()) {
+        PaintBox1->SetPicture({});
+        PaintBox1->SetLegend(problem, {});
+        return;
+    }
+    const CallRecord& record = *editor_->Session().Calls();
+    const int deepest = DeepestDrawingDepth(record, core_->DrawingCanvas());
+    // At most about a dozen rows: deep recursions show every k-th depth and the deepest.
+    const int step = std::max(1, (deepest + 11) / 12);
+    std::vector<TPaintBox::LegendRow> rows;
+    for (int depth = 0; depth <= deepest; depth += step)
+        rows.push_back({depth == 0 ? u"Tiefe 0 (Hauptprogramm)"_s : u"Tiefe %1"_s.arg(depth), DepthColour(depth, deepest)});
+    if (deepest % step != 0)
+        rows.push_back({u"Tiefe %1"_s.arg(deepest), DepthColour(deepest, deepest)});
+    PaintBox1->SetPicture(std::move(picture));
+    PaintBox1->SetLegend(record.Complete() ? u"Nach Tiefe gefärbt"_s : u"Nach Tiefe gefärbt (tiefere Aufrufe nur gezählt)"_s,
+                         std::move(rows));
+}
+
+std::optional<QString> TForm1::SaveDepthImageTo(const QString& path) const
+{
+    QString problem;
+    const QImage picture = DepthColouredDrawing(&problem);
+    if (picture.isNull())
+        return problem;
+    if (const std::optional<QString> failure = WritePngAtomically(path, picture))
+        return u"Das Bild kann nicht gespeichert werden.\n\n"_s + *failure;
+    return std::nullopt;
+}
+
+void TForm1::SaveDepthImage()
+{
+    QString problem;
+    if (DepthColouredDrawing(&problem).isNull()) {
+        messenger_(problem);
+        return;
+    }
+    QString path = QFileDialog::getSaveFileName(this, u"Bild nach Tiefe gefärbt speichern"_s,
+                                                QDir(FileActions::LastFolder()).filePath(u"zeichnung-nach-tiefe.png"_s),
+                                                u"PNG-Bilder (*.png)"_s);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".png"_s;
+    FileActions::RememberFolderOf(path);
+    if (const std::optional<QString> failure = SaveDepthImageTo(path))
+        messenger_(*failure);
+}
+
+void TForm1::CopyDepthDrawing()
+{
+    QString problem;
+    const QImage picture = DepthColouredDrawing(&problem);
+    if (picture.isNull()) {
+        messenger_(problem);
+        return;
+    }
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(picture));
+}
+

@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -151,6 +152,20 @@ public:
     void ShowEditor();
 
 
+    // "Nach Tiefe färben" (Ctrl+Shift+T, the panel's menu, the call tree's menu): the drawing
+    // area shows every stroke of the program editor's last run in the colour of its call's
+    // depth, with a legend; a view only (canvas, undo and session stay as they are). Without a
+    // run whose strokes are still on the drawing, the legend says why nothing is coloured.
+    bool DepthView() const { return depthView_; }
+    void SetDepthView(bool on);
+    // The drawing coloured by depth at the canvas's pixels; a null image and the reason in
+    // German where there is none.
+    QImage DepthColouredDrawing(QString* problem = nullptr) const;
+    // Saving (PNG) and copying it, with a dialog and without one.
+    void SaveDepthImage();
+    std::optional<QString> SaveDepthImageTo(const QString& path) const;
+    void CopyDepthDrawing();
+
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();
 
@@ -265,6 +280,9 @@ private:
     std::unique_ptr<ScriptPlayer> player_;
     HelpWindow* help_ = nullptr;
     ProgramEditor* editor_ = nullptr;
+    bool depthView_ = false;
+    // Shows the drawing coloured by depth, or the canvas, as DepthView asks.
+    void ShowDepthView();
     EditorPlacement* editorPlacement_ = nullptr;  // the editor's, made with it
     double canvasScale_ = 1;
     bool centred_ = false;

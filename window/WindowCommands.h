@@ -18,6 +18,9 @@ enum class WindowCommand {
     OpenScript,
     Print,
     CopyDrawing,
+    DepthView,
+    SaveDepthImage,
+    CopyDepthDrawing,
     ProgramEditor,
     Undo,
     Redo,
@@ -31,7 +34,7 @@ struct WindowCommandRow {
     const char16_t* text;  // in the panel's menu
     const char16_t* help;  // in the help's key list
     int menuGroup;         // the menu's groups, in this order, are separated by lines
-    QList<QKeySequence> Keys() const;  // the first is the one the menu shows
+    QList<QKeySequence> Keys() const;  // the first is the one the menu shows; none: menu only
 };
 
 // Every command, in the order of the help's key list.

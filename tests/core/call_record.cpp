@@ -121,6 +121,38 @@ TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
     EXPECT_EQ(*last, record->Size() - 1);  // the last koch 0 drew the curve's end
 }
 
+// The picture coloured by depth: every pixel a stroke of the run set has the colour of the
+// depth of the call that drew it last (the main program 0, ast 2 at 1, ast 1 at 2, ast 0 at 3),
+// every other pixel is the canvas's, and the canvas itself is left as it was.
+TEST(CallRecord, DepthPictureColoursEachStrokeByItsCallsDepth)
+{
+    Workbench core;
+    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    const Canvas& canvas = core.DrawingCanvas();
+    const QImage before = canvas.Image().copy();
+    ASSERT_EQ(DeepestDrawingDepth(*record, canvas), 3);
+    const QImage picture = DepthPicture(*record, canvas);
+    EXPECT_EQ(canvas.Image(), before);
+    ASSERT_EQ(picture.size(), before.size());
+    std::vector<int> pixelsPerDepth(4, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::optional<std::uint32_t> call = CallAtPixel(*record, canvas, x, y);
+            if (!call) {
+                ASSERT_EQ(picture.pixel(x, y), before.pixel(x, y)) << x << ", " << y;
+                continue;
+            }
+            const int depth = record->At(*call).depth;
+            ++pixelsPerDepth[static_cast<std::size_t>(depth)];
+            ASSERT_EQ(picture.pixel(x, y), DepthColour(depth, 3).rgb()) << x << ", " << y << " depth " << depth;
+        }
+    for (int depth = 0; depth < 4; ++depth)
+        EXPECT_GT(pixelsPerDepth[static_cast<std::size_t>(depth)], 0) << depth;
+    // Neighbouring depths differ clearly.
+    for (int depth = 0; depth < 3; ++depth)
+        EXPECT_NE(DepthColour(depth, 3).rgb(), DepthColour(depth + 1, 3).rgb());
+}
+
 TEST(CallRecord, JsonHoldsTheWholeTree)
 {
     Workbench core;
@@ -160,6 +192,38 @@ TEST(CallRecord, BeyondItsBoundKeepsCountsPerDepth)
     }
     const QJsonDocument json = QJsonDocument::fromJson(CallTreeJson(record));
     EXPECT_TRUE(json.object()[u"unvollständig"_s].toBool());
+}
+
+// Calls and values fill several of the record's blocks (a block holds 65 536 calls or 262 144
+// values); three values per call leave the end of each values block unused. Every call keeps
+// its own values across those seams, and a restarted record reuses its blocks without
+// keeping anything of the last run.
+TEST(CallRecord, ValuesStayWithTheirCallsAcrossBlocks)
+{
+    Workbench core;
+    CheckResult checked = CheckProgram(
+        u"lerne p a b c\nende\nsetze i = 0\nwiederhole 100000\n  setze i = i + 1\n  p i 2*i -i\nende\n"_s,
+        &BuiltInFigures());
+    ASSERT_TRUE(checked.Ok()) << checked.errors.join(u'\n').toStdString();
+    const auto program = std::make_shared<const Program>(std::move(checked.program));
+    CallRecord record(program, core.DrawingCanvas());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        record.Restart(program);
+        Interpreter interpreter(*program, core.Turtle(), &BuiltInFigures());
+        interpreter.SetCallObserver(&record);
+        ASSERT_EQ(interpreter.Run(), Interpreter::Status::Finished);
+        record.Finish();
+        ASSERT_EQ(record.Size(), 100001u);
+        for (std::uint32_t c : {1u, 65535u, 65536u, 65537u, 87381u, 87382u, 87383u, 100000u}) {
+            SCOPED_TRACE(c);
+            const auto values = record.Values(c);
+            ASSERT_EQ(values.size(), 3u);
+            EXPECT_EQ(values[0].second, c);
+            EXPECT_EQ(values[1].second, 2.0 * c);
+            EXPECT_EQ(values[2].second, -double(c));
+        }
+    }
 }
 
 TEST(CallRecord, AtAPauseTheOpenCallsAreTheCallStack)

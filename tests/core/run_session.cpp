@@ -454,4 +454,49 @@ TEST_F(RunSessionTest, SteppedWindowStatementsShowAtPausesAndUndoAsOne)
     EXPECT_TRUE(run.Errors()[0].contains(u"möglich sind weiß, aqua, gelb, lindgrün."_s)) << run.Errors()[0].toStdString();
 }
 
+// The record's strokes stay pointed at while they are on the drawing: a later action and its
+// undo leave them there; undoing the run, clearing, a new background, or the undo of a clean
+// start's clearing take them away, and a redo does not make the old record current again.
+TEST_F(RunSessionTest, RecordBelongsToAnOlderDrawingOnceItsStrokesAreGone)
+{
+    const struct {
+        const char* name;
+        bool cleanStart;
+        std::function<void(Workbench&)> after;
+        bool onDrawing;
+    } cases[] = {
+        {"nichts", false, [](Workbench&) {}, true},
+        {"Move danach", false, [](Workbench& c) { c.Click(ScriptControl::MoveButton); }, true},
+        {"Move danach, rückgängig",
+         false,
+         [](Workbench& c) {
+             c.Click(ScriptControl::MoveButton);
+             c.Undo();
+         },
+         true},
+        {"Lauf rückgängig", false, [](Workbench& c) { c.Undo(); }, false},
+        {"Lauf rückgängig und wiederhergestellt",
+         false,
+         [](Workbench& c) {
+             c.Undo();
+             c.Redo();
+         },
+         false},
+        {"sauberer Start rückgängig", true, [](Workbench& c) { c.Undo(); }, false},
+        {"Löschen", false, [](Workbench& c) { c.Click(ScriptControl::ClearButton); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.Click(ScriptControl::ClearButton);
+        core.Click(ScriptControl::MoveButton);  // something before the run
+        run.SetSpeed(Speed::Sofort);
+        run.SetCleanStart(c.cleanStart);
+        ASSERT_EQ(run.Start(kKoch.arg(2)), RunSession::StartResult::Ran);
+        ASSERT_TRUE(run.CallsOnDrawing());
+        c.after(core);
+        EXPECT_EQ(run.CallsOnDrawing(), c.onDrawing);
+    }
+}
+
 }  // namespace
+

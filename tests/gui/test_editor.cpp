@@ -5,6 +5,8 @@
 #include "FormFixture.h"
 #include "Named.h"
 
+#include "CallRecord.h"
+#include "CallTree.h"
 #include "CallTreeView.h"
 #include "CodeView.h"
 #include "DrawingRecord.h"
@@ -22,6 +24,7 @@
 #include "TestPrograms.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -772,6 +775,163 @@ TEST_F(EditorTest, CallTreeAndDrawingPointAtEachOther)
     // A change of the picture takes the highlight away.
     Click(Control<QPushButton>(*form, "ButtonMove"));
     EXPECT_TRUE(area->Highlight().empty());
+}
+
+// A tree whose procedure draws on its own and in its sub-calls: strokes at depths 0 to 3.
+const QString kBranches = u"lerne ast n l\n"   // 1
+                          u"  Move l\n"        // 2
+                          u"  wenn n > 0\n"    // 3
+                          u"    Turn 30\n"     // 4
+                          u"    ast n-1 l/2\n" // 5
+                          u"    Turn -60\n"    // 6
+                          u"    ast n-1 l/2\n" // 7
+                          u"    Turn 30\n"     // 8
+                          u"  ende\n"          // 9
+                          u"  PenUp\n"         // 10
+                          u"  Move -l\n"       // 11
+                          u"  PenDown\n"       // 12
+                          u"ende\n"            // 13
+                          u"Move 20\n"         // 14
+                          u"ast 2 100\n"_s;    // 15
+
+QAction* WindowAction(QWidget& window, const QString& text)
+{
+    for (QAction* action : window.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// "Nach Tiefe färben" shows each stroke of the last run in its depth's colour with a legend,
+// as a view: the canvas, the undo steps and the session stay as they are, and the picture
+// saved by default is the canvas. The coloured picture is saved and copied on request. Once
+// the run is undone, the tree says it belongs to an older drawing, and neither the colours,
+// the highlight nor a Ctrl+click point at the strokes that are gone.
+TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
+{
+    form->ShowEditor();
+    editor->SetSpeed(ProgramEditor::Speed::Sofort);
+    editor->SetCleanStart(true);
+    editor->SetProgram(kBranches);
+    editor->Start();
+    const QImage drawn = Picture(*form);
+    const int lines = form->SessionLines();
+    const int steps = form->UndoHistory().Steps();
+    auto* area = Named<TPaintBox>(*form, "PaintBox1");
+    const CallRecord* record = editor->Session().Calls();
+    ASSERT_NE(record, nullptr);
+
+    // The key is the panel menu's action, in the call tree's menu as well.
+    QAction* view = WindowAction(*form, u"Nach Tiefe färben"_s);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    EXPECT_TRUE(editor->CallTree()->actions().contains(view));
+    view->trigger();
+    ASSERT_TRUE(form->DepthView());
+    ASSERT_FALSE(area->Picture().isNull());
+    EXPECT_EQ(area->LegendTitle(), u"Nach Tiefe gefärbt"_s);
+    ASSERT_EQ(area->LegendRows().size(), 4u);
+    EXPECT_EQ(area->LegendRows()[2].text, u"Tiefe 2"_s);
+
+    // Each depth's strokes in its colour, on the screen as well (outside the legend).
+    const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<int> checked(4, 0);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) == qRgb(255, 255, 255))
+                continue;
+            const std::optional<std::uint32_t> call = CallAtPixel(*record, form->DrawingCanvas(), x, y);
+            ASSERT_TRUE(call.has_value()) << x << ", " << y;
+            const int depth = record->At(*call).depth;
+            const QRgb colour = DepthColour(depth, 3).rgb();
+            EXPECT_EQ(area->Picture().pixel(x, y), colour) << x << ", " << y;
+            EXPECT_EQ(area->LegendRows()[static_cast<std::size_t>(depth)].colour.rgb(), colour);
+            if (!area->LegendRect().contains(x, y)) {
+                EXPECT_EQ(shown.pixel(x, y), colour) << x << ", " << y;
+                ++checked[static_cast<std::size_t>(depth)];
+            }
+        }
+    for (int depth = 0; depth < 4; ++depth)
+        EXPECT_GT(checked[static_cast<std::size_t>(depth)], 0) << depth;
+    EXPECT_TRUE(Picture(*form) == drawn);
+    EXPECT_EQ(form->SessionLines(), lines);
+    EXPECT_EQ(form->UndoHistory().Steps(), steps);
+
+    // Saved and copied: the canvas by default, the coloured picture on request.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(form->Files().SaveImageTo(folder.filePath(u"bild.png"_s)).has_value());
+    ASSERT_FALSE(form->SaveDepthImageTo(folder.filePath(u"tiefe.png"_s)).has_value());
+    EXPECT_EQ(QImage(folder.filePath(u"bild.png"_s)).convertToFormat(QImage::Format_RGB32), drawn);
+    EXPECT_EQ(QImage(folder.filePath(u"tiefe.png"_s)).convertToFormat(QImage::Format_RGB32),
+              area->Picture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_NE(QImage(folder.filePath(u"tiefe.png"_s)).convertToFormat(QImage::Format_RGB32), drawn);
+    form->CopyDepthDrawing();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied && copied->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()).convertToFormat(QImage::Format_RGB32),
+              area->Picture().convertToFormat(QImage::Format_RGB32));
+
+    // The run undone: its strokes are gone, and nothing points at them any more.
+    EXPECT_TRUE(editor->TreeNote().isEmpty());
+    form->Undo();
+    EXPECT_TRUE(editor->TreeNote().contains(u"älteren Zeichnung"_s)) << editor->TreeNote().toStdString();
+    EXPECT_TRUE(area->Picture().isNull());
+    EXPECT_TRUE(area->LegendTitle().contains(u"nicht mehr auf der Zeichnung"_s)) << area->LegendTitle().toStdString();
+    CallTreeView* tree = editor->CallTree();
+    tree->setCurrentIndex(tree->Model().index(0, 0, tree->Model().index(0, 0)));
+    EXPECT_TRUE(area->Highlight().empty());
+    const QModelIndex before = tree->currentIndex();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(400, 340));
+    EXPECT_EQ(tree->currentIndex(), before);
+    EXPECT_TRUE(form->SaveDepthImageTo(folder.filePath(u"alt.png"_s)).has_value());
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"alt.png"_s)));
+
+    // A new run is current again; switching the view off shows the canvas.
+    editor->Start();
+    EXPECT_TRUE(editor->TreeNote().isEmpty());
+    EXPECT_FALSE(area->Picture().isNull());
+    view->trigger();
+    EXPECT_FALSE(form->DepthView());
+    EXPECT_TRUE(area->Picture().isNull());
+    EXPECT_TRUE(area->LegendTitle().isEmpty());
+}
+
+// The Zeitlupe depth as a line: every row deeper than it has a rule at the indentation where
+// the text of the deepest slow calls starts, drawn in the rule's colour; rows not deeper have
+// none, and without a Zeitlupe depth there is no rule at all.
+TEST_F(EditorTest, ZeitlupeDepthIsARuleBesideTheFasterCalls)
+{
+    std::unique_ptr<CallRecord> record;
+    ASSERT_EQ(form->Core().RunProgram(kBranches, true, &record).kind, ProgramOutcome::Kind::Finished);
+    CallTreeView tree;
+    tree.resize(420, 400);
+    for (const int slowest : {1, 2, 0}) {
+        SCOPED_TRACE(slowest);
+        tree.ShowRecord(record.get(), false, slowest, false);
+        tree.expandAll();
+        const QImage shown = tree.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb rule = tree.SlowMotionRuleColour().rgb();
+        int deeper = 0;
+        std::optional<int> ruleX;
+        for (QModelIndex row = tree.Model().index(0, 0); row.isValid(); row = tree.indexBelow(row)) {
+            const int depth = record->At(tree.Model().CallOf(row)).depth;
+            const std::optional<int> x = tree.SlowMotionRuleX(row);
+            const QRect rect = tree.visualRect(row);
+            if (depth == slowest)
+                ruleX = rect.left();  // where the slow parent's text starts
+            if (slowest == 0 || depth <= slowest) {
+                EXPECT_FALSE(x.has_value()) << depth;
+                continue;
+            }
+            ++deeper;
+            ASSERT_TRUE(x.has_value()) << depth;
+            EXPECT_EQ(x, ruleX);
+            EXPECT_EQ(shown.pixel(*x, rect.center().y()), rule) << depth;
+            EXPECT_NE(shown.pixel(*x - 3, rect.center().y()), rule) << depth;
+        }
+        EXPECT_EQ(deeper > 0, slowest > 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

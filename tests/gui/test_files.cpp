@@ -381,7 +381,9 @@ TEST_F(FilesTest, HelpAndPanelMenuOfferEverything)
     emit Control<QWidget>(*form, "Panel1")->customContextMenuRequested(QPoint(120, 200));
     EXPECT_EQ(entries, (QStringList{u"Rückgängig"_s, u"Wiederherstellen"_s, u"Bild speichern …"_s,
                                     u"Sitzung als Skript speichern …"_s, u"Skript öffnen …"_s, u"Drucken …"_s,
-                                    u"Zeichnung kopieren"_s, u"Programm-Editor …"_s,
+                                    u"Zeichnung kopieren"_s, u"Nach Tiefe färben"_s,
+                                    u"Bild nach Tiefe gefärbt speichern …"_s, u"Zeichnung nach Tiefe gefärbt kopieren"_s,
+                                    u"Programm-Editor …"_s,
                                     u"Passende Werte für Koch-Kurve"_s, u"Hilfe"_s}));
     auto* window = form->findChild<HelpWindow*>();
     ASSERT_NE(window, nullptr);

@@ -1,6 +1,8 @@
 // The quelmo-render tool: faulty scripts draw nothing, and its outputs (PNG, state, exit
 // status, messages) are what a teacher's script relies on.
+#include "CallTree.h"
 #include "RenderTool.h"
+#include "RenderInProcess.h"
 #include "ScriptReader.h"
 
 #include <QBuffer>
@@ -11,6 +13,8 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -208,6 +212,38 @@ TEST(RenderTool, WritesSvgOrExplainsWhyNot)
     EXPECT_TRUE(QFile::exists(png));
 }
 
+// --depth-colours writes the program's drawing coloured by depth: the background as it was,
+// each stroke in one of the depths' colours (the program draws at depths 0 to 3), every depth
+// present; without it the same program's PNG is the plain drawing.
+TEST(RenderTool, DepthColoursColourTheProgramsStrokes)
+{
+    const QString program = u"lerne ast n l\n  Move l\n  wenn n > 0\n    Turn 30\n    ast n-1 l/2\n    Turn -60\n"
+                            u"    ast n-1 l/2\n    Turn 30\n  ende\n  PenUp\n  Move -l\n  PenDown\nende\n"
+                            u"Move 20\nast 2 100\n"_s;
+    const Rendered plain = RenderFile(program, u"baum.qprog"_s);
+    const Rendered coloured = RenderFile(program, u"baum.qprog"_s, {u"--depth-colours"_s});
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(coloured.status, 0) << coloured.err.toStdString();
+    ASSERT_EQ(coloured.image.size(), plain.image.size());
+    EXPECT_EQ(coloured.state, plain.state);
+    std::vector<int> perDepth(4, 0);
+    for (int y = 0; y < plain.image.height(); ++y)
+        for (int x = 0; x < plain.image.width(); ++x) {
+            const QRgb was = plain.image.pixel(x, y), now = coloured.image.pixel(x, y);
+            if (was == qRgb(255, 255, 255)) {
+                ASSERT_EQ(now, was) << x << ", " << y;
+                continue;
+            }
+            int depth = 0;
+            while (depth < 4 && DepthColour(depth, 3).rgb() != now)
+                ++depth;
+            ASSERT_LT(depth, 4) << x << ", " << y;
+            ++perDepth[static_cast<std::size_t>(depth)];
+        }
+    for (int depth = 0; depth < 4; ++depth)
+        EXPECT_GT(perDepth[static_cast<std::size_t>(depth)], 0) << depth;
+}
+
 TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
 {
     QTemporaryDir dir;
@@ -226,6 +262,7 @@ TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
         {{u"--svg"_s, dir.filePath(u"kein/ordner/bild.svg"_s), script}, u"kein/ordner/bild.svg"_s},
         {{u"--locale"_s, u"xx_YY_kaputt"_s, script}, u"xx_YY_kaputt"_s},
         {{u"--farbe"_s, script}, u"farbe"_s},
+        {{u"--depth-colours"_s, u"--png"_s, dir.filePath(u"bild.png"_s), script}, u"nur mit einem Programm"_s},
         {{u"--scale"_s, u"0,4"_s, script}, u"0,4"_s},
         {{u"--scale"_s, u"zwei"_s, script}, u"zwei"_s},
         {{}, u"kein Skript"_s},

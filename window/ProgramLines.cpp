@@ -161,7 +161,16 @@ QString SessionAsProgram(const QString& sessionScript)
             lines = u"# Mausklick auf %1 %2 (setzt den Startpunkt im Hauptfenster)"_s.arg(a, b);
             break;
         case ScriptCommand::Loeschen:
-            lines = u"# gesamte Grafik gelöscht"_s;
+            lines = u"Löschen"_s;
+            break;
+        case ScriptCommand::Hintergrund:
+            lines = u"Hintergrund "_s + a;
+            break;
+        case ScriptCommand::Zeigen:
+            lines = u"Zeigen"_s;
+            break;
+        case ScriptCommand::Verbergen:
+            lines = u"Verbergen"_s;
             break;
         case ScriptCommand::Programm:
         case ScriptCommand::ProgrammNeu: {

@@ -1000,6 +1000,26 @@ TEST_F(EditorTest, SessionAsProgramDrawsWhatTheButtonsDrew)
     EXPECT_TRUE(Picture(fresh) == drawn);
 }
 
+// The window's own actions (clear, background, the turtle box) come over as the statements
+// that do them in a program.
+TEST_F(EditorTest, SessionAsProgramCarriesTheWindowsActions)
+{
+    RunScript(form->Core(), ReadScript("Move 50\nHintergrund gelb\nTurn 90\nMove 20\nLöschen\nMove 30\nZeigen\n").actions,
+              [](const QString&) {});
+    const QImage drawn = Picture(*form);
+    editor->SetProgram(QString());
+    editor->InsertSession();
+    EXPECT_EQ(editor->Text(), u"Move 50\nHintergrund gelb\nTurn 90\nMove 20\nLöschen\nMove 30\nZeigen\n"_s);
+    TForm1 fresh;
+    fresh.SetDecimalSeparator(u',');
+    fresh.Editor().SetCleanStart(false);
+    fresh.Editor().SetSpeed(ProgramEditor::Speed::Sofort);
+    fresh.Editor().SetProgram(editor->Text());
+    fresh.Editor().Start(Command::Continue);
+    EXPECT_TRUE(Picture(fresh) == drawn);
+    EXPECT_TRUE(fresh.Turtle().IsVisible());
+}
+
 // Program runs of the session come over too: their procedures join, a run that would define
 // one again stays as comments saying why, and the whole draws what the session drew.
 TEST_F(EditorTest, SessionAsProgramCarriesProgramRunsOver)

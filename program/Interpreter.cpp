@@ -502,6 +502,16 @@ long double Interpreter::RandomWhole(long double a, long double b)
     return static_cast<long double>(low + static_cast<std::int64_t>(r % count));
 }
 
+Interpreter::TextPlace Interpreter::TextPosition() const
+{
+    // As the button: at the start-point fields' whole numbers.
+    const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
+    const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
+    if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
+        throw RunError{QStringLiteral("Die Turtle steht zu weit draußen für einen Text.")};
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
 QString Interpreter::OutputText(const std::vector<OutputPart>& line, const long double* values)
 {
     QStringList parts;
@@ -993,14 +1003,11 @@ QUELMO_CASE(Write):
 }
 QUELMO_CASE(TextValues):
 {
-    const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
-    const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
-    if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
-        fail(QStringLiteral("Die Turtle steht zu weit draußen für einen Text."));
+    const TextPlace at = TextPosition();
     {
         const std::vector<OutputPart>& line = program_.lines[static_cast<std::size_t>(in->a)];
         sp -= ValuesOf(line);
-        turtle_.WriteText(OutputText(line, sp), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        turtle_.WriteText(OutputText(line, sp), at.x, at.y);
     }
     QUELMO_NEXT();
 }
@@ -1134,13 +1141,8 @@ QUELMO_CASE(Kreis):
 }
 QUELMO_CASE(Text):
 {
-    // As the button: at the start-point fields' whole numbers.
-    const double x = turtle_.FromCanvasX(RoundToInt32Wrapping(turtle_.GetX()));
-    const double y = turtle_.FromCanvasY(RoundToInt32Wrapping(turtle_.GetY()));
-    if (!(std::fabs(x) <= INT32_MAX && std::fabs(y) <= INT32_MAX))
-        fail(QStringLiteral("Die Turtle steht zu weit draußen für einen Text."));
-    turtle_.WriteText(program_.texts[static_cast<std::size_t>(in->a)], static_cast<std::int32_t>(x),
-                      static_cast<std::int32_t>(y));
+    const TextPlace at = TextPosition();
+    turtle_.WriteText(program_.texts[static_cast<std::size_t>(in->a)], at.x, at.y);
     QUELMO_NEXT();
 }
 QUELMO_CASE(Beispiel):

@@ -150,6 +150,12 @@ private:
     // zufall(a; b): a whole number from a to b, both included (in either order).
     long double RandomWhole(long double a, long double b);
     std::uint64_t NextRandom();
+    // Where Text writes: the turtle's place as the start-point fields show it.
+    struct TextPlace {
+        std::int32_t x;
+        std::int32_t y;
+    };
+    TextPlace TextPosition() const;
     // A line of texts and values as `schreibe` writes it.
     static QString OutputText(const std::vector<OutputPart>& line, const long double* values);
 

@@ -1,5 +1,6 @@
 // Canvas: integer rasterisers with GDI's pixel rules, drawing straight into the QImage.
 #include "Canvas.h"
+#include "LineClip.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -823,21 +824,7 @@ void Canvas::WideLine(double ax, double ay, double bx, double by, int width)
     // ends it moves lie so far out that their caps do not reach the surface.
     const long double x0 = ax, y0 = ay, dx = static_cast<long double>(bx) - ax, dy = static_cast<long double>(by) - ay;
     long double t0 = 0, t1 = 1;
-    const auto clip = [&](long double p, long double q) {  // p·t <= q
-        if (p == 0)
-            return q >= 0;
-        const long double t = q / p;
-        if (p < 0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
+    const auto clip = [&](long double p, long double q) { return ClipStep(p, q, t0, t1); };
     const long double low = -r - 2, right = width_ + r + 2, bottom = height_ + r + 2;
     if (!clip(-dx, x0 - low) || !clip(dx, right - x0) || !clip(-dy, y0 - low) || !clip(dy, bottom - y0))
         return;

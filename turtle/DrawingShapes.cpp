@@ -1,5 +1,6 @@
 // DrawingShapes: the record as clipped vector shapes (see the header).
 #include "DrawingShapes.h"
+#include "LineClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,21 +24,7 @@ bool ClipSegment(const QPointF& a, const QPointF& b, const Box& box, QPointF& ca
     const long double ax = a.x(), ay = a.y(), dx = static_cast<long double>(b.x()) - ax,
                       dy = static_cast<long double>(b.y()) - ay;
     long double t0 = 0, t1 = 1;
-    const auto edge = [&](long double p, long double q) {  // p * t <= q
-        if (p == 0)
-            return q >= 0;
-        const long double t = q / p;
-        if (p < 0) {
-            if (t > t1)
-                return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0)
-                return false;
-            t1 = std::min(t1, t);
-        }
-        return true;
-    };
+    const auto edge = [&](long double p, long double q) { return ClipStep(p, q, t0, t1); };
     if (!edge(-dx, ax - box.left) || !edge(dx, box.right - ax) || !edge(-dy, ay - box.top) ||
         !edge(dy, box.bottom - ay) || t0 > t1)
         return false;

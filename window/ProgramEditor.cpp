@@ -84,20 +84,25 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     view_->setAcceptDrops(false);
     highlighter_ = new ProgramHighlighter(view_->document());
 
-    // A list with its accessible name and description under a label that is its buddy.
-    const auto listPane = [this](QListWidget*& list, const QString& name, const QString& description,
-                                 const QString& caption) {
-        list = new QListWidget(this);
-        list->setAccessibleName(name);
-        list->setAccessibleDescription(description);
+    // Widgets one above the other under a caption whose buddy is `buddy`.
+    const auto labelled = [this](const QString& caption, QWidget* buddy, std::initializer_list<QWidget*> widgets) {
         auto* label = new QLabel(caption, this);
-        label->setBuddy(list);
+        label->setBuddy(buddy);
         auto* pane = new QWidget(this);
         auto* layout = new QVBoxLayout(pane);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(label);
-        layout->addWidget(list);
+        for (QWidget* widget : widgets)
+            layout->addWidget(widget);
         return pane;
+    };
+    // A list with its accessible name and description under its caption.
+    const auto listPane = [this, &labelled](QListWidget*& list, const QString& name, const QString& description,
+                                            const QString& caption) {
+        list = new QListWidget(this);
+        list->setAccessibleName(name);
+        list->setAccessibleDescription(description);
+        return labelled(caption, list, {list});
     };
     QWidget* stackPane = listPane(stackList_, u"Aufrufe"_s,
                                   u"Die laufenden Aufrufe, der innerste zuerst, mit ihren Werten und ihrer Zeile."_s,
@@ -108,19 +113,12 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
 
     // The calls: the active ones above, the tree of all of them below.
     callTree_ = new CallTreeView(this);
-    auto* treeLabel = new QLabel(u"Aufr&ufbaum"_s, this);
-    treeLabel->setBuddy(callTree_);
-    auto* treePane = new QWidget(this);
-    auto* treeLayout = new QVBoxLayout(treePane);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    treeLayout->addWidget(treeLabel);
     // Shown once the run's strokes have left the drawing (an undo, clearing, another picture).
     treeNote_ = new QLabel(this);
     treeNote_->setWordWrap(true);
     treeNote_->setAccessibleName(u"Hinweis zum Aufrufbaum"_s);
     treeNote_->hide();
-    treeLayout->addWidget(treeNote_);
-    treeLayout->addWidget(callTree_);
+    QWidget* treePane = labelled(u"Aufr&ufbaum"_s, callTree_, {treeNote_, callTree_});
     auto* calls = new QSplitter(Qt::Vertical, this);
     calls->setAccessibleName(u"Aufrufe und Aufrufbaum"_s);
     calls->addWidget(stackPane);
@@ -142,13 +140,7 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     output_->setAccessibleName(u"Ausgabe"_s);
     output_->setAccessibleDescription(u"Was das Programm mit »schreibe« ausgibt, eine Zeile je Anweisung."_s);
     output_->setMaximumBlockCount(static_cast<int>(RunSession::kMaxOutputLines) + 1);
-    auto* outputLabel = new QLabel(u"Aus&gabe"_s, this);
-    outputLabel->setBuddy(output_);
-    auto* outputPane = new QWidget(this);
-    auto* outputLayout = new QVBoxLayout(outputPane);
-    outputLayout->setContentsMargins(0, 0, 0, 0);
-    outputLayout->addWidget(outputLabel);
-    outputLayout->addWidget(output_);
+    QWidget* outputPane = labelled(u"Aus&gabe"_s, output_, {output_});
     auto* bottom = new QSplitter(Qt::Horizontal, this);
     bottom->addWidget(errorPane);
     bottom->addWidget(outputPane);

@@ -24,22 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 
 
-// A tree of depth 2 whose procedures draw on their own and in their sub-calls.
-const QString kTree = u"lerne ast n l\n"          // 1
-                      u"  Move l\n"               // 2
-                      u"  wenn n > 0\n"           // 3
-                      u"    Turn 30\n"            // 4
-                      u"    ast n-1 l/2\n"        // 5
-                      u"    Turn -60\n"           // 6
-                      u"    ast n-1 l/2\n"        // 7
-                      u"    Turn 30\n"            // 8
-                      u"  ende\n"                 // 9
-                      u"  PenUp\n"                // 10
-                      u"  Move -l\n"              // 11
-                      u"  PenDown\n"              // 12
-                      u"ende\n"                   // 13
-                      u"Move 20\n"                // 14
-                      u"ast 2 100\n"_s;           // 15
 
 std::unique_ptr<CallRecord> Recorded(Workbench& core, const QString& source)
 {
@@ -62,7 +46,7 @@ std::uint64_t Segments(const DrawingRecord& drawn, std::uint64_t first, std::uin
 TEST(CallRecord, HoldsEveryCallWithItsValuesAndTheStrokesItDrew)
 {
     Workbench core;
-    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    const std::unique_ptr<CallRecord> record = Recorded(core, kBranchingTree);
     // Main program, ast 2, two ast 1, four ast 0.
     ASSERT_EQ(record->Size(), 8u);
     EXPECT_TRUE(record->Complete());
@@ -127,7 +111,7 @@ TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
 TEST(CallRecord, DepthPictureColoursEachStrokeByItsCallsDepth)
 {
     Workbench core;
-    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    const std::unique_ptr<CallRecord> record = Recorded(core, kBranchingTree);
     const Canvas& canvas = core.DrawingCanvas();
     const QImage before = canvas.Image().copy();
     ASSERT_EQ(DeepestDrawingDepth(*record, canvas), 3);
@@ -156,7 +140,7 @@ TEST(CallRecord, DepthPictureColoursEachStrokeByItsCallsDepth)
 TEST(CallRecord, JsonHoldsTheWholeTree)
 {
     Workbench core;
-    const std::unique_ptr<CallRecord> record = Recorded(core, kTree);
+    const std::unique_ptr<CallRecord> record = Recorded(core, kBranchingTree);
     const QJsonDocument json = QJsonDocument::fromJson(CallTreeJson(*record));
     ASSERT_TRUE(json.isObject());
     const QJsonObject root = json.object();

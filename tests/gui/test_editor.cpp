@@ -777,22 +777,6 @@ TEST_F(EditorTest, CallTreeAndDrawingPointAtEachOther)
     EXPECT_TRUE(area->Highlight().empty());
 }
 
-// A tree whose procedure draws on its own and in its sub-calls: strokes at depths 0 to 3.
-const QString kBranches = u"lerne ast n l\n"   // 1
-                          u"  Move l\n"        // 2
-                          u"  wenn n > 0\n"    // 3
-                          u"    Turn 30\n"     // 4
-                          u"    ast n-1 l/2\n" // 5
-                          u"    Turn -60\n"    // 6
-                          u"    ast n-1 l/2\n" // 7
-                          u"    Turn 30\n"     // 8
-                          u"  ende\n"          // 9
-                          u"  PenUp\n"         // 10
-                          u"  Move -l\n"       // 11
-                          u"  PenDown\n"       // 12
-                          u"ende\n"            // 13
-                          u"Move 20\n"         // 14
-                          u"ast 2 100\n"_s;    // 15
 
 QAction* WindowAction(QWidget& window, const QString& text)
 {
@@ -812,7 +796,7 @@ TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
     form->ShowEditor();
     editor->SetSpeed(ProgramEditor::Speed::Sofort);
     editor->SetCleanStart(true);
-    editor->SetProgram(kBranches);
+    editor->SetProgram(kBranchingTree);
     editor->Start();
     const QImage drawn = Picture(*form);
     const int lines = form->SessionLines();
@@ -903,7 +887,7 @@ TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
 TEST_F(EditorTest, ZeitlupeDepthIsARuleBesideTheFasterCalls)
 {
     std::unique_ptr<CallRecord> record;
-    ASSERT_EQ(form->Core().RunProgram(kBranches, true, &record).kind, ProgramOutcome::Kind::Finished);
+    ASSERT_EQ(form->Core().RunProgram(kBranchingTree, true, &record).kind, ProgramOutcome::Kind::Finished);
     CallTreeView tree;
     tree.resize(420, 400);
     for (const int slowest : {1, 2, 0}) {

@@ -28,3 +28,21 @@ inline const QString kKochProcedure = QStringLiteral(
     "    koch n-1 l/3\n"      // 11
     "  ende\n"                // 12
     "ende\n");                // 13
+
+// A tree whose procedure draws on its own and in its sub-calls: strokes at depths 0 to 3.
+inline const QString kBranchingTree = QStringLiteral(
+    "lerne ast n l\n"     // 1
+    "  Move l\n"          // 2
+    "  wenn n > 0\n"      // 3
+    "    Turn 30\n"       // 4
+    "    ast n-1 l/2\n"   // 5
+    "    Turn -60\n"      // 6
+    "    ast n-1 l/2\n"   // 7
+    "    Turn 30\n"       // 8
+    "  ende\n"            // 9
+    "  PenUp\n"           // 10
+    "  Move -l\n"         // 11
+    "  PenDown\n"         // 12
+    "ende\n"              // 13
+    "Move 20\n"           // 14
+    "ast 2 100\n");       // 15

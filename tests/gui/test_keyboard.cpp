@@ -1,7 +1,7 @@
-// The keyboard alone: Shift+F10 opens the context menu the Menu key opens (the Menu key itself
-// is the platform's: X11 turns it into the context menu event, which an offscreen test lacks),
-// Ctrl+Tab leaves the program text, the focus comes back where it was when help closes, and a
-// control reached by the keyboard shows a ring of 2 pixels round it.
+// The keyboard alone: Shift+F10 and the Menu key open the same context menu (also where the
+// platform does not turn the Menu key into a context menu event, as the offscreen one does not),
+// Ctrl+Tab leaves the program text, the focus comes back where it was when help or a dialog
+// closes, and a control reached by the keyboard shows a ring of 2 pixels round it.
 #include "FormFixture.h"
 
 #include "CodeView.h"
@@ -47,6 +47,9 @@ TEST_F(FormTest, ShiftF10AndTheMenuKeyOpenTheContextMenu)
         {"ButtonMove", Qt::Key_F10, Qt::ShiftModifier, true},
         {"CheckBoxZeigeTurtle", Qt::Key_F10, Qt::ShiftModifier, true},
         {"EditMove", Qt::Key_F10, Qt::ShiftModifier, false},
+        {"ButtonMove", Qt::Key_Menu, Qt::NoModifier, true},
+        {"CheckBoxZeigeTurtle", Qt::Key_Menu, Qt::NoModifier, true},
+        {"EditxStart", Qt::Key_Menu, Qt::NoModifier, false},
     };
     for (const auto& c : cases) {
         auto* control = form->findChild<QWidget*>(QLatin1String(c.control));
@@ -57,9 +60,10 @@ TEST_F(FormTest, ShiftF10AndTheMenuKeyOpenTheContextMenu)
         const bool panel = std::any_of(menu.begin(), menu.end(), [](const QString& t) { return t.startsWith(u"Passende Werte"_s); });
         EXPECT_EQ(panel, c.panelMenu) << c.control << " key " << c.key << ": " << menu.join(u" | "_s).toStdString();
     }
-    // F10 alone opens nothing.
+    // F10 alone opens nothing, nor does the Menu key with Ctrl.
     auto* button = form->findChild<QWidget*>(u"ButtonMove"_s);
     EXPECT_TRUE(MenuOpenedBy([&] { QTest::keyClick(button, Qt::Key_F10); }).isEmpty());
+    EXPECT_TRUE(MenuOpenedBy([&] { QTest::keyClick(button, Qt::Key_Menu, Qt::ControlModifier); }).isEmpty());
 }
 
 TEST_F(FormTest, CtrlTabLeavesTheProgramText)

@@ -203,15 +203,30 @@ TEST_F(FormTest, EditorToolbarsKeepEveryCommandAtLargeFonts)
     };
     EXPECT_EQ(rows(), 3u);
     EXPECT_EQ(hidden(), QStringList());
-    QFont large = editor.font();
-    large.setPointSize(16);
-    editor.setFont(large);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(hidden(), QStringList());
-    EXPECT_GT(rows(), 3u);
-    editor.setFont(QFont());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rows(), 3u);
+    for (const int points : {16, 18}) {
+        SCOPED_TRACE(points);
+        QFont large = editor.font();
+        large.setPointSize(points);
+        editor.setFont(large);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hidden(), QStringList());
+        EXPECT_GT(rows(), 3u);
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            if (bar->isVisible()) {
+                EXPECT_LE(bar->geometry().right(), editor.width()) << bar->windowTitle().toStdString();
+                // A continuation row stands right below the row of the toolbar it continues.
+                if (bar->windowTitle().endsWith(u" (Fortsetzung)"_s)) {
+                    auto* first = editor.findChild<QToolBar*>(bar->objectName().chopped(11));
+                    ASSERT_NE(first, nullptr) << bar->objectName().toStdString();
+                    EXPECT_EQ(bar->geometry().top(), first->geometry().bottom() + 1) << bar->windowTitle().toStdString();
+                }
+            }
+        if (qEnvironmentVariableIsSet("QUELMO_SHOT"))
+            editor.grab().save(u"/tmp/x/editor%1.png"_s.arg(points));
+        editor.setFont(QFont());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows(), 3u);
+    }
 }
 
 }  // namespace

@@ -73,17 +73,30 @@ void ToolbarWrap::Split(Spilled& spilled, int kept)
         return;
     // Commands move one by one at the place where the two toolbars meet, so each keeps its
     // order and its button (a widget's action takes its widget along).
+    // A plain action gets a new button in the other toolbar: it keeps the names assistive
+    // technology reads.
+    const auto move = [](QAction* action, QToolBar* from, QToolBar* to, QAction* before) {
+        QString name;
+        QString description;
+        if (const QWidget* button = from->widgetForAction(action)) {
+            name = button->accessibleName();
+            description = button->accessibleDescription();
+        }
+        from->removeAction(action);
+        to->insertAction(before, action);
+        if (QWidget* button = to->widgetForAction(action)) {
+            if (!name.isEmpty())
+                button->setAccessibleName(name);
+            if (!description.isEmpty())
+                button->setAccessibleDescription(description);
+        }
+    };
     while (spilled.kept > kept) {
-        QAction* action = spilled.actions[--spilled.kept];
-        spilled.bar->removeAction(action);
         const QList<QAction*> rest = spilled.continuation->actions();
-        spilled.continuation->insertAction(rest.isEmpty() ? nullptr : rest.first(), action);
+        move(spilled.actions[--spilled.kept], spilled.bar, spilled.continuation, rest.isEmpty() ? nullptr : rest.first());
     }
-    while (spilled.kept < kept) {
-        QAction* action = spilled.actions[spilled.kept++];
-        spilled.continuation->removeAction(action);
-        spilled.bar->addAction(action);
-    }
+    while (spilled.kept < kept)
+        move(spilled.actions[spilled.kept++], spilled.continuation, spilled.bar, nullptr);
     const bool shows = spilled.kept < spilled.actions.size();
     if (spilled.sharesRow && shows && !window_.toolBarBreak(spilled.continuation))
         window_.insertToolBarBreak(spilled.continuation);

@@ -221,8 +221,14 @@ TEST_F(FormTest, EditorToolbarsKeepEveryCommandAtLargeFonts)
                     EXPECT_EQ(bar->geometry().top(), first->geometry().bottom() + 1) << bar->windowTitle().toStdString();
                 }
             }
-        if (qEnvironmentVariableIsSet("QUELMO_SHOT"))
-            editor.grab().save(u"/tmp/x/editor%1.png"_s.arg(points));
+        // A command that moved keeps what assistive technology reads of its button.
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->text() == u"Stopp"_s) {
+                    ASSERT_NE(bar->widgetForAction(action), nullptr);
+                    EXPECT_EQ(bar->widgetForAction(action)->accessibleName(), u"Stopp"_s);
+                    EXPECT_EQ(bar->widgetForAction(action)->accessibleDescription(), u"Programm abbrechen"_s);
+                }
         editor.setFont(QFont());
         QCoreApplication::processEvents();
         EXPECT_EQ(rows(), 3u);

@@ -10,6 +10,7 @@
 #include "ProgramEditor.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -101,6 +102,86 @@ TEST_F(FormTest, ClosingHelpGivesTheFocusBack)
     help->close();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// Every window of its own that a window opens (help, a message box, a file dialog; modal or
+// not) gives the keyboard's focus back on Esc to the control that had it before.
+TEST_F(FormTest, EscInAWindowOfItsOwnGivesTheFocusBack)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.SetProgram(u"Move 10\n"_s);
+    form->SetReporter(nullptr);  // the error box a user sees, not the fixture's list
+    const struct {
+        const char* name;
+        std::function<QWidget*()> control;  // has the focus before
+        std::function<void(QWidget*)> open;
+        std::function<QWidget*()> opened;   // for a window that is not modal
+    } cases[] = {
+        {"main window: F1, help",
+         [&] { return form->findChild<QWidget*>(u"EditTurn"_s); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_F1); },
+         [&]() -> QWidget* { return form->findChild<HelpWindow*>(); }},
+        {"main window: error box of a field",
+         [&] { return form->findChild<QWidget*>(u"EditMove"_s); },
+         [](QWidget* control) {
+             static_cast<QLineEdit*>(control)->setText(u"zehn"_s);
+             QTest::keyClick(control, Qt::Key_Return);
+         },
+         [] { return QApplication::activeModalWidget(); }},  // shown, not run modally
+        {"main window: Ctrl+O, file dialog",
+         [&] { return form->findChild<QWidget*>(u"EditRepeat"_s); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_O, Qt::ControlModifier); },
+         nullptr},
+        {"editor: F1, help",
+         [&] { return static_cast<QWidget*>(editor.View()); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_F1); },
+         [&]() -> QWidget* { return editor.findChild<HelpWindow*>(); }},
+        {"editor: Ctrl+O, file dialog",
+         [&] { return static_cast<QWidget*>(editor.View()); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_O, Qt::ControlModifier); },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr);
+        QWidget* window = control->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        // A modal dialog runs its own event loop: Esc is pressed from there.
+        QPointer<QWidget> dialog;  // gone once closed, where the opener made it on its stack
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (c.opened)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isModal()) {
+                    dialog = w;
+                    opened = true;
+                    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+                    return;
+                }
+        });
+        c.open(control);
+        QCoreApplication::processEvents();
+        if (c.opened) {
+            dialog = c.opened();
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            ASSERT_TRUE(dialog->isVisible());
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(opened) << "no window opened";
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::focusWidget(), control)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
 }
 
 TEST_F(FormTest, TheKeyboardFocusShowsARing)

@@ -78,12 +78,17 @@ void NameControlsForAssistiveTechnology(QWidget& window)
         panel->setAccessibleName(u"Bedienfeld"_s);
 }
 
-QString DrawingAreaDescription(double x, double y, const QString& heading, const QString& pen, std::uint64_t moves)
+QString DrawingAreaDescription(double x, double y, const QString& heading, const QString& pen, std::uint64_t moves,
+                               const QString& action, bool drawing)
 {
-    return u"Die Zeichenfläche der Turtle, 801 × 701 Pixel. Ein Mausklick setzt den Startpunkt; Strg+C kopiert "
-           u"die Zeichnung. Turtle bei x = %1, y = %2; %3; %4; %5 Bewegungen."_s
-        .arg(qRound64(x))
-        .arg(qRound64(y))
-        .arg(heading.trimmed(), pen.trimmed())
-        .arg(moves);
+    QString description = u"Die Zeichenfläche der Turtle, 801 × 701 Pixel. Ein Mausklick setzt den Startpunkt; Strg+C kopiert "
+                          u"die Zeichnung. Turtle bei x = %1, y = %2; %3; %4; %5 Bewegungen."_s
+                              .arg(qRound64(x))
+                              .arg(qRound64(y))
+                              .arg(heading.trimmed(), pen.trimmed())
+                              .arg(moves);
+    const QString what = action.trimmed();
+    if (!what.isEmpty())
+        description += (drawing ? u" Zeichnet gerade: %1."_s : u" Letzte Aktion: %1."_s).arg(what);
+    return description;
 }

@@ -13,5 +13,7 @@ class QWidget;
 void NameControlsForAssistiveTechnology(QWidget& window);
 
 // What the drawing area is and what it shows now: the turtle's place (canvas pixels, the origin
-// at the top left), its heading and pen as the status group says them, and how many moves drew.
-QString DrawingAreaDescription(double x, double y, const QString& heading, const QString& pen, std::uint64_t moves);
+// at the top left), its heading and pen as the status group says them, how many moves drew, and
+// the action that draws now (`drawing`) or drew last, if any.
+QString DrawingAreaDescription(double x, double y, const QString& heading, const QString& pen, std::uint64_t moves,
+                               const QString& action = {}, bool drawing = false);

@@ -1,7 +1,8 @@
 // EditorColours: the colours of the program editor's text, in two sets, one for a light and one
 // for a dark palette. Every text colour of a set keeps a contrast of at least 4.5 : 1 against
 // every background it can stand on in that set (the text's own, the cursor's line, the running
-// line, the marks of a block's partners), so a learner with a dark desktop still reads the code.
+// line, the marks of a block's partners), so a learner with a dark desktop still reads the code;
+// the gutter's marks, which are no text, keep at least 3 : 1 against the gutter.
 #pragma once
 
 #include <QColor>

@@ -56,9 +56,12 @@ KeyboardAccess::KeyboardAccess(QObject* parent)
 {
 }
 
-bool KeyboardAccess::OpensContextMenu(const QKeyEvent& key)
+bool KeyboardAccess::OpensContextMenu(const QKeyEvent& key) const
 {
-    return key.key() == Qt::Key_F10 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Menu)
+        return modifiers == Qt::NoModifier && !platformMenuKey_;
+    return key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
 }
 
 bool KeyboardAccess::eventFilter(QObject* watched, QEvent* event)
@@ -79,6 +82,11 @@ bool KeyboardAccess::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::ContextMenu:
+        if (event->spontaneous() &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            platformMenuKey_ = true;
+        break;
     case QEvent::FocusIn:
         lastReason_ = static_cast<QFocusEvent*>(event)->reason();
         break;

@@ -28,27 +28,34 @@ void TPaintBox::SetCanvas(const Canvas* canvas, double scale)
     update();
 }
 
+void TPaintBox::SetZoom(double zoom)
+{
+    zoom_ = zoom > 0 ? zoom : 1;
+    update();
+}
+
 int TPaintBox::CanvasPixelOf(double layoutCoordinate) const
 {
     // The pixel under the pointer; positions can be fractional on scaled screens. The small
     // allowance keeps a position computed as pixel / scale on its pixel despite rounding.
-    return static_cast<int>(std::floor(layoutCoordinate * scale_ + 1e-6));
+    return static_cast<int>(std::floor(layoutCoordinate * Ratio() + 1e-6));
 }
 
 QRect TPaintBox::LayoutRectOf(const QRect& canvasRect) const
 {
-    if (scale_ == 1)
+    const double ratio = Ratio();
+    if (ratio == 1)
         return canvasRect;
-    const int left = static_cast<int>(std::floor(canvasRect.left() / scale_));
-    const int top = static_cast<int>(std::floor(canvasRect.top() / scale_));
-    const int right = static_cast<int>(std::ceil((canvasRect.right() + 1) / scale_));
-    const int bottom = static_cast<int>(std::ceil((canvasRect.bottom() + 1) / scale_));
+    const int left = static_cast<int>(std::floor(canvasRect.left() / ratio));
+    const int top = static_cast<int>(std::floor(canvasRect.top() / ratio));
+    const int right = static_cast<int>(std::ceil((canvasRect.right() + 1) / ratio));
+    const int bottom = static_cast<int>(std::ceil((canvasRect.bottom() + 1) / ratio));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 QPointF TPaintBox::LayoutPointOf(int canvasX, int canvasY) const
 {
-    return QPointF((canvasX + 0.5) / scale_, (canvasY + 0.5) / scale_);
+    return QPointF((canvasX + 0.5) / Ratio(), (canvasY + 0.5) / Ratio());
 }
 
 void TPaintBox::SetMarker(const QPolygon& triangle, const QColor& pen)
@@ -131,7 +138,7 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     if (!highlight_.empty()) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(1 / scale_, 1 / scale_);
+        painter.scale(1 / Ratio(), 1 / Ratio());
         painter.translate(0.5, 0.5);  // through the pixels' centres
         painter.setPen(QPen(QColor(255, 111, 0, 200), 3 * scale_, Qt::SolidLine, Qt::RoundCap));
         painter.drawLines(highlight_.data(), static_cast<int>(highlight_.size()));
@@ -140,7 +147,7 @@ void TPaintBox::paintEvent(QPaintEvent* event)
     if (marker_.isEmpty())
         return;
     QPainter painter(this);
-    painter.scale(1 / scale_, 1 / scale_);
+    painter.scale(1 / Ratio(), 1 / Ratio());
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     painter.setPen(QPen(markerPen_, 0));
     painter.setBrush(QColor(255, 0, 0));
@@ -157,7 +164,8 @@ void TPaintBox::PaintCanvas(QPaintEvent* event)
     // The picture coloured by depth, where one is shown, has the canvas's size and stands in
     // for it pixel for pixel.
     const QImage& image = picture_.isNull() ? canvas_->Image() : picture_;
-    if (scale_ == 1) {
+    const double ratio = Ratio();
+    if (ratio == 1) {
         for (const QRect& r : event->region()) {
             painter.drawImage(r.topLeft(), image, r);
             // A canvas smaller than the widget leaves the rest white.
@@ -168,14 +176,17 @@ void TPaintBox::PaintCanvas(QPaintEvent* event)
         return;
     }
     // Each rectangle widened to whole canvas pixels, which are drawn one to one onto the
-    // device's pixels (the painter maps layout pixels to scale_ device pixels).
+    // device's pixels (the painter maps layout pixels to scale_ device pixels). Reduced, they are
+    // averaged, so that a line one pixel wide stays visible.
+    if (zoom_ < 1)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const QRect& r : event->region()) {
-        const QRect pixels(QPoint(static_cast<int>(std::floor(r.left() * scale_)),
-                                  static_cast<int>(std::floor(r.top() * scale_))),
-                           QPoint(static_cast<int>(std::ceil((r.right() + 1) * scale_)) - 1,
-                                  static_cast<int>(std::ceil((r.bottom() + 1) * scale_)) - 1));
-        const QRectF target(pixels.left() / scale_, pixels.top() / scale_, pixels.width() / scale_,
-                            pixels.height() / scale_);
+        const QRect pixels(QPoint(static_cast<int>(std::floor(r.left() * ratio)),
+                                  static_cast<int>(std::floor(r.top() * ratio))),
+                           QPoint(static_cast<int>(std::ceil((r.right() + 1) * ratio)) - 1,
+                                  static_cast<int>(std::ceil((r.bottom() + 1) * ratio)) - 1));
+        const QRectF target(pixels.left() / ratio, pixels.top() / ratio, pixels.width() / ratio,
+                            pixels.height() / ratio);
         painter.fillRect(target, Qt::white);
         painter.drawImage(target, image, QRectF(pixels));
     }

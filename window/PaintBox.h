@@ -9,7 +9,9 @@
 //
 // The canvas may have more pixels than the area has pixels of the layout (scale device pixels
 // each, on a screen with a device pixel ratio above 1): it is then shown pixel for pixel on
-// the device, and pointer positions are converted to the canvas pixel under them.
+// the device, and pointer positions are converted to the canvas pixel under them. On a screen
+// too small for the window the area is shown reduced (a zoom below 1): the canvas keeps its
+// pixels, is drawn smoothly scaled down, and pointer positions are converted the same way.
 #pragma once
 
 #include <QColor>
@@ -32,6 +34,9 @@ public:
     // The canvas to show (not owned) with its pixels per pixel of the layout; without one the
     // area is white.
     void SetCanvas(const Canvas* canvas, double scale = 1);
+    // The area's size on the screen against its layout size (1: as laid out).
+    void SetZoom(double zoom);
+    double Zoom() const { return zoom_; }
 
     // The part of the area (in layout pixels) that shows a rectangle of canvas pixels.
     QRect LayoutRectOf(const QRect& canvasRect) const;
@@ -78,11 +83,14 @@ protected:
 
 private:
     int CanvasPixelOf(double layoutCoordinate) const;
+    // Canvas pixels per pixel of the area as shown.
+    double Ratio() const { return scale_ / zoom_; }
     void PaintCanvas(QPaintEvent* event);
     void PaintLegend();
 
     const Canvas* canvas_ = nullptr;
     double scale_ = 1;
+    double zoom_ = 1;
     QPolygon marker_;
     std::vector<QLine> highlight_;
     QColor markerPen_;

@@ -345,6 +345,10 @@ void ProgramEditor::CreateActions()
     callTree_->setContextMenuPolicy(Qt::ActionsContextMenu);
     wrap->Follow(files, helpBar);
     wrap->Follow(learn, learnMore);
+    // At the largest fonts even one toolbar alone can be wider than the window.
+    QToolBar* runBar = findChild<QToolBar*>(u"Ausführen"_s, Qt::FindDirectChildrenOnly);
+    wrap->Spill(files, helpBar);
+    wrap->Spill(runBar, learn);
     UpdateActions();
 }
 

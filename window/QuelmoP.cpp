@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(u"de.quelmo.Quelmo"_s);
 
     TForm1 Form1;
+    Form1.KeepOnScreen();  // a screen smaller than the window gets it reduced, not cut off
     Form1.show();
     if (!files.isEmpty() && files.first().endsWith(u".qprog"_s, Qt::CaseInsensitive)) {
         // A program opens in the editor beside the window. The editor's place depends on the

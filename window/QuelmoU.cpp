@@ -49,12 +49,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -62,8 +68,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kClientWidth = 1042;
-constexpr int kClientHeight = 701;
+constexpr int kClientWidth = ScreenFit::kClientWidth;
+constexpr int kClientHeight = ScreenFit::kClientHeight;
 
 const QColor kCream = ToQColor(clCream);
 const QColor kGroupColour = ToQColor(0xFFE7C1);  // (255, 231, 193): the platform colour value 12707839
@@ -231,7 +237,8 @@ TForm1::TForm1(QWidget* parent, double canvasScale)
     , canvasScale_(core_->CanvasScale())
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(DrawingSession::kIdleTitle);
+    title_ = DrawingSession::kIdleTitle;
+    setWindowTitle(title_);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont());
     QPalette palette = LightPalette();
@@ -691,7 +698,16 @@ void TForm1::SpeedButtonForm1InClipboardClick(QObject*)
                  static_cast<int>(std::lround(kClientHeight * canvasScale_)), QImage::Format_RGB32);
     image.setDevicePixelRatio(canvasScale_);
     image.fill(Qt::white);
-    render(&image);
+    if (!fit_.Reduced()) {
+        render(&image);
+    } else {
+        // On a small screen the window shows less than its client area: the copy is still the
+        // whole area at its own size, the panel and the canvas side by side.
+        Panel1->render(&image);
+        QPainter painter(&image);
+        painter.drawImage(QRectF(ScreenFit::kPanelWidth, 0, ScreenFit::kDrawingWidth, ScreenFit::kDrawingHeight),
+                          core_->DrawingCanvas().Image());
+    }
     QGuiApplication::clipboard()->setImage(image);
 }
 
@@ -732,21 +748,39 @@ void TForm1::ShowForm()
             completion->ShowQuietly(list.index, list.text);
     }
     ShowUndoActions();
-    // Told once an action is over, not at every frame of a drawing.
-    if (!core_->Session().Busy()) {
-        const TTurtle& turtle = core_->Turtle();
-        const QString description =
-            DrawingAreaDescription(turtle.GetX(), turtle.GetY(), form.Label(FormLabel::Heading),
-                                   form.Label(FormLabel::Pen), turtle.MoveCount());
-        if (PaintBox1->accessibleDescription() != description)
-            PaintBox1->setAccessibleDescription(description);
-    }
+    DescribeDrawingArea();
     showing_ = wasShowing;
+}
+
+void TForm1::DescribeDrawingArea()
+{
+    // Told at once when an action is over; while one draws, at most every
+    // kDescriptionIntervalMs (a screen reader cannot follow more, and each change is an event),
+    // with the turtle's own state, since the status labels are refreshed at the action's end.
+    const DrawingSession& session = core_->Session();
+    const bool drawing = session.Busy();
+    if (drawing) {
+        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(session.Now()).count();
+        if (now - describedAt_ < kDescriptionIntervalMs)
+            return;
+        describedAt_ = now;
+    }
+    const TTurtle& turtle = core_->Turtle();
+    const FormState& form = core_->Form();
+    const QString heading = drawing ? u"Turtlewinkel = "_s + FloatToStr(turtle.GetHeading(), DecimalSeparator()) + u" °"_s
+                                    : form.Label(FormLabel::Heading);
+    const QString pen = drawing ? (turtle.IsPenDown() ? u"Stift ist unten"_s : u"Stift ist oben"_s)
+                                : form.Label(FormLabel::Pen);
+    const QString description =
+        DrawingAreaDescription(turtle.GetX(), turtle.GetY(), heading, pen, turtle.MoveCount(), session.What(), drawing);
+    if (PaintBox1->accessibleDescription() != description)
+        PaintBox1->setAccessibleDescription(description);
 }
 
 void TForm1::ShowTitle(const QString& title)
 {
-    setWindowTitle(title);
+    title_ = title;
+    setWindowTitle(title + fit_.TitleNote());
 }
 
 void TForm1::ShowBusy(bool busy)
@@ -954,12 +988,105 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!centred_) {
         centred_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect desktop = screen->availableGeometry();
-            move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+        QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        frameFitted_ = !frame.isNull();
+        // Before the manager has framed the window its frame is not known. Where the window
+        // does not fit even without one, a usual title bar and border are allowed for; the fit
+        // is corrected once the frame is known (FitToFrame).
+        if (!frameFitted_ && ScreenFit::For(AvailableArea(), {}, 0).Reduced())
+            frame = QMargins(4, 28, 4, 4);
+        if (keepOnScreen_)
+            FitToScreen(AvailableArea(), frame);
+        Centre(frame);
+        if (keepOnScreen_ && !frameFitted_) {
+            // Qt learns the frame from the manager some time after the window is mapped, and
+            // says nothing when it does: asked for a few times, for at most 5 seconds.
+            auto* framed = new QTimer(this);
+            framed->setInterval(50);
+            connect(framed, &QTimer::timeout, this, [this, framed, tries = 0]() mutable {
+                const bool known = windowHandle() && !windowHandle()->frameMargins().isNull();
+                if (!known && ++tries < 100)
+                    return;
+                framed->deleteLater();
+                framed->stop();
+                if (known)
+                    FitToFrame();
+            });
+            framed->start();
         }
     }
     QWidget::showEvent(event);
+}
+
+void TForm1::FitToFrame()
+{
+    // The manager has framed the window: where the fit differs with the frame it has, the
+    // window is fitted and centred again.
+    frameFitted_ = true;
+    const QMargins frame = windowHandle()->frameMargins();
+    const ScreenFit before = fit_;
+    FitToScreen(AvailableArea(), frame);
+    if (!(fit_ == before))
+        Centre(frame);
+}
+
+QRect TForm1::AvailableArea() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, kClientWidth, kClientHeight);
+}
+
+void TForm1::Centre(const QMargins& frame)
+{
+    const QRect desktop = AvailableArea();
+    if (!fit_.Reduced()) {
+        move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+        return;
+    }
+    // Reduced: the frame, not only the client area, is centred, so that all of it is on the
+    // screen.
+    const QSize outer = size().grownBy(frame);
+    const QPoint frameAt(desktop.x() + std::max(0, (desktop.width() - outer.width()) / 2),
+                         desktop.y() + std::max(0, (desktop.height() - outer.height()) / 2));
+    // Placed as the client area's position: before the manager has framed the window, Qt takes
+    // its frame for none, and the manager would put the title bar above the screen's edge.
+    if (QWindow* window = windowHandle())
+        window->setPosition(frameAt + QPoint(frame.left(), frame.top()));
+    else
+        move(frameAt);
+}
+
+void TForm1::FitToScreen(const QRect& available, const QMargins& frame)
+{
+    const ScreenFit fit = ScreenFit::For(available, frame, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (fit == fit_)
+        return;
+    fit_ = fit;
+    if (fit.panelScrolls && !panelScroll_) {
+        // The panel keeps its size and its controls their places; it scrolls, and a control
+        // the keyboard moves to is scrolled into view.
+        panelScroll_ = new QScrollArea(this);
+        panelScroll_->setObjectName(QStringLiteral("PanelScroll"));
+        panelScroll_->setFrameShape(QFrame::NoFrame);
+        panelScroll_->setFocusPolicy(Qt::NoFocus);
+        panelScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        panelScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        panelScroll_->setWidget(Panel1);
+        panelScroll_->show();
+    } else if (!fit.panelScrolls && panelScroll_) {
+        QWidget* panel = panelScroll_->takeWidget();
+        panel->setParent(this);
+        panel->move(0, 0);
+        panel->show();
+        delete panelScroll_;
+        panelScroll_ = nullptr;
+    }
+    if (panelScroll_)
+        panelScroll_->setGeometry(0, 0, fit.panelWidth, fit.client.height());
+    PaintBox1->setGeometry(fit.panelWidth, 0, fit.drawing.width(), fit.drawing.height());
+    PaintBox1->SetZoom(fit.Zoom());
+    setFixedSize(fit.client);
+    setWindowTitle(title_ + fit.TitleNote());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

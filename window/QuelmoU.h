@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "ScreenFit.h"
 #include "UCTurtleK.h"
 #include "Workbench.h"
 #include "WindowCommands.h"
@@ -39,6 +40,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TPaintBox;
 
@@ -166,6 +168,19 @@ public:
     std::optional<QString> SaveDepthImageTo(const QString& path) const;
     void CopyDepthDrawing();
 
+    // While an action draws, the drawing area's accessible description is renewed at most this
+    // often (on the drawing session's clock).
+    static constexpr int kDescriptionIntervalMs = 500;
+
+    // On a screen whose free area is smaller than the window (ScreenFit), the window takes the
+    // room there is: the drawing area is shown reduced, the panel scrolls, the title says by how
+    // much. KeepOnScreen has the window do so when it is first shown, and again once the window
+    // manager's frame is known (the program calls it; a window made by a test keeps its layout
+    // unless the test fits it). FitToScreen fits it to a given free area and frame now.
+    void KeepOnScreen() { keepOnScreen_ = true; }
+    void FitToScreen(const QRect& available, const QMargins& frame);
+    const ScreenFit& Fit() const { return fit_; }
+
     // The program file's name without extension, first letter as is, the rest in lower case.
     static QString ApplicationTitle();
 
@@ -239,6 +254,16 @@ private:
     void SetTabOrders();
     void ConnectHandlers();
 
+    // The free area of the screen the window opens on, and the window centred there with
+    // `frame` round it.
+    QRect AvailableArea() const;
+    void Centre(const QMargins& frame);
+    // Fits the window again with the frame the manager has given it.
+    void FitToFrame();
+
+    // The drawing area's accessible description: the turtle's state, strokes and action.
+    void DescribeDrawingArea();
+
     // The window's own commands (WindowCommands): one action each.
     void Do(WindowCommand command);
     // The undo and redo actions name the step they undo or redo, and are off without one.
@@ -285,6 +310,12 @@ private:
     void ShowDepthView();
     EditorPlacement* editorPlacement_ = nullptr;  // the editor's, made with it
     double canvasScale_ = 1;
+    qint64 describedAt_ = 0;  // ms on the session's clock, when the description was last set
     bool centred_ = false;
+    bool keepOnScreen_ = false;
+    bool frameFitted_ = false;  // fitted with the window manager's frame
+    ScreenFit fit_ = ScreenFit::For(QRect(0, 0, ScreenFit::kClientWidth, ScreenFit::kClientHeight), {}, 0);
+    QScrollArea* panelScroll_ = nullptr;  // holds the panel while it is taller than the window
+    QString title_;                       // the title without the fit's note
     bool closing_ = false;
 };

@@ -138,4 +138,54 @@ TEST_F(FormTest, ProgressIsTheShareOfMovesDoneRoundedDownAndNeverAHundredWhileDr
     EXPECT_EQ(form->windowTitle(), u"Quelmo"_s);
 }
 
+// A screen reader hears how a long drawing goes on: the drawing area's description is renewed
+// while it draws (the turtle's moves so far, "Zeichnet gerade"), at most every
+// kDescriptionIntervalMs of the session's clock, and says the finished action at its end.
+TEST_F(FormTest, DrawingAreaDescriptionFollowsALongDrawingAtItsInterval)
+{
+    Named<QLineEdit>(*form, "EditTiefe")->setText(u"9"_s);  // 4^9 moves
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    auto* area = Named<QWidget>(*form, "PaintBox1");
+    TestClock clock(form->Session(), milliseconds(1));
+    struct Told {
+        QString description;
+        nanoseconds at;
+    };
+    std::vector<Told> told;
+    clock.onRead = [&] {
+        if (told.empty() || told.back().description != area->accessibleDescription())
+            told.push_back({area->accessibleDescription(), clock.Time()});
+    };
+    const nanoseconds start = clock.Time();
+    const std::uint64_t before = form->Turtle().MoveCount();
+    Click(Named<QPushButton>(*form, "ButtonStart"));
+    const std::uint64_t after = form->Turtle().MoveCount();
+    const nanoseconds took = clock.Time() - start;
+
+    int whileDrawing = 0;
+    std::uint64_t lastMoves = before;
+    for (std::size_t i = 1; i < told.size(); ++i) {
+        const QString& d = told[i].description;
+        if (!d.contains(u"Zeichnet gerade: Koch-Kurve."_s))
+            continue;
+        ++whileDrawing;
+        // The moves told grow from one description to the next.
+        const qsizetype end = d.indexOf(u" Bewegungen."_s);
+        const std::uint64_t moves = d.left(end).section(u' ', -1).toULongLong();
+        EXPECT_GT(moves, lastMoves) << d.toStdString();
+        EXPECT_LT(moves, after) << d.toStdString();
+        lastMoves = moves;
+        if (i > 1) {
+            EXPECT_GE(told[i].at - told[i - 1].at, milliseconds(TForm1::kDescriptionIntervalMs) - milliseconds(1));
+        }
+    }
+    const auto intervals = int(took / milliseconds(TForm1::kDescriptionIntervalMs));
+    EXPECT_GE(whileDrawing, intervals / 2) << intervals << " intervals";
+    EXPECT_LE(whileDrawing, intervals + 1) << intervals << " intervals";
+    const QString end = area->accessibleDescription();
+    EXPECT_TRUE(end.contains(QString::number(after) + u" Bewegungen."_s)) << end.toStdString();
+    EXPECT_TRUE(end.contains(u"Letzte Aktion: Koch-Kurve."_s)) << end.toStdString();
+}
+
 }  // namespace

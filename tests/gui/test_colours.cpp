@@ -88,8 +88,14 @@ TEST(EditorColoursTest, EveryTextColourIsReadableOnEveryBackgroundOfItsSet)
                     << name << ": " << textName << " on " << backgroundName;
         EXPECT_GE(EditorColours::Contrast(set->gutterText, set->gutter), kText) << name << ": line numbers";
         EXPECT_GE(EditorColours::Contrast(set->gutterCurrent, set->gutter), kText) << name << ": cursor's line number";
-        // Marks that are no text need 3 : 1 against what surrounds them.
-        EXPECT_GE(EditorColours::Contrast(set->errorDot, set->gutter), 3.0) << name << ": error mark";
+        // Marks that are no text need 3 : 1 against what surrounds them: the gutter's marks
+        // against the gutter, the underline against the text's background.
+        const std::pair<const char*, QColor> gutterMarks[] = {
+            {"error dot", set->errorDot},
+            {"executing arrow", set->executingArrow},
+        };
+        for (const auto& [markName, mark] : gutterMarks)
+            EXPECT_GE(EditorColours::Contrast(mark, set->gutter), 3.0) << name << ": " << markName << " in the gutter";
         EXPECT_GE(EditorColours::Contrast(set->errorUnderline, set->background), 3.0) << name << ": error underline";
     }
     // The light set keeps the look the editor has always had.

@@ -312,7 +312,7 @@ TEST_F(EditorTest, ExecutingLineIsMarkedWhereItIs)
     CodeView* view = editor->View();
     view->GoTo(1);
     const QColor executing(0xff, 0xee, 0x99);
-    const QColor arrow(0xe5, 0xa5, 0x0a);
+    const QColor arrow = view->Colours().executingArrow;
     for (const int line : {3, 7, 10}) {
         SCOPED_TRACE(line);
         view->SetExecutingLine(line);

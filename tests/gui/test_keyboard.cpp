@@ -1,7 +1,7 @@
-// The keyboard alone: Shift+F10 opens the context menu the Menu key opens (the Menu key itself
-// is the platform's: X11 turns it into the context menu event, which an offscreen test lacks),
-// Ctrl+Tab leaves the program text, the focus comes back where it was when help closes, and a
-// control reached by the keyboard shows a ring of 2 pixels round it.
+// The keyboard alone: Shift+F10 and the Menu key open the same context menu (also where the
+// platform does not turn the Menu key into a context menu event, as the offscreen one does not),
+// Ctrl+Tab leaves the program text, the focus comes back where it was when help or a dialog
+// closes, and a control reached by the keyboard shows a ring of 2 pixels round it.
 #include "FormFixture.h"
 
 #include "CodeView.h"
@@ -10,6 +10,7 @@
 #include "ProgramEditor.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -47,6 +48,9 @@ TEST_F(FormTest, ShiftF10AndTheMenuKeyOpenTheContextMenu)
         {"ButtonMove", Qt::Key_F10, Qt::ShiftModifier, true},
         {"CheckBoxZeigeTurtle", Qt::Key_F10, Qt::ShiftModifier, true},
         {"EditMove", Qt::Key_F10, Qt::ShiftModifier, false},
+        {"ButtonMove", Qt::Key_Menu, Qt::NoModifier, true},
+        {"CheckBoxZeigeTurtle", Qt::Key_Menu, Qt::NoModifier, true},
+        {"EditxStart", Qt::Key_Menu, Qt::NoModifier, false},
     };
     for (const auto& c : cases) {
         auto* control = form->findChild<QWidget*>(QLatin1String(c.control));
@@ -57,9 +61,10 @@ TEST_F(FormTest, ShiftF10AndTheMenuKeyOpenTheContextMenu)
         const bool panel = std::any_of(menu.begin(), menu.end(), [](const QString& t) { return t.startsWith(u"Passende Werte"_s); });
         EXPECT_EQ(panel, c.panelMenu) << c.control << " key " << c.key << ": " << menu.join(u" | "_s).toStdString();
     }
-    // F10 alone opens nothing.
+    // F10 alone opens nothing, nor does the Menu key with Ctrl.
     auto* button = form->findChild<QWidget*>(u"ButtonMove"_s);
     EXPECT_TRUE(MenuOpenedBy([&] { QTest::keyClick(button, Qt::Key_F10); }).isEmpty());
+    EXPECT_TRUE(MenuOpenedBy([&] { QTest::keyClick(button, Qt::Key_Menu, Qt::ControlModifier); }).isEmpty());
 }
 
 TEST_F(FormTest, CtrlTabLeavesTheProgramText)
@@ -97,6 +102,86 @@ TEST_F(FormTest, ClosingHelpGivesTheFocusBack)
     help->close();
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// Every window of its own that a window opens (help, a message box, a file dialog; modal or
+// not) gives the keyboard's focus back on Esc to the control that had it before.
+TEST_F(FormTest, EscInAWindowOfItsOwnGivesTheFocusBack)
+{
+    ProgramEditor& editor = form->Editor();
+    editor.SetProgram(u"Move 10\n"_s);
+    form->SetReporter(nullptr);  // the error box a user sees, not the fixture's list
+    const struct {
+        const char* name;
+        std::function<QWidget*()> control;  // has the focus before
+        std::function<void(QWidget*)> open;
+        std::function<QWidget*()> opened;   // for a window that is not modal
+    } cases[] = {
+        {"main window: F1, help",
+         [&] { return form->findChild<QWidget*>(u"EditTurn"_s); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_F1); },
+         [&]() -> QWidget* { return form->findChild<HelpWindow*>(); }},
+        {"main window: error box of a field",
+         [&] { return form->findChild<QWidget*>(u"EditMove"_s); },
+         [](QWidget* control) {
+             static_cast<QLineEdit*>(control)->setText(u"zehn"_s);
+             QTest::keyClick(control, Qt::Key_Return);
+         },
+         [] { return QApplication::activeModalWidget(); }},  // shown, not run modally
+        {"main window: Ctrl+O, file dialog",
+         [&] { return form->findChild<QWidget*>(u"EditRepeat"_s); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_O, Qt::ControlModifier); },
+         nullptr},
+        {"editor: F1, help",
+         [&] { return static_cast<QWidget*>(editor.View()); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_F1); },
+         [&]() -> QWidget* { return editor.findChild<HelpWindow*>(); }},
+        {"editor: Ctrl+O, file dialog",
+         [&] { return static_cast<QWidget*>(editor.View()); },
+         [](QWidget* control) { QTest::keyClick(control, Qt::Key_O, Qt::ControlModifier); },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* control = c.control();
+        ASSERT_NE(control, nullptr);
+        QWidget* window = control->window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        // A modal dialog runs its own event loop: Esc is pressed from there.
+        QPointer<QWidget> dialog;  // gone once closed, where the opener made it on its stack
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (c.opened)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isModal()) {
+                    dialog = w;
+                    opened = true;
+                    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+                    return;
+                }
+        });
+        c.open(control);
+        QCoreApplication::processEvents();
+        if (c.opened) {
+            dialog = c.opened();
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            ASSERT_TRUE(dialog->isVisible());
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(opened) << "no window opened";
+        EXPECT_TRUE(!dialog || !dialog->isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_EQ(QApplication::focusWidget(), control)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
 }
 
 TEST_F(FormTest, TheKeyboardFocusShowsARing)
@@ -199,15 +284,36 @@ TEST_F(FormTest, EditorToolbarsKeepEveryCommandAtLargeFonts)
     };
     EXPECT_EQ(rows(), 3u);
     EXPECT_EQ(hidden(), QStringList());
-    QFont large = editor.font();
-    large.setPointSize(16);
-    editor.setFont(large);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(hidden(), QStringList());
-    EXPECT_GT(rows(), 3u);
-    editor.setFont(QFont());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rows(), 3u);
+    for (const int points : {16, 18}) {
+        SCOPED_TRACE(points);
+        QFont large = editor.font();
+        large.setPointSize(points);
+        editor.setFont(large);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hidden(), QStringList());
+        EXPECT_GT(rows(), 3u);
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            if (bar->isVisible()) {
+                EXPECT_LE(bar->geometry().right(), editor.width()) << bar->windowTitle().toStdString();
+                // A continuation row stands right below the row of the toolbar it continues.
+                if (bar->windowTitle().endsWith(u" (Fortsetzung)"_s)) {
+                    auto* first = editor.findChild<QToolBar*>(bar->objectName().chopped(11));
+                    ASSERT_NE(first, nullptr) << bar->objectName().toStdString();
+                    EXPECT_EQ(bar->geometry().top(), first->geometry().bottom() + 1) << bar->windowTitle().toStdString();
+                }
+            }
+        // A command that moved keeps what assistive technology reads of its button.
+        for (QToolBar* bar : editor.findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->text() == u"Stopp"_s) {
+                    ASSERT_NE(bar->widgetForAction(action), nullptr);
+                    EXPECT_EQ(bar->widgetForAction(action)->accessibleName(), u"Stopp"_s);
+                    EXPECT_EQ(bar->widgetForAction(action)->accessibleDescription(), u"Programm abbrechen"_s);
+                }
+        editor.setFont(QFont());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows(), 3u);
+    }
 }
 
 }  // namespace

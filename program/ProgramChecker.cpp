@@ -698,7 +698,26 @@ void Checker::CheckLine(int lineNumber, const QString& line)
     try {
         tokens = Tokenize(Code(line), 1);
     } catch (const LineError& e) {
-        Error(lineNumber, e.column, WithHint(e.message, CharacterHint(code_, e.column)));
+        // A line that begins with another language's word is told our word where its bad
+        // character has no hint of its own (`make "x 5` is Logo's `setze`, whatever its quote
+        // does here).
+        const QString characterHint = CharacterHint(code_, e.column);
+        qsizetype start = 0;
+        while (start < code_.size() && code_[start].isSpace())
+            ++start;
+        qsizetype end = start;
+        while (end < code_.size() && NamePart(code_[end]))
+            ++end;
+        const QString head = code_.mid(start, end - start);
+        const QString wordHint = characterHint.isEmpty() && end > start && !FindWord(head) &&
+                                         !procedureByKey_.contains(NameKey(head))
+                                     ? WordHint(code_, static_cast<int>(start) + 1)
+                                     : QString();
+        if (!wordHint.isEmpty())
+            Error(lineNumber, static_cast<int>(start) + 1,
+                  QStringLiteral("Unbekannter Befehl %1").arg(Quoted(head)) + Ending(wordHint));
+        else
+            Error(lineNumber, e.column, WithHint(e.message, characterHint));
         // The block structure still counts, so that one bad character does not unbalance it.
         const QString code = Code(line).trimmed();
         const QString first = code.section(u' ', 0, 0);

@@ -297,6 +297,11 @@ QImage DepthPicture(const CallRecord& record, const Canvas& canvas)
     ForEachDepthRun(record, drawn.PointCount(), [&](std::uint64_t from, std::uint64_t to, int depth) {
         picture.SetPenColor(colours[static_cast<std::size_t>(std::min(depth, deepest))]);
         ForEachSegment(drawn, from, to, k, [&](const DrawingRecord::Point& a, const DrawingRecord::Point& b) {
+            // A wide pen's stroke as the canvas drew it, from its exact ends (k is its polyline).
+            if (const int width = static_cast<int>(drawn.Polylines()[k].width); width > 1) {
+                picture.WideLine(a.x, a.y, b.x, b.y, width);
+                return;
+            }
             // Ends beyond what 64 bits hold stay out (such a line is far from any pixel).
             if (!(std::fabs(a.x) < 9e18 && std::fabs(a.y) < 9e18 && std::fabs(b.x) < 9e18 && std::fabs(b.y) < 9e18))
                 return;

@@ -502,6 +502,14 @@ long double Interpreter::RandomWhole(long double a, long double b)
     return static_cast<long double>(low + static_cast<std::int64_t>(r % count));
 }
 
+void Interpreter::CheckWritable(const long double* values, int count, const char16_t* what) const
+{
+    // As a variable takes it: a value no double holds is refused, not written as "unendlich".
+    for (int k = 0; k < count; ++k)
+        if (!FitsDouble(values[k])) [[unlikely]]
+            RefuseValue(values[k], what);
+}
+
 Interpreter::TextPlace Interpreter::TextPosition() const
 {
     // As the button: at the start-point fields' whole numbers.
@@ -996,6 +1004,7 @@ QUELMO_CASE(Write):
     {
         const std::vector<OutputPart>& line = program_.lines[static_cast<std::size_t>(in->a)];
         sp -= ValuesOf(line);
+        CheckWritable(sp, ValuesOf(line), u"schreibe");
         if (output_)
             output_(OutputText(line, sp));
     }
@@ -1007,6 +1016,7 @@ QUELMO_CASE(TextValues):
     {
         const std::vector<OutputPart>& line = program_.lines[static_cast<std::size_t>(in->a)];
         sp -= ValuesOf(line);
+        CheckWritable(sp, ValuesOf(line), u"Text");
         turtle_.WriteText(OutputText(line, sp), at.x, at.y);
     }
     QUELMO_NEXT();

@@ -156,6 +156,8 @@ private:
         std::int32_t y;
     };
     TextPlace TextPosition() const;
+    // Fails the run where one of the values a line writes does not fit a double.
+    void CheckWritable(const long double* values, int count, const char16_t* what) const;
     // A line of texts and values as `schreibe` writes it.
     static QString OutputText(const std::vector<OutputPart>& line, const long double* values);
 

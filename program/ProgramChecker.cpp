@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -1699,9 +1700,34 @@ int ValuesOf(const std::vector<OutputPart>& line)
 
 QString FormatNumber(long double value)
 {
-    if (value == 0)
-        value = 0;  // no "-0"
-    QString text = QString::number(static_cast<double>(value), 'g', 15);
+    if (std::isnan(value))
+        return QStringLiteral("keine Zahl");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("unendlich") : QStringLiteral("-unendlich");
+    const double d = static_cast<double>(value);
+    if (std::isinf(d)) {
+        // An extended value beyond any double, as a message may quote it.
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%.15Lg", value);
+        return QString::fromLatin1(digits).replace(u'.', u',');
+    }
+    if (d == 0)
+        return QStringLiteral("0");  // no "-0"
+    // 15 significant digits, as the language writes numbers: without an exponent (which it
+    // cannot read) from 10^-15 to below 10^21, so 20! reads 2432902008176640000.
+    QString text = QString::number(d, 'g', 15);
+    if (text.contains(u'e')) {
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(d))));
+        if (exponent >= -15 && exponent < 21) {
+            text = QString::number(d, 'f', std::max(0, 14 - exponent));
+            if (text.contains(u'.')) {
+                while (text.endsWith(u'0'))
+                    text.chop(1);
+                if (text.endsWith(u'.'))
+                    text.chop(1);
+            }
+        }
+    }
     text.replace(u'.', u',');
     return text;
 }

@@ -111,7 +111,15 @@ bool CallTreeModel::hasChildren(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return record_ && record_->Size() > 0;
-    return record_ && record_->HasChildren(CallOf(parent));
+    if (!record_)
+        return false;
+    const std::uint32_t call = CallOf(parent);
+    if (record_->HasChildren(call))
+        return true;
+    // The view keeps this answer; noting the call as one without children yet lets Refresh
+    // announce the calls it gains, so its branch mark appears.
+    ChildrenOf(call);
+    return false;
 }
 
 QVariant CallTreeModel::data(const QModelIndex& index, int role) const

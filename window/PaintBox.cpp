@@ -95,16 +95,25 @@ void TPaintBox::SetLegend(const QString& title, std::vector<LegendRow> rows)
     update(LegendRect());
 }
 
+QRect TPaintBox::LegendTitleRect() const
+{
+    // The title wraps within the drawing area (a reason why nothing is coloured may be long).
+    const QFontMetrics metrics(font());
+    const int widest = std::max(40, width() - 24);
+    return metrics.boundingRect(QRect(0, 0, widest, 10000), Qt::TextWordWrap, legendTitle_);
+}
+
 QRect TPaintBox::LegendRect() const
 {
     if (legendTitle_.isEmpty())
         return {};
     const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(legendTitle_);
+    const QRect title = LegendTitleRect();
+    int width = title.width();
     for (const LegendRow& row : legendRows_)
         width = std::max(width, metrics.height() + 6 + metrics.horizontalAdvance(row.text));
-    const int lines = 1 + static_cast<int>(legendRows_.size());
-    return QRect(6, 6, width + 12, lines * metrics.height() + 10);
+    const int rows = static_cast<int>(legendRows_.size());
+    return QRect(6, 6, width + 12, title.height() + rows * metrics.height() + 10);
 }
 
 void TPaintBox::PaintLegend()
@@ -119,8 +128,11 @@ void TPaintBox::PaintLegend()
     const QFontMetrics metrics(font());
     const int line = metrics.height();
     painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(Qt::NoBrush);  // the swatches keep their colour inside their frame
     QPoint at = box.topLeft() + QPoint(6, 5);
-    painter.drawText(QRect(at, QSize(box.width() - 12, line)), Qt::AlignLeft | Qt::AlignVCenter, legendTitle_);
+    const QRect title = LegendTitleRect();
+    painter.drawText(QRect(at, QSize(box.width() - 12, title.height())), Qt::AlignLeft | Qt::TextWordWrap, legendTitle_);
+    at.ry() += title.height() - line;
     for (const LegendRow& row : legendRows_) {
         at.ry() += line;
         const QRect swatch(at.x(), at.y() + 2, line - 4, line - 4);

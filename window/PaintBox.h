@@ -71,6 +71,7 @@ public:
     const std::vector<LegendRow>& LegendRows() const { return legendRows_; }
     // The part of the area (layout pixels) the legend covers; empty without one.
     QRect LegendRect() const;
+    QRect LegendTitleRect() const;
 
     // Called for a press of any button (a double click counts as a press) and for every move.
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseDown;

@@ -110,6 +110,9 @@ ProgramEditor::ProgramEditor(Workbench& core, std::function<bool()> busy, QWidge
     QWidget* errorPane = listPane(errorList_, u"Meldungen"_s,
                                   u"Die Fehler des Programms und Hinweise; Enter oder ein Klick springt zur Stelle."_s,
                                   u"&Meldungen"_s);
+    // A message and its hint read whole in a narrow window: long ones wrap.
+    errorList_->setWordWrap(true);
+    errorList_->setTextElideMode(Qt::ElideNone);
 
     // The calls: the active ones above, the tree of all of them below.
     callTree_ = new CallTreeView(this);

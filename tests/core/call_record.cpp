@@ -137,6 +137,26 @@ TEST(CallRecord, DepthPictureColoursEachStrokeByItsCallsDepth)
         EXPECT_NE(DepthColour(depth, 3).rgb(), DepthColour(depth + 1, 3).rgb());
 }
 
+// A wide pen's strokes are coloured over their whole width, not along a thin middle line.
+TEST(CallRecord, DepthPictureColoursWideStrokesWhole)
+{
+    Workbench core;
+    const QImage blank = core.DrawingCanvas().Image().copy();
+    const std::unique_ptr<CallRecord> record =
+        Recorded(core, u"Stiftbreite 5\nStiftfarbe rot\nwiederhole 4\n  Move 100\n  Turn 90\nende\n"_s);
+    const QImage drawn = core.DrawingCanvas().Image();
+    const QImage picture = DepthPicture(*record, core.DrawingCanvas());
+    int stroke = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) == blank.pixel(x, y))
+                continue;
+            ++stroke;
+            ASSERT_EQ(picture.pixel(x, y), DepthColour(0, 0).rgb()) << x << ", " << y;
+        }
+    EXPECT_GT(stroke, 4 * 100 * 4);  // the pen is wide
+}
+
 TEST(CallRecord, JsonHoldsTheWholeTree)
 {
     Workbench core;

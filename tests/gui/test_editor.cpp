@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -719,6 +720,45 @@ TEST_F(EditorTest, WhilePausedOnlyTheEditorTakesInput)
 // After a run the tree holds every call; pointing at a node highlights exactly the strokes it
 // and its sub-calls drew (over the drawing, which stays as it is), and a Ctrl+click on a
 // stroke selects the deepest call that drew it and shows its chain.
+// A node shown before it had calls under it is announced once it gains them, so the view draws
+// its branch mark (the view keeps a node's "no children" from when it first showed it).
+// In an editor as narrow as a small screen gives it, a long message wraps instead of being cut.
+TEST_F(EditorTest, LongMessagesWrapInANarrowEditor)
+{
+    form->ShowEditor();
+    editor->resize(560, editor->height());
+    editor->SetProgram(u"repeat 4 [fd 100 rt 90]\n"_s);
+    editor->CheckNow();
+    QCoreApplication::processEvents();
+    QListWidget* list = editor->ErrorList();
+    ASSERT_GT(list->count(), 0);
+    EXPECT_GT(list->visualItemRect(list->item(0)).height(), 2 * list->fontMetrics().height());
+}
+
+TEST_F(EditorTest, CallTreeNodesShownEarlyGetTheirBranchesLater)
+{
+    form->ShowEditor();
+    CallTreeModel& model = editor->CallTree()->Model();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    editor->SetProgram(kKochProcedure + u"koch 1 90\n"_s);
+    editor->SetPauseHook([&](bool paused) {
+        if (!paused)
+            return;
+        // At the first statement: the main program is shown, with no call under it yet.
+        EXPECT_FALSE(model.hasChildren(model.index(0, 0)));
+        editor->SetSpeed(ProgramEditor::Speed::Sofort);
+        editor->Order(Command::Continue);
+    });
+    editor->Start(Command::StepInto);
+    editor->SetPauseHook(nullptr);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_TRUE(model.hasChildren(root));
+    const bool rootAnnounced = std::any_of(inserted.begin(), inserted.end(), [&](const QList<QVariant>& args) {
+        return args.at(0).value<QModelIndex>() == root;
+    });
+    EXPECT_TRUE(rootAnnounced);
+}
+
 TEST_F(EditorTest, CallTreeAndDrawingPointAtEachOther)
 {
     form->ShowEditor();
@@ -837,6 +877,15 @@ TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
         }
     for (int depth = 0; depth < 4; ++depth)
         EXPECT_GT(checked[static_cast<std::size_t>(depth)], 0) << depth;
+    // Each row of the legend shows its colour in its swatch.
+    const QRect legend = area->LegendRect();
+    for (const TPaintBox::LegendRow& row : area->LegendRows()) {
+        int swatch = 0;
+        for (int y = legend.top(); y <= legend.bottom(); ++y)
+            for (int x = legend.left(); x <= legend.right(); ++x)
+                swatch += shown.pixel(x, y) == row.colour.rgb() ? 1 : 0;
+        EXPECT_GT(swatch, 4) << row.text.toStdString();
+    }
     EXPECT_TRUE(Picture(*form) == drawn);
     EXPECT_EQ(form->SessionLines(), lines);
     EXPECT_EQ(form->UndoHistory().Steps(), steps);

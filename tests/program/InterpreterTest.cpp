@@ -317,6 +317,9 @@ TEST(Interpreter, RunTimeErrorsStopAtTheirLineAndKeepTheDrawing)
         {"Move (-8) ^ 0,5", "Zeile 2: -8 ^ 0,5 hat keinen Wert."},
         {"Move zufall(1,5; 3)", "Zeile 2: »zufall« braucht ganze Zahlen, nicht 1,5."},
         {"zufallsstart 0,5", "Zeile 2: »zufallsstart« braucht eine ganze Zahl, nicht 0,5."},
+        {"schreibe 1 10^400", "Zeile 2: Der Wert für »schreibe« ist zu groß."},
+        {"Text \"x\" -(10^400)", "Zeile 2: Der Wert für »Text« ist zu groß."},
+        {"Kreis 10^400", "Zeile 2: »Kreis« braucht eine ganze Zahl, nicht 1e+400."},
         {"Beispiel Koch-Kurve 10001 300 45", "Zeile 2: Rekursionstiefe 10001 ist zu groß (höchstens 10000)."},
         {"Move 1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -759,6 +762,9 @@ TEST(Interpreter, LessonWordsWriteCountAndChoose)
          {"5! = 120"}},
         {"schreibe 1 / 4 -0 \"# kein Kommentar\" 2 -1  # ein Kommentar", {"0,25 0 # kein Kommentar 2 -1"}},
         {"schreibe", {""}},
+        // Without an exponent, which the language cannot read, as far as 15 digits carry.
+        {"schreibe 2432902008176640000 0,000001 10^16 1 / 3 10^25",
+         {"2432902008176640000 0,000001 10000000000000000 0,333333333333333 1e+25"}},
         // The end is included; the count is fixed when the loop starts.
         {"für i von 1 bis 3\n  schreibe i\nende", {"1", "2", "3"}},
         {"für i von 3 bis 1\n  schreibe i\nende\nschreibe \"danach\"", {"danach"}},

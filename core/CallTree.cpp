@@ -3,6 +3,7 @@
 
 #include "CallRecord.h"
 #include "Canvas.h"
+#include "SvgWriter.h"
 
 #include <QString>
 
@@ -311,4 +312,86 @@ QImage DepthPicture(const CallRecord& record, const Canvas& canvas)
         });
     });
     return picture.Image();
+}
+
+std::vector<int> LegendDepths(int deepest)
+{
+    const int step = std::max(1, (deepest + 11) / 12);
+    std::vector<int> depths;
+    for (int depth = 0; depth <= deepest; depth += step)
+        depths.push_back(depth);
+    if (deepest % step != 0)
+        depths.push_back(deepest);
+    return depths;
+}
+
+QString DepthLabel(int depth)
+{
+    return depth == 0 ? u"Tiefe 0 (Hauptprogramm)"_s : u"Tiefe %1"_s.arg(depth);
+}
+
+QByteArray DepthSvg(const CallRecord& record, const Canvas& canvas)
+{
+    const DrawingRecord& drawn = canvas.Record();
+    if (!record.StrokesKnown() || record.Size() == 0 || !drawn.Complete())
+        return {};
+    const int deepest = DeepestDrawingDepth(record, canvas);
+    std::vector<RgbColour> colours;
+    for (int depth = 0; depth <= deepest; ++depth)
+        colours.push_back(DepthColour(depth, deepest).rgb() & 0xFFFFFFu);
+    // The run's points in runs of one depth, in order; the segment ending at a point is drawn
+    // by the call that holds the point.
+    struct Run {
+        std::uint64_t from, to;
+        RgbColour colour;
+    };
+    std::vector<Run> runs;
+    ForEachDepthRun(record, drawn.PointCount(), [&](std::uint64_t from, std::uint64_t to, int depth) {
+        runs.push_back({from, to, colours[static_cast<std::size_t>(std::min(depth, deepest))]});
+    });
+    // The writer asks in drawing order: the run found last is the first place to look.
+    std::size_t at = 0;
+    const SegmentColour recolour = [&](std::size_t point) -> std::optional<RgbColour> {
+        if (at < runs.size() && runs[at].from <= point && point < runs[at].to)
+            return runs[at].colour;
+        if (at + 1 < runs.size() && runs[at + 1].from <= point && point < runs[at + 1].to)
+            return runs[++at].colour;
+        const auto after = std::upper_bound(runs.begin(), runs.end(), point,
+                                            [](std::uint64_t p, const Run& run) { return p < run.from; });
+        if (after == runs.begin() || point >= std::prev(after)->to)
+            return std::nullopt;
+        at = static_cast<std::size_t>(std::prev(after) - runs.begin());
+        return runs[at].colour;
+    };
+    QByteArray svg = WriteSvg(canvas, recolour);
+    const QByteArray end = "</svg>\n";
+    if (!svg.endsWith(end))
+        return {};
+    svg.chop(end.size());
+
+    // The legend: a light box with one colour swatch and label per listed depth.
+    const std::vector<int> depths = LegendDepths(deepest);
+    const QString title = record.Complete() ? u"Nach Tiefe gefärbt"_s : u"Nach Tiefe gefärbt (tiefere Aufrufe nur gezählt)"_s;
+    constexpr double kCharWidth = 6.6;  // of the 11-pixel sans-serif labels
+    constexpr double kRow = 16;
+    qsizetype longest = title.size();
+    for (const int depth : depths)
+        longest = std::max(longest, DepthLabel(depth).size() + 3);
+    const double width = std::ceil(longest * kCharWidth) + 16;
+    const double height = kRow * double(depths.size() + 1) + 10;
+    QString legend = u"<g id=\"legende\" font-family=\"Liberation Sans, Arial, sans-serif\" font-size=\"11\">\n"
+                     u"<rect x=\"8\" y=\"8\" width=\"%1\" height=\"%2\" fill=\"#ffffff\" fill-opacity=\"0.9\" "
+                     u"stroke=\"#8a8a8a\"/>\n"_s.arg(width).arg(height);
+    legend += u"<text x=\"16\" y=\"%1\" fill=\"#000000\" font-weight=\"bold\">%2</text>\n"_s.arg(8 + kRow).arg(XmlText(title));
+    for (std::size_t row = 0; row < depths.size(); ++row) {
+        const double top = 8 + kRow * double(row + 1) + 5;
+        const QString colour = DepthColour(depths[row], deepest).name();
+        legend += u"<rect x=\"16\" y=\"%1\" width=\"14\" height=\"10\" fill=\"%2\"/>"
+                  u"<text x=\"36\" y=\"%3\" fill=\"#000000\">%4</text>\n"_s.arg(top)
+                      .arg(colour)
+                      .arg(top + 9)
+                      .arg(XmlText(DepthLabel(depths[row])));
+    }
+    legend += u"</g>\n"_s;
+    return svg + legend.toUtf8() + end;
 }

@@ -1,11 +1,13 @@
 // CallTree: the record of a run's calls as files for worksheets (JSON, SVG) and the question a
-// learner asks of the picture: which call drew this pixel?
+// learner asks of the picture: which call drew this pixel? Also the drawing coloured by the
+// depth of the calls that drew it, as a picture and as a vector file.
 #pragma once
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QLine>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -47,3 +49,17 @@ int DeepestDrawingDepth(const CallRecord& record, const Canvas& canvas);
 // are exactly those it set; everything else is the canvas as it is. A null image where the
 // strokes are not known. A view: the canvas is not touched.
 QImage DepthPicture(const CallRecord& record, const Canvas& canvas);
+
+// The depths a legend of the coloured drawing lists for a run whose deepest drawing call is at
+// `deepest`: all of them up to about a dozen rows, beyond that every k-th and the deepest.
+std::vector<int> LegendDepths(int deepest);
+
+// The legend row's text for a depth ("Tiefe 0 (Hauptprogramm)", "Tiefe 3").
+QString DepthLabel(int depth);
+
+// The drawing as an SVG document (WriteSvg) with every stroke of the record's run in the colour
+// of its call's depth, as DepthPicture colours it, and a small legend of the depths in the top
+// left corner (a group of its own, id "legende"). Strokes drawn before the run keep their
+// colour, and every path has the geometry of the plain document. Empty where the strokes are
+// not known or the canvas's vector record is incomplete.
+QByteArray DepthSvg(const CallRecord& record, const Canvas& canvas);

@@ -81,8 +81,9 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     parser.addOption(whoOption);
     const QCommandLineOption depthColoursOption(
         u"depth-colours"_s,
-        u"Nur für ein Programm, mit --png: schreibt die Zeichnung nach Tiefe gefärbt, jeden Strich in der "
-        u"Farbe der Tiefe des Aufrufs, der ihn gezeichnet hat (wie „Nach Tiefe färben“ im Fenster)."_s);
+        u"Nur für ein Programm, mit --png oder --svg: schreibt die Zeichnung nach Tiefe gefärbt, jeden Strich "
+        u"in der Farbe der Tiefe des Aufrufs, der ihn gezeichnet hat (wie „Nach Tiefe färben“ im Fenster); "
+        u"die SVG-Datei mit einer Legende der Tiefen."_s);
     parser.addOption(depthColoursOption);
     parser.addPositionalArgument(u"SKRIPT"_s,
                                  u"Die Skriptdatei (UTF-8), ein Programm (*.qprog) oder - für die "
@@ -171,8 +172,8 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
     const bool depthColours = parser.isSet(depthColoursOption);
     if ((parser.isSet(callsOption) || who || depthColours) && !isProgram)
         return fail(u"--calls, --who und --depth-colours gehen nur mit einem Programm (*.qprog)"_s + tryHelp);
-    if (depthColours && !parser.isSet(pngOption))
-        return fail(u"--depth-colours färbt das Bild von --png; ohne --png gibt es keins"_s + tryHelp);
+    if (depthColours && !parser.isSet(pngOption) && !parser.isSet(svgOption))
+        return fail(u"--depth-colours färbt das Bild von --png oder --svg; ohne sie gibt es keins"_s + tryHelp);
     if (parser.isSet(callsOption) && !parser.value(callsOption).endsWith(u".json"_s, Qt::CaseInsensitive) &&
         !parser.value(callsOption).endsWith(u".svg"_s, Qt::CaseInsensitive))
         return fail(u"--calls schreibt *.json oder *.svg, nicht „"_s + parser.value(callsOption) + u"“"_s + tryHelp);
@@ -265,7 +266,12 @@ int RunRenderTool(const QStringList& arguments, QIODevice& in, QTextStream& out,
         if (!canvas.Record().Complete())
             status = fail(u"SVG-Datei „"_s + path + u"“ nicht geschrieben: Die Zeichnung ist zu detailreich für "
                                                      u"eine Vektordatei; bitte als PNG speichern."_s);
-        else if (const std::optional<QString> failure = WriteBytesAtomically(path, WriteSvg(canvas)))
+        else if (const QByteArray svg = depthColours ? (calls ? DepthSvg(*calls, canvas) : QByteArray())
+                                                         : WriteSvg(canvas);
+                 svg.isEmpty())
+            status = fail(u"SVG-Datei „"_s + path + u"“ nicht geschrieben: Die Striche des Programms sind nicht "
+                                                     u"bekannt (die Zeichnung war zu groß für ihre Aufzeichnung)."_s);
+        else if (const std::optional<QString> failure = WriteBytesAtomically(path, svg))
             status = fail(u"SVG-Datei „"_s + path + u"“ kann nicht geschrieben werden: "_s + *failure);
     }
     if (parser.isSet(callsOption) && calls) {

@@ -41,12 +41,14 @@ bool ClipSegment(const QPointF& a, const QPointF& b, const Box& box, QPointF& ca
 
 // Hands the polyline point(0) … point(n-1) to the sink as one stroke, clipped to the box: a
 // part leaving the box ends its subpath, the next part that enters starts a new one. Nothing
-// is handed over when no part lies in the box.
-template <class PointAt>
-void StrokeClippedPolyline(std::size_t n, PointAt point, RgbColour color, const Box& box, DrawingShapeSink& sink,
+// is handed over when no part lies in the box. `colourOf(i)` is the colour of the segment
+// ending at point i; where it changes, the stroke ends and a new one starts at that segment.
+template <class PointAt, class ColourOf>
+void StrokeClippedPolyline(std::size_t n, PointAt point, ColourOf colourOf, const Box& box, DrawingShapeSink& sink,
                            int width = 1)
 {
     bool begun = false, needMove = true;
+    RgbColour color = 0;
     const auto move = [&](const QPointF& p) {
         if (!begun)
             sink.BeginStroke(color, width);
@@ -58,6 +60,13 @@ void StrokeClippedPolyline(std::size_t n, PointAt point, RgbColour color, const 
     for (std::size_t i = 1; i < n; ++i) {
         const QPointF b = point(i);
         const bool bIn = box.Contains(b);
+        const RgbColour segmentColor = colourOf(i);
+        if (begun && segmentColor != color) {
+            sink.EndStroke();
+            begun = false;
+            needMove = true;
+        }
+        color = segmentColor;
         if (aIn && bIn) {
             if (needMove)
                 move(a);
@@ -141,7 +150,8 @@ void EmitOutline(const std::vector<QPointF>& corners, bool filled, RgbColour fil
         }
     }
     const std::size_t n = corners.size();
-    StrokeClippedPolyline(n + 1, [&](std::size_t i) { return corners[i % n]; }, stroke, box, sink);
+    StrokeClippedPolyline(
+        n + 1, [&](std::size_t i) { return corners[i % n]; }, [stroke](std::size_t) { return stroke; }, box, sink);
 }
 
 void EmitEllipse(const DrawingRecord::Shape& shape, const Box& box, DrawingShapeSink& sink)
@@ -174,7 +184,8 @@ double ClipMargin(int width, int height)
     return std::max({width, height, 64});
 }
 
-void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShapeSink& sink)
+void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShapeSink& sink,
+                 const SegmentColour& recolour)
 {
     const double margin = ClipMargin(width, height);
     const Box box{-margin, -margin, width + margin, height + margin};
@@ -185,13 +196,19 @@ void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShap
     const auto polylinesUpTo = [&](std::size_t end) {
         for (; next < end && next < polylines.size(); ++next) {
             const std::size_t first = polylines[next].first;
-            StrokeClippedPolyline(
-                record.PolylineEnd(next) - first,
-                [&](std::size_t i) {
-                    const DrawingRecord::Point p = record.PointAt(first + i);
-                    return QPointF(p.x + 0.5, p.y + 0.5);
-                },
-                polylines[next].color, box, sink, static_cast<int>(polylines[next].width));
+            const RgbColour own = polylines[next].color;
+            const auto point = [&](std::size_t i) {
+                const DrawingRecord::Point p = record.PointAt(first + i);
+                return QPointF(p.x + 0.5, p.y + 0.5);
+            };
+            const std::size_t n = record.PolylineEnd(next) - first;
+            const int lineWidth = static_cast<int>(polylines[next].width);
+            // The plain walk asks for no colour per segment (a figure has millions of them).
+            if (recolour)
+                StrokeClippedPolyline(
+                    n, point, [&](std::size_t i) { return recolour(first + i).value_or(own); }, box, sink, lineWidth);
+            else
+                StrokeClippedPolyline(n, point, [own](std::size_t) { return own; }, box, sink, lineWidth);
         }
     };
 

@@ -15,6 +15,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 class DrawingShapeSink {
@@ -41,5 +43,13 @@ public:
 // The clip box's margin: any part of a shape farther than this outside the surface is left out.
 double ClipMargin(int width, int height);
 
-// Hands the drawing of a width × height canvas with this record to the sink, in drawing order.
-void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShapeSink& sink);
+// Another colour for some of the turtle's lines: given the record index of a segment's end point
+// (the segment runs from the point before it), the colour to stroke that segment in, or nothing
+// for the polyline's own. Strokes whose colour changes part-way are handed over as several
+// strokes, each segment with exactly the ends it has without the override.
+using SegmentColour = std::function<std::optional<RgbColour>(std::size_t point)>;
+
+// Hands the drawing of a width × height canvas with this record to the sink, in drawing order,
+// the turtle's lines recoloured by `recolour` where one is given.
+void WalkDrawing(const DrawingRecord& record, int width, int height, DrawingShapeSink& sink,
+                 const SegmentColour& recolour = {});

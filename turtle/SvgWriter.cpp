@@ -247,7 +247,7 @@ private:
 
 }  // namespace
 
-QByteArray WriteSvg(const Canvas& canvas)
+QByteArray WriteSvg(const Canvas& canvas, const SegmentColour& recolour)
 {
     const DrawingRecord& record = canvas.Record();
     if (!record.Complete())
@@ -260,7 +260,7 @@ QByteArray WriteSvg(const Canvas& canvas)
            "\" viewBox=\"0 0 " + w + ' ' + h +
            "\" fill=\"none\" stroke-width=\"1\" stroke-linejoin=\"round\">\n";
     SvgSink sink(out);
-    WalkDrawing(record, canvas.Width(), canvas.Height(), sink);
+    WalkDrawing(record, canvas.Width(), canvas.Height(), sink, recolour);
     out += "</svg>\n";
     return out;
 }

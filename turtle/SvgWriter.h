@@ -12,8 +12,12 @@
 // one, WriteSvg returns an empty array, and callers say that the drawing is too detailed.
 #pragma once
 
+#include "DrawingShapes.h"
+
 #include <QByteArray>
 
 class Canvas;
 
-QByteArray WriteSvg(const Canvas& canvas);
+// `recolour` gives some of the turtle's line segments another stroke colour (see
+// SegmentColour); the geometry is that of the plain document.
+QByteArray WriteSvg(const Canvas& canvas, const SegmentColour& recolour = {});

@@ -1191,12 +1191,12 @@ void TForm1::SetDepthView(bool on)
     ShowDepthView();
 }
 
-QImage TForm1::DepthColouredDrawing(QString* problem) const
+const CallRecord* TForm1::ColourableRun(QString* problem) const
 {
-    const auto fail = [problem](const QString& text) {
+    const auto fail = [problem](const QString& text) -> const CallRecord* {
         if (problem)
             *problem = text;
-        return QImage();
+        return nullptr;
     };
     const CallRecord* record = editor_ ? editor_->Session().Calls() : nullptr;
     if (!record)
@@ -1206,11 +1206,42 @@ QImage TForm1::DepthColouredDrawing(QString* problem) const
     if (!editor_->Session().CallsOnDrawing())
         return fail(u"Nach Tiefe färben: Die Striche des letzten Programmlaufs sind nicht mehr auf der Zeichnung "
                     u"(rückgängig gemacht, gelöscht oder ersetzt)."_s);
+    return record;
+}
+
+namespace {
+
+const QString kStrokesUnknown = u"Nach Tiefe färben: Die Striche des letzten Programmlaufs sind nicht bekannt (die "
+                                u"Zeichnung war zu groß für ihre Aufzeichnung)."_s;
+
+}  // namespace
+
+QImage TForm1::DepthColouredDrawing(QString* problem) const
+{
+    const CallRecord* record = ColourableRun(problem);
+    if (!record)
+        return {};
     QImage picture = DepthPicture(*record, core_->DrawingCanvas());
-    if (picture.isNull())
-        return fail(u"Nach Tiefe färben: Die Striche des letzten Programmlaufs sind nicht bekannt (die Zeichnung "
-                    u"war zu groß für ihre Aufzeichnung)."_s);
+    if (picture.isNull() && problem)
+        *problem = kStrokesUnknown;
     return picture;
+}
+
+QByteArray TForm1::DepthColouredSvg(QString* problem) const
+{
+    const CallRecord* record = ColourableRun(problem);
+    if (!record)
+        return {};
+    if (!core_->DrawingCanvas().Record().Complete()) {
+        if (problem)
+            *problem = u"Die Zeichnung ist zu detailreich für eine Vektordatei; sie kann nur als PNG-Bild "
+                       u"gespeichert werden."_s;
+        return {};
+    }
+    QByteArray svg = DepthSvg(*record, core_->DrawingCanvas());
+    if (svg.isEmpty() && problem)
+        *problem = kStrokesUnknown;
+    return svg;
 }
 
 void TForm1::ShowDepthView()
@@ -1230,12 +1261,9 @@ void TForm1::ShowDepthView()
     const CallRecord& record = *editor_->Session().Calls();
     const int deepest = DeepestDrawingDepth(record, core_->DrawingCanvas());
     // At most about a dozen rows: deep recursions show every k-th depth and the deepest.
-    const int step = std::max(1, (deepest + 11) / 12);
     std::vector<TPaintBox::LegendRow> rows;
-    for (int depth = 0; depth <= deepest; depth += step)
-        rows.push_back({depth == 0 ? u"Tiefe 0 (Hauptprogramm)"_s : u"Tiefe %1"_s.arg(depth), DepthColour(depth, deepest)});
-    if (deepest % step != 0)
-        rows.push_back({u"Tiefe %1"_s.arg(deepest), DepthColour(deepest, deepest)});
+    for (const int depth : LegendDepths(deepest))
+        rows.push_back({DepthLabel(depth), DepthColour(depth, deepest)});
     PaintBox1->SetPicture(std::move(picture));
     PaintBox1->SetLegend(record.Complete() ? u"Nach Tiefe gefärbt"_s : u"Nach Tiefe gefärbt (tiefere Aufrufe nur gezählt)"_s,
                          std::move(rows));
@@ -1244,10 +1272,19 @@ void TForm1::ShowDepthView()
 std::optional<QString> TForm1::SaveDepthImageTo(const QString& path) const
 {
     QString problem;
-    const QImage picture = DepthColouredDrawing(&problem);
-    if (picture.isNull())
-        return problem;
-    if (const std::optional<QString> failure = WritePngAtomically(path, picture))
+    std::optional<QString> failure;
+    if (path.endsWith(u".svg"_s, Qt::CaseInsensitive)) {
+        const QByteArray svg = DepthColouredSvg(&problem);
+        if (svg.isEmpty())
+            return problem;
+        failure = WriteBytesAtomically(path, svg);
+    } else {
+        const QImage picture = DepthColouredDrawing(&problem);
+        if (picture.isNull())
+            return problem;
+        failure = WritePngAtomically(path, picture);
+    }
+    if (failure)
         return u"Das Bild kann nicht gespeichert werden.\n\n"_s + *failure;
     return std::nullopt;
 }
@@ -1259,14 +1296,31 @@ void TForm1::SaveDepthImage()
         messenger_(problem);
         return;
     }
-    QString path = QFileDialog::getSaveFileName(this, u"Bild nach Tiefe gefärbt speichern"_s,
-                                                QDir(FileActions::LastFolder()).filePath(u"zeichnung-nach-tiefe.png"_s),
-                                                u"PNG-Bilder (*.png)"_s);
+    SaveDepthImageAs(false, QDir(FileActions::LastFolder()).filePath(u"zeichnung-nach-tiefe.png"_s));
+}
+
+void TForm1::SaveDepthImageAs(bool svg, const QString& suggestion)
+{
+    const QString pngFilter = u"PNG-Bild (*.png)"_s, svgFilter = u"SVG-Vektorgrafik (*.svg)"_s;
+    QString filter = svg ? svgFilter : pngFilter;
+    QString path = QFileDialog::getSaveFileName(this, u"Bild nach Tiefe gefärbt speichern"_s, suggestion,
+                                                pngFilter + u";;"_s + svgFilter, &filter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += u".png"_s;
+        path += filter == svgFilter ? u".svg"_s : u".png"_s;
     FileActions::RememberFolderOf(path);
+    if (path.endsWith(u".svg"_s, Qt::CaseInsensitive) && !core_->DrawingCanvas().Record().Complete()) {
+        const auto answer = QMessageBox::question(
+            this, ApplicationTitle(),
+            u"Die Zeichnung ist zu detailreich für eine Vektordatei.\n\nSoll sie stattdessen als PNG-Bild "
+            u"gespeichert werden?"_s,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const QFileInfo typed(path);
+        if (answer == QMessageBox::Yes)
+            SaveDepthImageAs(false, typed.dir().filePath(typed.completeBaseName() + u".png"_s));
+        return;
+    }
     if (const std::optional<QString> failure = SaveDepthImageTo(path))
         messenger_(*failure);
 }

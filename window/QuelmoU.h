@@ -163,7 +163,11 @@ public:
     // The drawing coloured by depth at the canvas's pixels; a null image and the reason in
     // German where there is none.
     QImage DepthColouredDrawing(QString* problem = nullptr) const;
-    // Saving (PNG) and copying it, with a dialog and without one.
+    // The same as an SVG document with a legend (DepthSvg); empty and the reason where there is
+    // none (also where the drawing is too detailed for a vector file).
+    QByteArray DepthColouredSvg(QString* problem = nullptr) const;
+    // Saving and copying it, with a dialog and without one. The file's type follows its name,
+    // as for "Bild speichern …": ".svg" (any case) the vector file, anything else PNG.
     void SaveDepthImage();
     std::optional<QString> SaveDepthImageTo(const QString& path) const;
     void CopyDepthDrawing();
@@ -308,6 +312,11 @@ private:
     bool depthView_ = false;
     // Shows the drawing coloured by depth, or the canvas, as DepthView asks.
     void ShowDepthView();
+    // The editor's last run, where its strokes can be coloured; else null and the reason.
+    const CallRecord* ColourableRun(QString* problem) const;
+    // Asks for a name, proposing `suggestion`, and saves the coloured drawing; `svg`
+    // preselects the vector format.
+    void SaveDepthImageAs(bool svg, const QString& suggestion);
     EditorPlacement* editorPlacement_ = nullptr;  // the editor's, made with it
     double canvasScale_ = 1;
     qint64 describedAt_ = 0;  // ms on the session's clock, when the description was last set

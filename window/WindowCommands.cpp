@@ -33,7 +33,7 @@ std::span<const WindowCommandRow> WindowCommands()
          u"zeigen, mit Legende (nur eine Ansicht; die Zeichnung bleibt, wie sie ist)",
          1},
         {WindowCommand::SaveDepthImage, u"Bild nach Tiefe gefärbt speichern …",
-         u"Bild nach Tiefe gefärbt speichern … (PNG)", 1},
+         u"Bild nach Tiefe gefärbt speichern … (PNG oder SVG)", 1},
         {WindowCommand::CopyDepthDrawing, u"Zeichnung nach Tiefe gefärbt kopieren",
          u"Zeichnung nach Tiefe gefärbt kopieren", 1},
         {WindowCommand::ProgramEditor, u"Programm-Editor …", u"Programm-Editor: eigene Figuren schreiben und Schritt für Schritt ausführen", 1},

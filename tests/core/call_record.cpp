@@ -6,6 +6,8 @@
 #include "DrawingSession.h"
 #include "ProgramFigures.h"
 #include "RunSession.h"
+#include "SvgPaths.h"
+#include "SvgWriter.h"
 #include "TestClock.h"
 #include "TestPrograms.h"
 #include "Workbench.h"
@@ -155,6 +157,75 @@ TEST(CallRecord, DepthPictureColoursWideStrokesWhole)
             ASSERT_EQ(picture.pixel(x, y), DepthColour(0, 0).rgb()) << x << ", " << y;
         }
     EXPECT_GT(stroke, 4 * 100 * 4);  // the pen is wide
+}
+
+// The SVG coloured by depth: the same segments in the same order as the plain SVG, each
+// stroke of the run in its call's depth's colour (as CallOfPoint tells), lines drawn before
+// and after the run in their own colours even where they continue one of the run's polylines,
+// and a legend naming every depth in its colour. Without known strokes there is no document.
+TEST(CallRecord, DepthSvgColoursEachSegmentLikeThePicture)
+{
+    Workbench core;
+    TTurtle& turtle = core.Turtle();
+    turtle.SetPenColor(clRed);
+    turtle.Turn(90);
+    turtle.Move(40);  // the run's first stroke continues this red polyline
+    turtle.Turn(-90);
+    std::unique_ptr<CallRecord> record;
+    ASSERT_EQ(core.RunProgram(kBranchingTree, false, &record).kind, ProgramOutcome::Kind::Finished);
+    ASSERT_NE(record, nullptr);
+    turtle.SetPenColor(clBlue);
+    turtle.Move(-30);
+    const Canvas& canvas = core.DrawingCanvas();
+    const DrawingRecord& drawn = canvas.Record();
+    ASSERT_EQ(DeepestDrawingDepth(*record, canvas), 3);
+
+    const QByteArray plainSvg = WriteSvg(canvas);
+    const QByteArray depthSvg = DepthSvg(*record, canvas);
+    EXPECT_EQ(WriteSvg(canvas), plainSvg);  // a view: the drawing is untouched
+    const SvgStrokes plain = StrokedSegments(plainSvg);
+    const SvgStrokes coloured = StrokedSegments(depthSvg);
+    ASSERT_TRUE(plain.wellFormed);
+    ASSERT_TRUE(coloured.wellFormed) << depthSvg.toStdString();
+    EXPECT_GT(coloured.paths, plain.paths);  // the polylines that change depth are split
+
+    // The record's segments in drawing order, with the colour each should have.
+    std::vector<QString> expected;
+    const auto hex = [](RgbColour c) { return QColor::fromRgb(c).name(); };
+    for (std::size_t k = 0; k < drawn.Polylines().size(); ++k)
+        for (std::uint64_t p = drawn.Polylines()[k].first + 1; p < drawn.PolylineEnd(k); ++p) {
+            const auto [first, end] = record->Points(0);
+            const std::optional<std::uint32_t> call = p >= first && p < end ? record->CallOfPoint(p) : std::nullopt;
+            expected.push_back(call ? DepthColour(record->At(*call).depth, 3).name()
+                                    : hex(drawn.Polylines()[k].color));
+        }
+    ASSERT_EQ(plain.segments.size(), expected.size());
+    ASSERT_EQ(coloured.segments.size(), expected.size());
+    std::vector<int> perDepth(4, 0);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(coloured.segments[i].SameEnds(plain.segments[i])) << i;
+        EXPECT_EQ(coloured.segments[i].colour, expected[i]) << i;
+        for (int depth = 0; depth < 4; ++depth)
+            perDepth[static_cast<std::size_t>(depth)] += expected[i] == DepthColour(depth, 3).name();
+    }
+    for (int depth = 0; depth < 4; ++depth)
+        EXPECT_GT(perDepth[static_cast<std::size_t>(depth)], 0) << depth;
+    EXPECT_EQ(coloured.segments.front().colour, hex(clRed));
+    EXPECT_EQ(coloured.segments.back().colour, hex(clBlue));
+
+    // The legend lists every depth beside a swatch of its colour.
+    for (int depth = 0; depth < 4; ++depth) {
+        const QByteArray row = "fill=\"" + DepthColour(depth, 3).name().toUtf8() + "\"/><text x=\"36\" y=\"";
+        EXPECT_TRUE(depthSvg.contains(row)) << depth;
+        EXPECT_TRUE(depthSvg.contains(">" + DepthLabel(depth).toUtf8() + "</text>")) << depth;
+    }
+    EXPECT_TRUE(depthSvg.contains("Tiefe 0 (Hauptprogramm)"));
+
+    Workbench unrecorded;
+    unrecorded.DrawingCanvas().Record().SetRecording(false);
+    const std::unique_ptr<CallRecord> unknown = Recorded(unrecorded, kBranchingTree);
+    EXPECT_FALSE(unknown->StrokesKnown());
+    EXPECT_TRUE(DepthSvg(*unknown, unrecorded.DrawingCanvas()).isEmpty());
 }
 
 TEST(CallRecord, JsonHoldsTheWholeTree)

@@ -6,6 +6,7 @@
 #include "DrawingPainter.h"
 #include "DrawingRecord.h"
 #include "Figures.h"
+#include "SvgPaths.h"
 #include "SvgWriter.h"
 #include "UCTurtleK.h"
 
@@ -159,6 +160,71 @@ TEST(VectorOutput, SvgCoversTheCanvasPixels)
 
 // Painted from the record at the canvas's own size (as a page shows it, without smoothing), wide
 // lines cover the canvas's pixels with round ends and reach no farther.
+// A colour per segment splits the strokes but keeps their geometry: with each segment coloured
+// by its end point's index, the document has the plain one's segments in the same order (also
+// where lines leave the clip box and come back, and for wide lines), each piece lies on the
+// record segment its colour names, and segments the override leaves alone keep their colour.
+TEST(VectorOutput, RecolouredSegmentsKeepTheirGeometry)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VectorBoard&)> draw;
+    };
+    const Case cases[] = {
+        {"Koch", [](VectorBoard& b) { b.StartAt(-270, 155); KochKurve(b.t, 2, 540); }},
+        {"far away and back",
+         [](VectorBoard& b) {
+             for (const double far : {1e6, 3e3, 1e300}) {
+                 b.t.Move(100);
+                 b.t.Turn(170);
+                 b.t.Move(far);
+                 b.t.Turn(175);
+                 b.t.Move(far);
+             }
+         }},
+        {"wide", [](VectorBoard& b) { b.t.SetPenWidth(5); b.StartAt(-200, 0); KochKurve(b.t, 1, 400); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VectorBoard b;
+        c.draw(b);
+        const DrawingRecord& record = b.canvas.Record();
+        ASSERT_TRUE(record.Complete());
+        // Every other point's segment keeps the polyline's colour.
+        const auto colourOf = [](std::size_t point) -> std::optional<RgbColour> {
+            return point % 2 ? std::optional<RgbColour>(static_cast<RgbColour>(point)) : std::nullopt;
+        };
+        const SvgStrokes plain = StrokedSegments(WriteSvg(b.canvas));
+        const SvgStrokes coloured = StrokedSegments(WriteSvg(b.canvas, colourOf));
+        ASSERT_TRUE(plain.wellFormed && coloured.wellFormed);
+        ASSERT_FALSE(plain.segments.empty());
+        ASSERT_EQ(coloured.segments.size(), plain.segments.size());
+        EXPECT_GT(coloured.paths, plain.paths);
+        const QString own = QColor::fromRgb(record.Polylines().front().color).name();
+        std::size_t lastPoint = 0;
+        for (std::size_t i = 0; i < plain.segments.size(); ++i) {
+            const SvgSegment& s = coloured.segments[i];
+            ASSERT_TRUE(s.SameEnds(plain.segments[i])) << i;
+            if (s.colour == own)
+                continue;
+            const std::size_t point = s.colour.mid(1).toULong(nullptr, 16);
+            ASSERT_EQ(point % 2, 1u) << i;
+            ASSERT_GE(point, lastPoint) << i;
+            lastPoint = point;
+            // On the line through the record segment's ends (shifted to the pixel centres), to
+            // within the document's hundredths.
+            const DrawingRecord::Point a = record.PointAt(point - 1), e = record.PointAt(point);
+            const long double dx = static_cast<long double>(e.x) - a.x, dy = static_cast<long double>(e.y) - a.y;
+            const long double length = std::hypot(dx, dy);
+            for (const auto& [x, y] : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
+                const long double off = std::fabs(dx * (y - 0.5 - a.y) - dy * (x - 0.5 - a.x)) / length;
+                EXPECT_LT(off, 0.02L) << i << " point " << point;
+            }
+        }
+        EXPECT_GT(lastPoint, 0u);
+    }
+}
+
 TEST(VectorOutput, PaintedWideLinesCoverTheCanvasPixels)
 {
     VectorBoard b;

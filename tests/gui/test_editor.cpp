@@ -22,6 +22,7 @@
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
 #include "TestPrograms.h"
+#include "SvgPaths.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -828,9 +829,10 @@ QAction* WindowAction(QWidget& window, const QString& text)
 
 // "Nach Tiefe färben" shows each stroke of the last run in its depth's colour with a legend,
 // as a view: the canvas, the undo steps and the session stay as they are, and the picture
-// saved by default is the canvas. The coloured picture is saved and copied on request. Once
-// the run is undone, the tree says it belongs to an older drawing, and neither the colours,
-// the highlight nor a Ctrl+click point at the strokes that are gone.
+// saved by default is the canvas. The coloured picture is saved (PNG or SVG by the name) and
+// copied on request. Once the run is undone, the tree says it belongs to an older drawing,
+// and neither the colours, the highlight, a saved file nor a Ctrl+click point at the strokes
+// that are gone.
 TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
 {
     form->ShowEditor();
@@ -899,6 +901,19 @@ TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
     EXPECT_EQ(QImage(folder.filePath(u"tiefe.png"_s)).convertToFormat(QImage::Format_RGB32),
               area->Picture().convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(QImage(folder.filePath(u"tiefe.png"_s)).convertToFormat(QImage::Format_RGB32), drawn);
+    // The vector file by its name: the plain SVG's segments, each in its depth's colour.
+    ASSERT_FALSE(form->Files().SaveImageTo(folder.filePath(u"bild.svg"_s)).has_value());
+    ASSERT_FALSE(form->SaveDepthImageTo(folder.filePath(u"tiefe.SVG"_s)).has_value());
+    QFile plainFile(folder.filePath(u"bild.svg"_s)), depthFile(folder.filePath(u"tiefe.SVG"_s));
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly) && depthFile.open(QIODevice::ReadOnly));
+    const QByteArray depthSvg = depthFile.readAll();
+    EXPECT_EQ(depthSvg, form->DepthColouredSvg());
+    const SvgStrokes plainStrokes = StrokedSegments(plainFile.readAll()), depthStrokes = StrokedSegments(depthSvg);
+    ASSERT_EQ(depthStrokes.segments.size(), plainStrokes.segments.size());
+    for (std::size_t i = 0; i < plainStrokes.segments.size(); ++i) {
+        EXPECT_TRUE(depthStrokes.segments[i].SameEnds(plainStrokes.segments[i])) << i;
+        EXPECT_NE(depthStrokes.segments[i].colour, u"#000000"_s) << i;
+    }
     form->CopyDepthDrawing();
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(copied && copied->hasImage());
@@ -917,8 +932,12 @@ TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
     const QModelIndex before = tree->currentIndex();
     QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, QPoint(400, 340));
     EXPECT_EQ(tree->currentIndex(), before);
-    EXPECT_TRUE(form->SaveDepthImageTo(folder.filePath(u"alt.png"_s)).has_value());
-    EXPECT_FALSE(QFile::exists(folder.filePath(u"alt.png"_s)));
+    for (const QString& name : {u"alt.png"_s, u"alt.svg"_s}) {
+        const std::optional<QString> refused = form->SaveDepthImageTo(folder.filePath(name));
+        ASSERT_TRUE(refused.has_value()) << name.toStdString();
+        EXPECT_TRUE(refused->contains(u"nicht mehr auf der Zeichnung"_s)) << refused->toStdString();
+        EXPECT_FALSE(QFile::exists(folder.filePath(name))) << name.toStdString();
+    }
 
     // A new run is current again; switching the view off shows the canvas.
     editor->Start();

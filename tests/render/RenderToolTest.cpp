@@ -4,6 +4,7 @@
 #include "RenderTool.h"
 #include "RenderInProcess.h"
 #include "ScriptReader.h"
+#include "SvgPaths.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -244,11 +245,59 @@ TEST(RenderTool, DepthColoursColourTheProgramsStrokes)
         EXPECT_GT(perDepth[static_cast<std::size_t>(depth)], 0) << depth;
 }
 
+// --depth-colours with --svg writes the coloured vector file: the plain file's segments in the
+// same order, each in one of the depths' colours, every depth present, with the legend; with
+// --png as well, both pictures are coloured.
+TEST(RenderTool, DepthColoursColourTheSvgsPaths)
+{
+    QTemporaryDir dir;
+    const QString program =
+        WriteScript(dir, "baum.qprog",
+                    "lerne ast n l\n  Move l\n  wenn n > 0\n    Turn 30\n    ast n-1 l/2\n    Turn -60\n"
+                    "    ast n-1 l/2\n    Turn 30\n  ende\n  PenUp\n  Move -l\n  PenDown\nende\nMove 20\nast 2 100\n");
+    const QString plainPath = dir.filePath(u"plain.svg"_s), colouredPath = dir.filePath(u"tiefe.svg"_s),
+                  pngPath = dir.filePath(u"tiefe.png"_s);
+    const ToolRun plainRun = RunInProcess({u"--svg"_s, plainPath, program});
+    const ToolRun colouredRun =
+        RunInProcess({u"--depth-colours"_s, u"--svg"_s, colouredPath, u"--png"_s, pngPath, program});
+    ASSERT_EQ(plainRun.status, 0) << plainRun.err.toStdString();
+    ASSERT_EQ(colouredRun.status, 0) << colouredRun.err.toStdString();
+    QFile plainFile(plainPath), colouredFile(colouredPath);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly) && colouredFile.open(QIODevice::ReadOnly));
+    const QByteArray colouredSvg = colouredFile.readAll();
+    const SvgStrokes plain = StrokedSegments(plainFile.readAll());
+    const SvgStrokes coloured = StrokedSegments(colouredSvg);
+    ASSERT_TRUE(plain.wellFormed && coloured.wellFormed);
+    ASSERT_FALSE(plain.segments.empty());
+    ASSERT_EQ(coloured.segments.size(), plain.segments.size());
+    std::vector<int> perDepth(4, 0);
+    for (std::size_t i = 0; i < plain.segments.size(); ++i) {
+        EXPECT_TRUE(coloured.segments[i].SameEnds(plain.segments[i])) << i;
+        int depth = 0;
+        while (depth < 4 && DepthColour(depth, 3).name() != coloured.segments[i].colour)
+            ++depth;
+        ASSERT_LT(depth, 4) << i << " " << coloured.segments[i].colour.toStdString();
+        ++perDepth[static_cast<std::size_t>(depth)];
+    }
+    for (int depth = 0; depth < 4; ++depth)
+        EXPECT_GT(perDepth[static_cast<std::size_t>(depth)], 0) << depth;
+    EXPECT_TRUE(colouredSvg.contains("<g id=\"legende\""));
+    EXPECT_TRUE(colouredSvg.contains(">Tiefe 3</text>"));
+    const QImage png = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(png.isNull());
+    bool deepest = false;
+    for (int y = 0; y < png.height() && !deepest; ++y)
+        for (int x = 0; x < png.width() && !deepest; ++x)
+            deepest = png.pixel(x, y) == DepthColour(3, 3).rgb();
+    EXPECT_TRUE(deepest);
+}
+
 TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"gibt-es-nicht.quelmo"_s);
     const QString script = WriteScript(dir, "ok.quelmo", "Move 10\n");
+    const QString program = WriteScript(dir, "ok.qprog", "Move 10\n");
     const QString picture = WriteScript(dir, "bild.quelmo", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     struct Case {
         QStringList arguments;
@@ -263,6 +312,7 @@ TEST(RenderTool, UnusableFilesAndOptionsEndWithStatusTwo)
         {{u"--locale"_s, u"xx_YY_kaputt"_s, script}, u"xx_YY_kaputt"_s},
         {{u"--farbe"_s, script}, u"farbe"_s},
         {{u"--depth-colours"_s, u"--png"_s, dir.filePath(u"bild.png"_s), script}, u"nur mit einem Programm"_s},
+        {{u"--depth-colours"_s, program}, u"ohne sie gibt es keins"_s},
         {{u"--scale"_s, u"0,4"_s, script}, u"0,4"_s},
         {{u"--scale"_s, u"zwei"_s, script}, u"zwei"_s},
         {{}, u"kein Skript"_s},

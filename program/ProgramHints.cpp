@@ -256,6 +256,10 @@ QString Rewritten(const QString& line)
             }
             if (rest.isEmpty())
                 return f->use == Use::Negated ? QString::fromUtf16(f->example) : ours;
+            // `setpencolor red`: the colour by our name too, so the example runs as written.
+            for (const auto& c : kEnglishColours)
+                if (NameKey(rest) == QString::fromUtf16(c.english))
+                    rest = QString::fromUtf16(c.ours);
             return ours + u' ' + (f->use == Use::Negated ? Negated(rest) : rest);
         }
     }

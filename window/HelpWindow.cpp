@@ -265,7 +265,7 @@ QString HelpWindow::Html()
             u"<tt>Programm: \"…\"</tt>.</p><table>"_s;
     for (const WordInfo& word : ProgramWords())
         html += Row(u"<tt>"_s + Escaped(QString::fromUtf16(word.spelling)) + u"</tt>"_s,
-                    Escaped(QString::fromUtf16(word.meaning)) + u" <i>Beispiel:</i> <tt>"_s +
+                    Escaped(QString::fromUtf16(word.meaning)) + u" <i>Beispiel:</i> <tt style=\"white-space:pre\">"_s +
                         Escaped(QString::fromUtf16(word.example)) + u"</tt>"_s);
     html += u"</table><p>Operatoren: <tt>+ - * / mod</tt> und <tt>^</tt> (Potenz: <tt>2 ^ 3</tt> ist 8, vor "
             u"<tt>*</tt> und von rechts: <tt>2 ^ 3 ^ 2</tt> ist 2 ^ 9), Vergleiche <tt>= &lt;&gt; &lt; &lt;= &gt; "

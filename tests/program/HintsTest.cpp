@@ -39,6 +39,7 @@ TEST(Hints, NameOurWordOrSignForTheirs)
         {"end", "Unbekannter Befehl »end« – auf Deutsch heißt das »ende«."},
         {"print 3", "»schreibe«, z. B. »schreibe 3«."},
         {"make x 10", "»setze«, z. B. »setze a = 10«."},
+        {"setpencolor red", "»Stiftfarbe«, z. B. »Stiftfarbe rot«."},
         {"make \"x 10", "Spalte 1: Unbekannter Befehl »make« – auf Deutsch heißt das »setze«, z. B. »setze a = 10«."},
         {"if 1 == 1", "»if« – auf Deutsch heißt das »wenn«, z. B. »wenn 1 = 1«."},
         {"else", "»else« – auf Deutsch heißt das »sonst«."},

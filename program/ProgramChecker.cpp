@@ -262,6 +262,9 @@ private:
     bool AtSymbol(const char16_t* symbol) const { return Peek().kind == Token::Symbol && Peek().text == QStringView(symbol); }
     bool AtWord(Word word) const { return Peek().kind == Token::Name && FindWord(Peek().text) == word; }
     void ExpectEnd();
+    // The rest of the line as one value onto the stack; "Nach »after« fehlt `missing`." where
+    // there is none.
+    void RestAsValue(const QString& after, const QString& missing);
     // A block's condition and its JumpIfFalse (returned, to be patched at `sonst` or `ende`).
     int Condition();
 
@@ -755,6 +758,15 @@ void Checker::CheckLine(int lineNumber, const QString& line)
     }
 }
 
+void Checker::RestAsValue(const QString& after, const QString& missing)
+{
+    if (Peek().kind == Token::End)
+        Fail(Peek(), QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(after), missing));
+    Value value = Expression(false);
+    ExpectEnd();
+    Discharge(value);
+}
+
 void Checker::ExpectEnd()
 {
     if (Peek().kind != Token::End)
@@ -925,11 +937,7 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
         if (!AtSymbol(u"="))
             Fail(Peek(), QStringLiteral("Nach %1 fehlt %2.").arg(Quoted(name.text), Quoted(QStringLiteral("="))));
         Next();
-        if (Peek().kind == Token::End)
-            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(QStringLiteral("="))));
-        Value value = Expression(false);
-        ExpectEnd();
-        Discharge(value);
+        RestAsValue(QStringLiteral("="), QStringLiteral("der Wert"));
         const auto slot = scope_->slotByKey.constFind(NameKey(name.text));
         Emit(Op::Store, slot != scope_->slotByKey.constEnd() ? *slot : NewSlot(name.text));
         return;
@@ -937,11 +945,7 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
     case Word::Rueckgabe: {
         if (!inProcedure)
             Fail(head, QStringLiteral("%1 steht nur in einer Prozedur.").arg(Quoted(head.text)));
-        if (Peek().kind == Token::End)
-            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Wert.").arg(Quoted(head.text)));
-        Value value = Expression(false);
-        ExpectEnd();
-        Discharge(value);
+        RestAsValue(head.text, QStringLiteral("der Wert"));
         Emit(Op::ReturnValue);
         return;
     }
@@ -955,15 +959,10 @@ void Checker::Statement(int lineNumber, std::vector<Token>& tokens, const QStrin
     case Word::Fuer:
         ForLoop(head);
         return;
-    case Word::Zufallsstart: {
-        if (Peek().kind == Token::End)
-            Fail(Peek(), QStringLiteral("Nach %1 fehlt der Startwert.").arg(Quoted(head.text)));
-        Value value = Expression(false);
-        ExpectEnd();
-        Discharge(value);
+    case Word::Zufallsstart:
+        RestAsValue(head.text, QStringLiteral("der Startwert"));
         Emit(Op::RandomStart);
         return;
-    }
     default:
         Fail(head, QStringLiteral("Eine Zeile kann nicht mit %1 beginnen.").arg(Quoted(head.text)));
     }

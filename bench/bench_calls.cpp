@@ -66,7 +66,7 @@ void Run(benchmark::State& state, const Case& c, Record mode)
     auto calls_ = record ? std::make_unique<CallRecord>(program, canvas) : nullptr;
     const auto runOnce = [&] {
         Interpreter run(*program, t, &BuiltInFigures());
-        run.SetCallObserver(calls_.get());
+        run.SetCallLog(calls_.get());
         run.Run();
         if (calls_)
             calls_->Finish();
@@ -85,7 +85,7 @@ void Run(benchmark::State& state, const Case& c, Record mode)
             calls_->Restart(program);
         state.ResumeTiming();
         Interpreter run(*program, t, &BuiltInFigures());
-        run.SetCallObserver(calls_.get());
+        run.SetCallLog(calls_.get());
         if (run.Run() != Interpreter::Status::Finished)
             state.SkipWithError(run.Error().toStdString().c_str());
         if (calls_) {
@@ -114,7 +114,7 @@ void TreeFrame(benchmark::State& state)
     const auto program = std::make_shared<const Program>(std::move(checked.program));
     CallRecord record(program, canvas);
     Interpreter run(*program, t, &BuiltInFigures());
-    run.SetCallObserver(&record);
+    run.SetCallLog(&record);
     run.Run();
     record.Finish();
     CallTreeView view;

@@ -44,9 +44,8 @@ QString CallText(const QString& procedure, const std::vector<std::pair<QString, 
 }
 
 CallRecord::CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls)
-    : canvas_(canvas)
-    , drawn_(canvas.Record())
-    , maxCalls_(std::max<std::size_t>(1, std::min<std::size_t>(maxCalls, UINT32_MAX - 1)))
+    : CallLog(canvas.Record(), maxCalls)
+    , canvas_(canvas)
 {
     Restart(std::move(program));
 }
@@ -56,83 +55,9 @@ CallRecord::~CallRecord() = default;
 void CallRecord::Restart(std::shared_ptr<const Program> program)
 {
     program_ = std::move(program);
-    parameters_.clear();
-    for (const Procedure& procedure : program_->procedures)
-        parameters_.push_back(static_cast<std::uint32_t>(procedure.parameters));
-    calls_.Clear();
-    values_.Clear();
-    openCount_ = 0;
-    // Depths never pass the interpreter's bound: counting needs no test of the size.
-    callsPerDepth_.assign(static_cast<std::size_t>(kMaxCallDepth) + 2, 0);
-    open_.resize(static_cast<std::size_t>(kMaxCallDepth) + 2);
-    unrecordedDepth_ = 0;
-    complete_ = true;
     strokesKnown_ = true;
     finished_ = false;
-    Open();
-}
-
-void CallRecord::Open()
-{
-    // The root: the main program, open for the whole run.
-    Call root;
-    root.firstPoint = PointNow();
-    Call* slot = calls_.Append();
-    if (!slot)
-        throw std::bad_alloc();  // as a vector would: without its root the record is nothing
-    *slot = root;
-    open_[0] = {slot, 0};
-    openCount_ = 1;
-    callsPerDepth_[0] = 1;
-}
-
-void CallRecord::Entered(std::int32_t procedure, const double* parameters, int line)
-{
-    // The hot path of a recorded run: a few stores into memory the last call touched.
-    const std::size_t depth = openCount_ + unrecordedDepth_;
-    ++callsPerDepth_[depth];
-    const auto index = static_cast<std::uint32_t>(calls_.Size());
-    if (unrecordedDepth_ > 0 || index >= maxCalls_ || openCount_ == open_.size()) [[unlikely]] {
-        // Beyond the bound: counts only, down to the end of this call.
-        complete_ = false;
-        ++unrecordedDepth_;
-        return;
-    }
-    const std::uint32_t count = parameters_[static_cast<std::size_t>(procedure)];
-    double* values = values_.AppendRun(count);  // null for none, or where memory ran out
-    Call* call = values || count == 0 ? calls_.Append() : nullptr;
-    if (!call) [[unlikely]] {
-        // Out of memory: as beyond the bound (values already kept are simply not referred to).
-        complete_ = false;
-        ++unrecordedDepth_;
-        return;
-    }
-    // A loop, not std::copy_n: procedures have a few parameters, and a call of memmove for
-    // each would cost more than the copying.
-    for (std::uint32_t k = 0; k < count; ++k)
-        values[k] = parameters[k];
-    *call = {procedure,
-             line,
-             static_cast<std::int32_t>(open_[openCount_ - 1].index),
-             static_cast<std::int32_t>(depth),
-             0,
-             static_cast<std::uint32_t>(values_.Size() - count),
-             PointNow(),
-             0};
-    open_[openCount_++] = {call, index};
-}
-
-void CallRecord::Left()
-{
-    if (unrecordedDepth_ > 0) {
-        --unrecordedDepth_;
-        return;
-    }
-    if (openCount_ <= 1)
-        return;  // the root closes in Finish
-    Call& call = *open_[--openCount_].call;
-    call.end = static_cast<std::uint32_t>(calls_.Size());
-    call.endPoint = PointNow();
+    Reset();
 }
 
 void CallRecord::Finish()
@@ -141,17 +66,26 @@ void CallRecord::Finish()
         return;
     finished_ = true;
     unrecordedDepth_ = 0;
+    limit_ = maxCalls_;
     const std::uint32_t point = PointNow();
-    for (std::size_t k = 0; k < openCount_; ++k) {
-        const std::uint32_t index = open_[k].index;
-        calls_[index].end = static_cast<std::uint32_t>(calls_.Size());
-        calls_[index].endPoint = point;
+    for (OpenEntry* entry = openEntries_.data(); entry <= open_; ++entry) {
+        entry->call->end = size_;
+        entry->call->endPoint = point;
     }
-    openCount_ = 0;
+    open_ = openEntries_.data();
     strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording();
-    // What the run does not reach is no depth of it.
-    while (callsPerDepth_.size() > 1 && callsPerDepth_.back() == 0)
-        callsPerDepth_.pop_back();
+}
+
+std::vector<std::uint64_t> CallRecord::CallsPerDepth() const
+{
+    std::vector<std::uint64_t> counts(unrecordedPerDepth_.begin(), unrecordedPerDepth_.end());
+    for (std::size_t call = 0; call < size_; ++call) {
+        const auto depth = static_cast<std::size_t>(calls_[call].depth);
+        if (depth >= counts.size())
+            counts.resize(depth + 1, 0);
+        ++counts[depth];
+    }
+    return counts;
 }
 
 const QString& CallRecord::Name(std::size_t call) const
@@ -236,5 +170,5 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> CallRecord::OwnPoints(std::
 
 std::size_t CallRecord::Bytes() const
 {
-    return calls_.Bytes() + values_.Bytes() + callsPerDepth_.capacity() * sizeof(std::uint64_t);
+    return calls_.Bytes() + values_.Bytes() + unrecordedPerDepth_.capacity() * sizeof(std::uint64_t);
 }

@@ -8,16 +8,15 @@
 // of record points its drawing (its sub-calls' included) added, so a stroke (the segment that
 // ends at a record point) belongs to the deepest call whose range holds it, at no cost per
 // stroke. A call costs sizeof(Call) plus 8 bytes per parameter, in blocks that stay with the
-// record from run to run.
+// record from run to run. The run writes the calls into the CallLog this record is; the
+// record adds what a reader asks of them.
 //
 // Beyond kMaxCalls calls the record keeps no more nodes, only the number of calls at each
 // depth (Complete() says false); where the canvas's drawing record was incomplete (its own
 // bound) the strokes cannot be told (StrokesKnown() false).
 #pragma once
 
-#include "ChunkedArray.h"
-#include "DrawingRecord.h"
-#include "Interpreter.h"
+#include "CallLog.h"
 
 #include <QString>
 
@@ -35,41 +34,24 @@ struct Program;
 QString CallText(const QString& procedure, const std::vector<std::pair<QString, std::optional<double>>>& values,
                  int line);
 
-class CallRecord : public CallObserver {
+class CallRecord : public CallLog {
 public:
-    // 10 million calls and their values fit in well under 1 GB.
-    static constexpr std::size_t kMaxCalls = 10'000'000;
-
-    struct Call {
-        std::int32_t procedure = 0;  // 0: the main program
-        std::int32_t line = 0;       // the line it was called from (0 for the main program)
-        std::int32_t parent = -1;
-        std::int32_t depth = 0;
-        std::uint32_t end = 0;         // past the last call of its sub-tree
-        std::uint32_t firstValue = 0;  // its parameters' values in Values()
-        // Drawing record points its sub-tree added, [first, end) (the record holds at most
-        // 8 M points, see DrawingRecord::kMaxBytes).
-        std::uint32_t firstPoint = 0;
-        std::uint32_t endPoint = 0;
-    };
-    static_assert(sizeof(Call) == 32);
+    using CallLog::Call;
+    using CallLog::kMaxCalls;
 
     // `canvas` is the one the run draws on; it must outlive the record.
     CallRecord(std::shared_ptr<const Program> program, const Canvas& canvas, std::size_t maxCalls = kMaxCalls);
     // Empties the record for a new run of `program`, keeping the memory it had (a run that
     // fills it again writes to memory it has touched before).
     void Restart(std::shared_ptr<const Program> program);
-    ~CallRecord() override;
+    ~CallRecord();
 
-    // CallObserver.
-    void Entered(std::int32_t procedure, const double* parameters, int line) override;
-    void Left() override;
     // Closes the calls still open (a run stopped or failed inside them). Call once the run ends.
     void Finish();
 
-    std::size_t Size() const { return calls_.Size(); }
+    std::size_t Size() const { return size_; }
     // The innermost open call that is a node (the root once the run has ended).
-    std::uint32_t OpenCall() const { return openCount_ == 0 ? 0 : open_[openCount_ - 1].index; }
+    std::uint32_t OpenCall() const { return open_->index; }
     bool IsOpen(std::size_t call) const { return calls_[call].end == 0; }
     bool HasChildren(std::size_t call) const { return EndOf(call) > call + 1; }
     // The drawing record points the call's sub-tree added so far: [first, end).
@@ -88,9 +70,10 @@ public:
     // called from; the main program as "Hauptprogramm").
     QString Text(std::size_t call) const;
 
-    // Whether every call is a node, and the number of calls at each depth (the root at 0).
-    bool Complete() const { return complete_; }
-    const std::vector<std::uint64_t>& CallsPerDepth() const { return callsPerDepth_; }
+    // Whether every call is a node, and the number of calls at each depth (the root at 0;
+    // counted on asking, from the nodes and the calls beyond the bound).
+    bool Complete() const { return unrecordedPerDepth_.empty(); }
+    std::vector<std::uint64_t> CallsPerDepth() const;
     // Whether each stroke of the run is known (the canvas recorded every one).
     bool StrokesKnown() const { return strokesKnown_; }
     // The deepest call that drew the segment ending at drawing record point `point`.
@@ -102,35 +85,15 @@ public:
     std::size_t Bytes() const;
 
 private:
-    std::uint32_t PointNow() const { return static_cast<std::uint32_t>(drawn_.PointCount()); }
-    void Open();
     // A call's ends, for an open call what it has reached so far.
     std::uint32_t EndOf(std::size_t call) const
     {
-        return calls_[call].end ? calls_[call].end : static_cast<std::uint32_t>(calls_.Size());
+        return calls_[call].end ? calls_[call].end : size_;
     }
     std::uint64_t EndPointOf(std::size_t call) const { return calls_[call].end ? calls_[call].endPoint : PointNow(); }
 
     std::shared_ptr<const Program> program_;
-    std::vector<std::uint32_t> parameters_;  // per procedure
     const Canvas& canvas_;
-    const DrawingRecord& drawn_;  // the canvas's, read at every call
-    std::size_t maxCalls_;
-    // Blocks that a restarted record keeps, so that a run after the first writes to memory
-    // it has touched before and nothing is ever copied as the record grows.
-    ChunkedArray<Call> calls_;
-    ChunkedArray<double> values_;
-    // The open calls that are nodes, innermost last: room for the deepest the interpreter
-    // allows, each with where it lies, so that leaving one costs no search.
-    struct OpenEntry {
-        Call* call;
-        std::uint32_t index;
-    };
-    std::vector<OpenEntry> open_;
-    std::size_t openCount_ = 0;
-    std::uint64_t unrecordedDepth_ = 0;  // open calls beyond the bound, above the innermost node
-    std::vector<std::uint64_t> callsPerDepth_;
-    bool complete_ = true;
     bool strokesKnown_ = true;
     bool finished_ = false;
 };

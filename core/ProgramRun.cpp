@@ -39,7 +39,7 @@ ProgramOutcome RunProgramText(const QString& source, TTurtle& turtle, bool clean
     run.SetWindow(window);
     if (record) {
         *record = std::make_unique<CallRecord>(program, turtle.GetCanvas());
-        run.SetCallObserver(record->get());
+        run.SetCallLog(record->get());
     }
     const Interpreter::Status status = run.Run();
     if (record)

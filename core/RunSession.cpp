@@ -196,7 +196,7 @@ void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& pr
             record_->Restart(program);
         else
             record_ = std::make_unique<CallRecord>(program, core_.DrawingCanvas());
-        run.SetCallObserver(record_.get());
+        run.SetCallLog(record_.get());
     }
     DrawingSession& session = core_.Session();
     const std::uint64_t movesBefore = turtle.MoveCount();

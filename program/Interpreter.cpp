@@ -347,7 +347,14 @@ Interpreter::Status Interpreter::Execute(int maxDepth)
         ~ClearPause() { flag = false; }
     } clearPause{pauseRequested_};
     try {
-        Loop<Stepping>(maxDepth);
+        // A recorded run has a loop of its own, with the log's stores inline and no test of
+        // the log at each call (a step runs a statement or a few, so it tests).
+        if constexpr (Stepping)
+            Loop<true, false>(maxDepth);
+        else if (callLog_)
+            Loop<false, true>(maxDepth);
+        else
+            Loop<false, false>(maxDepth);
     } catch (const RunError& e) {
         errorLine_ = (Stepping ? stepCode_ : runCode_)[static_cast<std::size_t>(pc_)].line;
         error_ = QStringLiteral("Zeile %1: %2").arg(errorLine_).arg(e.message);
@@ -579,9 +586,12 @@ long double Interpreter::Arithmetic(long double x, long double y)
 #define QUELMO_DISPATCH_BY_SWITCH 0
 #endif
 
-template <bool Stepping>
+template <bool Stepping, bool Logging>
 void Interpreter::Loop([[maybe_unused]] int maxDepth)
 {
+    // Whether the run writes its calls into the log: known when the loop is made, but for a
+    // step.
+    const auto logging = [this]() __attribute__((always_inline)) { return Logging || (Stepping && callLog_); };
     const Instruction* const code = (Stepping ? stepCode_ : runCode_).data();
     const Constant* const constants = constants_.data();
     const Instruction* ip = code + pc_;  // the next instruction
@@ -665,8 +675,8 @@ void Interpreter::Loop([[maybe_unused]] int maxDepth)
     };
     // Back to the caller's frame: the callee's slots become the top again.
     const auto returnTo = [&]() __attribute__((always_inline)) {
-        if (callObserver_) [[unlikely]]
-            callObserver_->Left();
+        if (logging())
+            callLog_->Left();
         top = frame->locals;
         ip = code + frame->returnPc;
         --frame;
@@ -1071,8 +1081,8 @@ QUELMO_CASE(Call):
     if (frame > deepestFrame_)
         deepestFrame_ = frame;
     ++calls_;
-    if (callObserver_) [[unlikely]]
-        callObserver_->Entered(in->a, locals, in->line);
+    if (logging())
+        callLog_->Entered(in->a, locals, static_cast<std::uint32_t>(p.parameters), in->line);
     if (sp > stackEnd_) [[unlikely]] {
         const std::size_t used = static_cast<std::size_t>(sp - stack_.data());
         stack_.resize(stack_.size() * 2 + static_cast<std::size_t>(program_.maxStack));

@@ -18,6 +18,7 @@
 // comes back when it ends.
 #pragma once
 
+#include "CallLog.h"
 #include "Program.h"
 
 #include <QString>
@@ -29,18 +30,6 @@
 #include <vector>
 
 class TTurtle;
-
-// What a run tells of its calls, where an observer is set (the record of calls a learner
-// explores): every procedure call as it opens and as it returns, in the order they happen.
-class CallObserver {
-public:
-    virtual ~CallObserver() = default;
-    // A call of `procedure` opened from the statement on `line`; `parameters` holds its
-    // parameters' values (Procedure::parameters of them), valid during the call only.
-    virtual void Entered(std::int32_t procedure, const double* parameters, int line) = 0;
-    // The innermost open call returned.
-    virtual void Left() = 0;
-};
 
 class Interpreter {
 public:
@@ -74,8 +63,9 @@ public:
     // loop round or call, before that round's or call's tick, with the run paused there: a later
     // Run() or step goes on from that point as if nothing had happened.
     void RequestPause() { pauseRequested_ = true; }
-    // Where the run reports its calls (null: nowhere, at no cost but a test per call).
-    void SetCallObserver(CallObserver* observer) { callObserver_ = observer; }
+    // Where the run writes its calls as they open and return (null: nowhere, at no cost but a
+    // test per call).
+    void SetCallLog(CallLog* log) { callLog_ = log; }
     // Where `schreibe` writes its lines (null: nowhere).
     void SetOutput(std::function<void(const QString&)> output) { output_ = std::move(output); }
     // The start value of `zufall`'s numbers, as `zufallsstart seed` sets it (0 until set): the
@@ -117,7 +107,7 @@ private:
     // a call depth of at most `maxDepth` (after at least one instruction).
     template <bool Stepping>
     Status Execute(int maxDepth);
-    template <bool Stepping>
+    template <bool Stepping, bool Logging>
     void Loop(int maxDepth);
     void Finish(Status status);
     // Puts back the pen colour, pen width and text style the turtle had before the run.
@@ -211,7 +201,7 @@ private:
     ProgramWindow* window_ = nullptr;
     std::uint64_t calls_ = 0;
     bool pauseRequested_ = false;
-    CallObserver* callObserver_ = nullptr;
+    CallLog* callLog_ = nullptr;
     std::function<void(const QString&)> output_;
     std::uint64_t random_ = 0;  // the state of zufall's generator (splitmix64)
     const Frame* deepestFrame_ = nullptr;  // the deepest frame opened

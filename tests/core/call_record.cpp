@@ -25,8 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
-
 std::unique_ptr<CallRecord> Recorded(Workbench& core, const QString& source)
 {
     std::unique_ptr<CallRecord> record;
@@ -83,6 +81,25 @@ TEST(CallRecord, HoldsEveryCallWithItsValuesAndTheStrokesItDrew)
         total += own;
     }
     EXPECT_EQ(total, Segments(drawn, 0, drawn.PointCount()));
+}
+
+// A procedure without parameters keeps no values: as the first call of a fresh record and
+// between calls that keep some.
+TEST(CallRecord, KeepsCallsOfProceduresWithoutParameters)
+{
+    Workbench core;
+    const std::unique_ptr<CallRecord> record =
+        Recorded(core, u"lerne seite\n  Move 10\nende\nlerne ecke w\n  Turn w\n  seite\nende\nseite\necke 90\nseite\n"_s);
+    ASSERT_EQ(record->Size(), 5u);
+    EXPECT_EQ(record->Text(1), u"seite  Zeile 8"_s);
+    EXPECT_EQ(record->Text(2), u"ecke  w = 90  Zeile 9"_s);
+    EXPECT_EQ(record->Text(3), u"seite  Zeile 6"_s);
+    EXPECT_EQ(record->Text(4), u"seite  Zeile 10"_s);
+    EXPECT_EQ(record->Children(0), (std::vector<std::uint32_t>{1, 2, 4}));
+    EXPECT_EQ(record->CallsPerDepth(), (std::vector<std::uint64_t>{1, 3, 1}));
+    // Each stroke belongs to the call of seite that drew it.
+    for (const std::uint32_t call : {1u, 3u, 4u})
+        EXPECT_EQ(record->CallOfPoint(record->Points(call).second - 1), call);
 }
 
 TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
@@ -254,7 +271,7 @@ TEST(CallRecord, BeyondItsBoundKeepsCountsPerDepth)
     const auto program = std::make_shared<const Program>(std::move(checked.program));
     CallRecord record(program, core.DrawingCanvas(), 10);
     Interpreter run(*program, core.Turtle(), &BuiltInFigures());
-    run.SetCallObserver(&record);
+    run.SetCallLog(&record);
     ASSERT_EQ(run.Run(), Interpreter::Status::Finished);
     record.Finish();
     EXPECT_FALSE(record.Complete());
@@ -286,7 +303,7 @@ TEST(CallRecord, ValuesStayWithTheirCallsAcrossBlocks)
         SCOPED_TRACE(run);
         record.Restart(program);
         Interpreter interpreter(*program, core.Turtle(), &BuiltInFigures());
-        interpreter.SetCallObserver(&record);
+        interpreter.SetCallLog(&record);
         ASSERT_EQ(interpreter.Run(), Interpreter::Status::Finished);
         record.Finish();
         ASSERT_EQ(record.Size(), 100001u);

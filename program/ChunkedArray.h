@@ -52,6 +52,11 @@ public:
         next_ += count;
         return run;
     }
+    // The index of an entry of the block being filled (as Append or AppendRun just gave it).
+    std::size_t IndexOf(const T* entry) const { return base_ + static_cast<std::size_t>(entry - begin_); }
+    // Makes sure a block is being filled (so that AppendRun(0) gives a place); false where no
+    // memory is left for one.
+    bool Start() { return begin_ || NextBlock(); }
     // Forgets the entries and keeps the blocks.
     void Clear()
     {

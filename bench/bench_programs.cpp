@@ -7,9 +7,12 @@
 // faulty lines) show that checking grows with the text: each must take well under a second.
 //
 // Both draw the same segments (the program suite proves it pixel for pixel), so the ratio of
-// the times is what interpreting costs.
+// the times is what interpreting costs. The programs run once more with the record of their
+// calls, as the editor runs them (one record kept from run to run): that ratio is what
+// recording costs (bench_calls has it on the canvas's drawing record as the window keeps it).
 #include "BenchSupport.h"
 
+#include "CallRecord.h"
 #include "Canvas.h"
 #include "Figures.h"
 #include "Interpreter.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -61,7 +65,9 @@ void Reset(TTurtle& t, const Case& c)
     t.Clear();
 }
 
-void Run(benchmark::State& state, const Case& c, bool program)
+enum class Way { BuiltIn, Program, Recorded };
+
+void Run(benchmark::State& state, const Case& c, Way way)
 {
     Canvas canvas(801, 701);
     TTurtle t(canvas);
@@ -70,16 +76,23 @@ void Run(benchmark::State& state, const Case& c, bool program)
         state.SkipWithError(checked.errors.join(u'\n').toStdString().c_str());
         return;
     }
+    const auto program = std::make_shared<const Program>(checked.program);
+    const auto record = way == Way::Recorded ? std::make_unique<CallRecord>(program, canvas) : nullptr;
     std::uint64_t moves = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Reset(t, c);
+        if (record)
+            record->Restart(program);
         const std::uint64_t m0 = t.MoveCount();
         state.ResumeTiming();
-        if (program) {
-            Interpreter run(checked.program, t, &BuiltInFigures());
+        if (way != Way::BuiltIn) {
+            Interpreter run(*program, t, &BuiltInFigures());
+            run.SetCallLog(record.get());
             if (run.Run() != Interpreter::Status::Finished)
                 state.SkipWithError(run.Error().toStdString().c_str());
+            if (record)
+                record->Finish();
         } else {
             c.builtIn(t);
         }
@@ -149,9 +162,11 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     for (const Case& c : kCases) {
-        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("ProgramBuiltIn/") + c.name).c_str(), Run, c, false), 5)
+        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("ProgramBuiltIn/") + c.name).c_str(), Run, c, Way::BuiltIn), 5)
             ->Unit(benchmark::kMillisecond);
-        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("Program/") + c.name).c_str(), Run, c, true), 5)
+        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("Program/") + c.name).c_str(), Run, c, Way::Program), 5)
+            ->Unit(benchmark::kMillisecond);
+        bench::WithBestOf(benchmark::RegisterBenchmark((std::string("ProgramRecorded/") + c.name).c_str(), Run, c, Way::Recorded), 5)
             ->Unit(benchmark::kMillisecond);
     }
     bench::WithBestOf(benchmark::RegisterBenchmark("ProgramCheck/Drachen", Check, kCases[0]), 5)

@@ -164,9 +164,12 @@ CallTreeView::CallTreeView(QWidget* parent)
     setModel(model_);
     setHeaderHidden(true);
     setUniformRowHeights(true);
-    // Long calls scroll sideways rather than being cut off (the width comes from the shown rows).
+    // Long calls scroll sideways rather than being cut off. The width comes from the rows in
+    // view only: measuring the thousand rows around them, as the header would, took 20 ms of
+    // every frame of a growing tree.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(0);
     setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     setExpandsOnDoubleClick(true);

@@ -986,6 +986,30 @@ TEST_F(EditorTest, ZeitlupeDepthIsARuleBesideTheFasterCalls)
     }
 }
 
+// The tree's width comes from the rows in view (a hundred thousand calls would take too long
+// to measure at each frame), so a long call scrolled into view widens it to its whole text.
+TEST_F(EditorTest, CallTreeIsWideEnoughForTheLongCallInView)
+{
+    std::unique_ptr<CallRecord> record;
+    ASSERT_EQ(form->Core()
+                  .RunProgram(u"lerne a x\nende\nlerne langername eins zwei drei vier fuenf\nende\n"
+                              u"wiederhole 300\n  a 1\nende\nlangername 1,25 2,25 3,25 4,25 5,25\n"_s,
+                              true, &record)
+                  .kind,
+              ProgramOutcome::Kind::Finished);
+    CallTreeView tree;
+    tree.resize(260, 300);
+    tree.show();
+    tree.ShowRecord(record.get(), false, 0, false);
+    tree.expand(tree.Model().index(0, 0));
+    QCoreApplication::processEvents();
+    const std::uint32_t longCall = static_cast<std::uint32_t>(record->Size() - 1);
+    tree.Select(longCall);
+    QCoreApplication::processEvents();
+    const QRect row = tree.visualRect(tree.Model().IndexOf(longCall));
+    EXPECT_GE(row.width(), tree.fontMetrics().horizontalAdvance(record->Text(longCall)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Learning material
 

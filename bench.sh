@@ -158,6 +158,11 @@ awk -F, '
       if ((("Program/" p) in cpu) && (("ProgramBuiltIn/" p) in cpu))
         printf "Program / built-in figure, %s: %.2f x, target <= 2\n", p, cpu["Program/" p] / cpu["ProgramBuiltIn/" p]
     }
+    for (k in programs) {
+      p = programs[k]
+      if ((("ProgramRecorded/" p) in cpu) && (("Program/" p) in cpu))
+        printf "Program with / without the record of its calls, %s: %.2f x, target <= 1.3\n", p, cpu["ProgramRecorded/" p] / cpu["Program/" p]
+    }
     slowest = ""
     for (k = 1; k <= n; k++) {
       b = order[k]

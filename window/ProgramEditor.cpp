@@ -766,9 +766,12 @@ void ProgramEditor::Start(Command first)
         summary_ = u"Das Programm enthält Fehler und wurde nicht ausgeführt."_s;
         status_->setText(summary_);
         errorList_->setCurrentRow(0);
+        // No run started: the last run's tree comes back, with its note.
+        callTree_->ShowRecord(session_.Calls(), false, session_.SlowMotionDepth(), false);
         break;
     case RunSession::StartResult::Busy:
         status_->setText(u"Das Hauptfenster ist gerade beschäftigt; das Programm wurde nicht gestartet."_s);
+        callTree_->ShowRecord(session_.Calls(), false, session_.SlowMotionDepth(), false);
         break;
     case RunSession::StartResult::Ran:
         ShowEnd();

@@ -939,6 +939,16 @@ TEST_F(EditorTest, DepthViewColoursTheRunsStrokesUntilTheyAreGone)
         EXPECT_FALSE(QFile::exists(folder.filePath(name))) << name.toStdString();
     }
 
+    // A start the check refuses is no run: the last run's tree stays, with its note.
+    const QString program = editor->Text();
+    const std::size_t calls = tree->Model().Record()->Size();
+    editor->SetProgram(u"Mvoe 10\n"_s);
+    editor->Start();
+    ASSERT_NE(tree->Model().Record(), nullptr);
+    EXPECT_EQ(tree->Model().Record()->Size(), calls);
+    EXPECT_TRUE(editor->TreeNote().contains(u"älteren Zeichnung"_s)) << editor->TreeNote().toStdString();
+    editor->SetProgram(program);
+
     // A new run is current again; switching the view off shows the canvas.
     editor->Start();
     EXPECT_TRUE(editor->TreeNote().isEmpty());

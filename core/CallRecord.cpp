@@ -73,7 +73,8 @@ void CallRecord::Finish()
         entry->call->endPoint = point;
     }
     open_ = openEntries_.data();
-    strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording();
+    strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording() && PointsSinceStart() <= UINT32_MAX;
+    drawingStart_ = drawn_.PointsEver() - drawn_.PointCount() - origin_;
 }
 
 std::vector<std::uint64_t> CallRecord::CallsPerDepth() const
@@ -133,9 +134,11 @@ QString CallRecord::Text(std::size_t call) const
     return CallText(Name(call), values, calls_[call].line);
 }
 
-std::optional<std::uint32_t> CallRecord::CallOfPoint(std::uint64_t point) const
+std::optional<std::uint32_t> CallRecord::CallOfPoint(std::uint64_t drawingPoint) const
 {
-    if (!strokesKnown_ || point < calls_[0].firstPoint || point >= EndPointOf(0))
+    // Searched in the run's count of points, where the calls' ranges are.
+    const std::uint64_t point = drawingPoint + DrawingStart();
+    if (!StrokesKnown() || point < calls_[0].firstPoint || point >= EndPointOf(0))
         return std::nullopt;
     std::uint32_t at = 0;
     for (;;) {
@@ -157,14 +160,16 @@ std::optional<std::uint32_t> CallRecord::CallOfPoint(std::uint64_t point) const
 std::vector<std::pair<std::uint64_t, std::uint64_t>> CallRecord::OwnPoints(std::size_t call) const
 {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+    const auto add = [&](std::uint64_t from, std::uint64_t to) {
+        if (OnDrawing(to) > OnDrawing(from))
+            runs.emplace_back(OnDrawing(from), OnDrawing(to));
+    };
     std::uint64_t from = calls_[call].firstPoint;
     for (const std::uint32_t child : Children(call)) {
-        if (calls_[child].firstPoint > from)
-            runs.emplace_back(from, calls_[child].firstPoint);
+        add(from, calls_[child].firstPoint);
         from = EndPointOf(child);
     }
-    if (EndPointOf(call) > from)
-        runs.emplace_back(from, EndPointOf(call));
+    add(from, EndPointOf(call));
     return runs;
 }
 

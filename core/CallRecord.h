@@ -54,10 +54,11 @@ public:
     std::uint32_t OpenCall() const { return open_->index; }
     bool IsOpen(std::size_t call) const { return calls_[call].end == 0; }
     bool HasChildren(std::size_t call) const { return EndOf(call) > call + 1; }
-    // The drawing record points the call's sub-tree added so far: [first, end).
+    // The drawing record points the call's sub-tree added so far that are still on the
+    // drawing: [first, end), empty where a fill of the surface (Löschen) has taken them away.
     std::pair<std::uint64_t, std::uint64_t> Points(std::size_t call) const
     {
-        return {calls_[call].firstPoint, EndPointOf(call)};
+        return {OnDrawing(calls_[call].firstPoint), OnDrawing(EndPointOf(call))};
     }
     const Call& At(std::size_t call) const { return calls_[call]; }
     const QString& Name(std::size_t call) const;
@@ -74,8 +75,9 @@ public:
     // counted on asking, from the nodes and the calls beyond the bound).
     bool Complete() const { return unrecordedPerDepth_.empty(); }
     std::vector<std::uint64_t> CallsPerDepth() const;
-    // Whether each stroke of the run is known (the canvas recorded every one).
-    bool StrokesKnown() const { return strokesKnown_; }
+    // Whether each stroke of the run is known (the canvas recorded every one, and the run's
+    // points fit the count of a call).
+    bool StrokesKnown() const { return strokesKnown_ && (finished_ || PointsSinceStart() <= UINT32_MAX); }
     // The deepest call that drew the segment ending at drawing record point `point`.
     std::optional<std::uint32_t> CallOfPoint(std::uint64_t point) const;
     // The record points whose segments `call` drew itself, not its sub-calls (runs of
@@ -91,9 +93,17 @@ private:
         return calls_[call].end ? calls_[call].end : size_;
     }
     std::uint64_t EndPointOf(std::size_t call) const { return calls_[call].end ? calls_[call].endPoint : PointNow(); }
+    std::uint64_t PointsSinceStart() const { return drawn_.PointsEver() - origin_; }
+    // Where the drawing's first point lies in the run's count of points (past those that fills
+    // during the run have taken away), as at the run's end once it has ended.
+    std::uint64_t DrawingStart() const { return finished_ ? drawingStart_ : drawn_.PointsEver() - drawn_.PointCount() - origin_; }
+    // A point of the run's count as a point of the drawing (the drawing's first where a fill
+    // has taken it away).
+    std::uint64_t OnDrawing(std::uint64_t point) const { return std::max(point, DrawingStart()) - DrawingStart(); }
 
     std::shared_ptr<const Program> program_;
     const Canvas& canvas_;
     bool strokesKnown_ = true;
     bool finished_ = false;
+    std::uint64_t drawingStart_ = 0;
 };

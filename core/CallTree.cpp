@@ -171,8 +171,8 @@ std::optional<std::uint32_t> CallAtPixel(const CallRecord& record, const Canvas&
     if (!record.StrokesKnown() || record.Size() == 0)
         return std::nullopt;
     const DrawingRecord& drawn = canvas.Record();
-    const std::uint64_t first = record.At(0).firstPoint;
-    const std::uint64_t end = std::min<std::uint64_t>(record.At(0).endPoint, drawn.PointCount());
+    const auto [first, recordEnd] = record.Points(0);
+    const std::uint64_t end = std::min<std::uint64_t>(recordEnd, drawn.PointCount());
     // Each stroke is tried on a surface of one pixel at (x, y), with the canvas's own line
     // rule, so the answer is the pixel the stroke really set.
     Canvas probe(1, 1);

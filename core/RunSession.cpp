@@ -310,7 +310,7 @@ void RunSession::Drive(TTurtle& turtle, const std::shared_ptr<const Program>& pr
     inRun_ = false;
     if (record_) {
         record_->Finish();
-        core_.DrawingCanvas().Record().Watch(record_->At(0).endPoint);
+        core_.DrawingCanvas().Record().Watch(record_->Points(0).second);
     }
 
     summary_.strokes = turtle.MoveCount() - movesBefore;

@@ -9,6 +9,8 @@ void CallLog::Reset()
     values_.Clear();
     unrecordedDepth_ = 0;
     unrecordedPerDepth_.clear();
+    // Counted from the drawing's first point, so that a run without fills counts as the drawing does.
+    origin_ = drawn_.PointsEver() - drawn_.PointCount();
     Call* root = values_.Start() ? calls_.Append() : nullptr;
     if (!root)
         throw std::bad_alloc();  // as a vector would: without its root the log is nothing

@@ -6,8 +6,8 @@
 // again in the registers the loop has to save and reload around it.
 //
 // Calls are kept in the order they opened (pre-order), each with the index past its last
-// descendant and the range of drawing record points its drawing (its sub-calls' included)
-// added. Beyond the bound the log keeps no more calls, only their number at each depth.
+// descendant and the range of points its drawing (its sub-calls' included) added, counted
+// from the run's start across fills of the surface. Beyond the bound the log keeps no more calls, only their number at each depth.
 #pragma once
 
 #include "ChunkedArray.h"
@@ -30,8 +30,8 @@ public:
         std::int32_t depth = 0;
         std::uint32_t end = 0;         // past the last call of its sub-tree (0 while open)
         std::uint32_t firstValue = 0;  // its parameters' values in the values log
-        // Drawing record points its sub-tree added, [first, end) (the record holds at most
-        // 8 M points, see DrawingRecord::kMaxBytes).
+        // The points its sub-tree added, [first, end), counted as PointNow counts them
+        // (CallRecord::Points gives them as points of the drawing).
         std::uint32_t firstPoint = 0;
         std::uint32_t endPoint = 0;
     };
@@ -92,7 +92,10 @@ protected:
     }
     ~CallLog() = default;
 
-    std::uint32_t PointNow() const { return static_cast<std::uint32_t>(drawn_.PointCount()); }
+    // The drawing's points up to now, counted from its first at the run's start and on across
+    // fills of the surface (a call's range holds the points it drew even where a fill has
+    // taken them away since).
+    std::uint32_t PointNow() const { return static_cast<std::uint32_t>(drawn_.PointsEver() - origin_); }
     // Empties the log for a new run, keeping its memory, and opens the root (the main program).
     void Reset();
     // A call beyond the bound, or where memory ran out: counted at its depth, down to its end.
@@ -111,6 +114,7 @@ protected:
     static_assert(sizeof(OpenEntry) == 16);
     OpenEntry* open_ = nullptr;
     const DrawingRecord& drawn_;  // the canvas's, read at every call
+    std::uint64_t origin_ = 0;    // the points fills had taken away before the run
     std::uint32_t size_ = 0;      // calls kept, the root included
     std::uint32_t limit_ = 0;     // maxCalls_, or 0 while calls not kept are open
     std::uint32_t maxCalls_;

@@ -169,6 +169,7 @@ void DrawingRecord::Reset(RgbColour background)
 {
     if (paused_ > 0)
         return;
+    pointsFilledAway_ += PointCount();
     if (keepCleared_ && !cleared_) {
         cleared_ = std::make_unique<DrawingRecord>();
         SwapContents(*cleared_);

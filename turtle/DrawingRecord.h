@@ -112,6 +112,10 @@ public:
     // not-xor drawing, recording switched off) since the last fill of the whole surface.
     bool Complete() const { return complete_; }
     std::size_t PointCount() const { return chunkBase_ + static_cast<std::size_t>(next_ - chunkBegin_); }
+    // Points added since the record was made, those that fills of the whole surface took away
+    // included: it only grows while something is drawn, so a run's calls can count their
+    // strokes in it across a fill (Löschen) part-way through.
+    std::uint64_t PointsEver() const { return pointsFilledAway_ + PointCount(); }
     Point PointAt(std::size_t i) const { return chunks_[i / kChunkPoints][i % kChunkPoints]; }
     const std::vector<Polyline>& Polylines() const { return polylines_; }
     std::size_t PolylineEnd(std::size_t k) const
@@ -245,6 +249,7 @@ private:
     Point* next_ = nullptr;        // where the next point goes in it
     Point* chunkEnd_ = nullptr;
     std::size_t chunkBase_ = 0;    // points before the last chunk
+    std::uint64_t pointsFilledAway_ = 0;  // points of the contents fills replaced (PointsEver)
     std::vector<Polyline> polylines_;
     std::vector<Shape> shapes_;
     std::size_t shapeBytes_ = 0;

@@ -102,6 +102,32 @@ TEST(CallRecord, KeepsCallsOfProceduresWithoutParameters)
         EXPECT_EQ(record->CallOfPoint(record->Points(call).second - 1), call);
 }
 
+// Löschen part-way through takes the strokes before it off the drawing: the calls that drew
+// them keep none, and the strokes drawn after it belong to the calls that drew those.
+TEST(CallRecord, AFillPartWayThroughLeavesEachStrokeToTheCallThatDrewIt)
+{
+    Workbench core;
+    const std::unique_ptr<CallRecord> record = Recorded(
+        core, u"lerne a\n  Move 100\nende\nlerne b\n  Turn 90\n  Move 100\nende\na\na\nLöschen\nb\nb\n"_s);
+    ASSERT_EQ(record->Size(), 5u);
+    ASSERT_TRUE(record->StrokesKnown());
+    const DrawingRecord& drawn = core.DrawingCanvas().Record();
+    for (const std::uint32_t gone : {1u, 2u})
+        EXPECT_EQ(record->Points(gone).first, record->Points(gone).second) << gone;
+    EXPECT_EQ(record->Points(0), std::make_pair(std::uint64_t{0}, std::uint64_t{drawn.PointCount()}));
+    EXPECT_EQ(record->Points(3).first, 0u);
+    EXPECT_EQ(record->Points(4).second, drawn.PointCount());
+    for (const std::uint32_t call : {3u, 4u}) {
+        EXPECT_EQ(record->CallOfPoint(record->Points(call).second - 1), call);
+        EXPECT_EQ(record->OwnPoints(call), (std::vector{record->Points(call)}));
+    }
+    // Each stroke on the drawing has its call, and the pixel of the second b's names it.
+    EXPECT_EQ(Segments(drawn, 0, drawn.PointCount()), 2u);
+    const DrawingRecord::Point a = drawn.PointAt(drawn.PointCount() - 2), b = drawn.PointAt(drawn.PointCount() - 1);
+    EXPECT_EQ(CallAtPixel(*record, core.DrawingCanvas(), int((a.x + b.x) / 2), int((a.y + b.y) / 2)),
+              std::optional<std::uint32_t>(4));
+}
+
 TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
 {
     // koch 2 300 from the centre, heading 0: the first stroke runs from x = 400 to 500 on

@@ -10,7 +10,11 @@
 // passes the verifier (operands, jump targets, stack depths); a failed run keeps
 // a call stack whose frames name their procedures; the heading stays a finite angle in
 // 0 … 360 and the pen colour, pen width and text style are the defaults again after the run.
+// The run keeps a record of its calls (a third of the inputs with room for only 64): between
+// steps its open calls are the call stack, and at the end it is a tree whose calls lie within
+// their parents, each with its parent's depth plus one and strokes that are on the drawing.
 // Sanitizers catch the rest. fuzz/fuzz_program.dict holds the language's words.
+#include "CallRecord.h"
 #include "Canvas.h"
 #include "Interpreter.h"
 #include "Program.h"
@@ -23,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -95,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Budget budget;
     turtle.SetHost(&budget);
     turtle.SetDelayEnabled(false);
-    Interpreter run(checked.program, turtle, &BuiltInFigures());
+    const auto program = std::make_shared<const Program>(checked.program);
+    CallRecord record(program, canvas, size % 3 == 0 ? 64 : CallRecord::kMaxCalls);
+    Interpreter run(*program, turtle, &BuiltInFigures());
+    run.SetCallLog(&record);
     run.SetRandomSeed(static_cast<std::int64_t>(size));
     // What schreibe writes is one line of what the program holds, never more.
     run.SetOutput([size](const QString& line) { Check(!line.contains(u'\n') && line.size() <= 64 * (qsizetype(size) + 1)); });
@@ -105,11 +113,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (i % 3 == 0 ? run.Step() : i % 3 == 1 ? run.StepOver() : run.StepOut());
         for (const Interpreter::FrameView& frame : run.CallStack())
             Check(!frame.procedure.isEmpty());
+        if (record.Complete())
+            Check(record.Chain(record.OpenCall()).size() == run.CallStack().size());
     }
     const Interpreter::Status status = run.Run();
     Check(status != Interpreter::Status::Paused);
     if (status == Interpreter::Status::Failed)
         Check(run.Error().startsWith(QStringLiteral("Zeile ")) && run.CallStack().size() >= 1);
+    record.Finish();
+    const std::uint64_t points = canvas.Record().PointCount();
+    Check(record.Size() >= 1 && record.Points(0).second <= points);
+    for (std::uint32_t c = 1; c < record.Size(); ++c) {
+        const CallRecord::Call& call = record.At(c);
+        Check(call.parent >= 0 && static_cast<std::uint32_t>(call.parent) < c && call.end > c && call.end <= record.Size());
+        const CallRecord::Call& parent = record.At(static_cast<std::size_t>(call.parent));
+        Check(call.end <= parent.end && call.depth == parent.depth + 1);
+        const auto [first, end] = record.Points(c);
+        const auto [parentFirst, parentEnd] = record.Points(static_cast<std::size_t>(call.parent));
+        Check(first <= end && parentFirst <= first && end <= parentEnd);
+    }
+    std::uint64_t counted = 0;
+    for (const std::uint64_t n : record.CallsPerDepth())
+        counted += n;
+    Check(record.Complete() ? counted == record.Size() : counted > record.Size());
     Check(std::isfinite(turtle.GetHeading()) && turtle.GetHeading() >= 0 && turtle.GetHeading() <= 360);
     Check(turtle.GetPenColor() == clBlack);
     Check(turtle.GetPenWidth() == 1 && turtle.GetTextSize() == TTurtle::kDefaultTextSize &&

@@ -74,7 +74,7 @@ void CallRecord::Finish()
     }
     open_ = openEntries_.data();
     strokesKnown_ = canvas_.Record().Complete() && canvas_.Record().Recording() && PointsSinceStart() <= UINT32_MAX;
-    drawingStart_ = drawn_.PointsEver() - drawn_.PointCount() - origin_;
+    drawingStart_ = DrawingStartNow();
 }
 
 std::vector<std::uint64_t> CallRecord::CallsPerDepth() const

@@ -96,7 +96,8 @@ private:
     std::uint64_t PointsSinceStart() const { return drawn_.PointsEver() - origin_; }
     // Where the drawing's first point lies in the run's count of points (past those that fills
     // during the run have taken away), as at the run's end once it has ended.
-    std::uint64_t DrawingStart() const { return finished_ ? drawingStart_ : drawn_.PointsEver() - drawn_.PointCount() - origin_; }
+    std::uint64_t DrawingStart() const { return finished_ ? drawingStart_ : DrawingStartNow(); }
+    std::uint64_t DrawingStartNow() const { return drawn_.PointsEver() - drawn_.PointCount() - origin_; }
     // A point of the run's count as a point of the drawing (the drawing's first where a fill
     // has taken it away).
     std::uint64_t OnDrawing(std::uint64_t point) const { return std::max(point, DrawingStart()) - DrawingStart(); }

@@ -128,6 +128,27 @@ TEST(CallRecord, AFillPartWayThroughLeavesEachStrokeToTheCallThatDrewIt)
               std::optional<std::uint32_t>(4));
 }
 
+// A run that fails deep in the recursion leaves calls open; once it has ended they are closed
+// where the run ended, each holding the strokes drawn up to there.
+TEST(CallRecord, ARunThatFailsDeepInsideClosesItsOpenCalls)
+{
+    Workbench core;
+    std::unique_ptr<CallRecord> record;
+    ASSERT_EQ(core.RunProgram(u"lerne f n\n  Move 10\n  wenn n = 0\n    Move 1/n\n  ende\n  f n-1\nende\nf 3\n"_s, true,
+                              &record)
+                  .kind,
+              ProgramOutcome::Kind::RunFailed);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->Size(), 5u);
+    const std::uint64_t points = core.DrawingCanvas().Record().PointCount();
+    for (std::uint32_t c = 0; c < record->Size(); ++c) {
+        EXPECT_FALSE(record->IsOpen(c)) << c;
+        EXPECT_EQ(record->At(c).end, record->Size()) << c;  // each held the failing call
+        EXPECT_EQ(record->Points(c).second, points) << c;
+    }
+    EXPECT_EQ(record->OpenCall(), 0u);
+}
+
 TEST(CallRecord, ThePixelOfAStrokeNamesTheCallsThatDrewIt)
 {
     // koch 2 300 from the centre, heading 0: the first stroke runs from x = 400 to 500 on
@@ -269,6 +290,18 @@ TEST(CallRecord, DepthSvgColoursEachSegmentLikeThePicture)
     const std::unique_ptr<CallRecord> unknown = Recorded(unrecorded, kBranchingTree);
     EXPECT_FALSE(unknown->StrokesKnown());
     EXPECT_TRUE(DepthSvg(*unknown, unrecorded.DrawingCanvas()).isEmpty());
+
+    // Recording, but the drawing holds a shape its record cannot describe (drawn not-xor).
+    Workbench incomplete;
+    Canvas& notXor = incomplete.DrawingCanvas();
+    notXor.SetPenMode(TPenMode::NotXor);
+    notXor.Rectangle(10, 10, 50, 50);
+    notXor.SetPenMode(TPenMode::Copy);
+    ASSERT_FALSE(notXor.Record().Complete());
+    std::unique_ptr<CallRecord> partly;
+    ASSERT_EQ(incomplete.RunProgram(kBranchingTree, false, &partly).kind, ProgramOutcome::Kind::Finished);
+    EXPECT_FALSE(partly->StrokesKnown());
+    EXPECT_TRUE(DepthSvg(*partly, notXor).isEmpty());
 }
 
 TEST(CallRecord, JsonHoldsTheWholeTree)
